@@ -1,0 +1,41 @@
+// Basic vocabulary shared by every subsystem: command results, flag bits,
+// key codes and the command function type.
+#pragma once
+
+#include <cstdint>
+
+namespace qe {
+
+struct Editor;
+
+// Every command and most primitives return one of these three values.
+enum Status : int { FALSE = 0, TRUE = 1, ABORT = 2 };
+
+// A command takes the editor, a flag word and a repeat count.
+using CommandFn = int (*)(Editor&, int flags, int count);
+
+// Bits of a command's flag word.
+namespace arg {
+inline constexpr int UNIVERSAL = 0x01;  // argument from universal-argument
+inline constexpr int NEGATIVE = 0x02;   // argument from negative-argument
+inline constexpr int DIGITS = 0x04;     // argument typed in digits
+inline constexpr int ANY = 0x07;        // any argument bit: an argument was given
+inline constexpr int QUIET = 0x08;      // internal call: show no ordinary messages
+}  // namespace arg
+
+// Bits of the this-command and last-command flag words.
+namespace cmdflag {
+inline constexpr int LINE_MOTION = 0x01;   // keep one goal column over a run
+inline constexpr int KILL = 0x02;          // consecutive kills accumulate
+inline constexpr int MACRO_INSERT = 0x04;  // typed text joins the macro's text line
+}  // namespace cmdflag
+
+// A key: a byte 0..255 from the keyboard layer, bit 0x100 for a meta key.
+using KeyCode = int;
+inline constexpr KeyCode META = 0x100;
+inline constexpr KeyCode KEY_ESC = 27;
+inline constexpr KeyCode KEY_DEL = 127;
+
+inline constexpr int ctrl(char c) { return c & 0x1f; }
+
+}  // namespace qe

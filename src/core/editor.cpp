@@ -1,0 +1,94 @@
+#include "core/editor.h"
+
+#include <cstdlib>
+
+#include "core/commands.h"
+#include "text/line.h"
+
+namespace qe {
+
+Editor::Editor() {
+    keymaps_init(*this);
+    core.default_modes[0] = mode_row(*this, MapId::Fundamental);
+}
+
+Editor::~Editor() {
+    editor_free_text(*this);
+    macro_free_text(*this);
+}
+
+void editor_free_text(Editor& ed) {
+    for (Window* wp = ed.core.windows; wp;) {
+        Window* next = wp->next;
+        delete wp;
+        wp = next;
+    }
+    for (Buffer* bp = ed.core.buffers; bp;) {
+        Buffer* next = bp->next;
+        buffer_free(bp);
+        bp = next;
+    }
+    ed.core.windows = ed.core.current_window = nullptr;
+    ed.core.buffers = ed.core.current_buffer = nullptr;
+}
+
+void key_sequence_add(Editor& ed, KeyCode key) {
+    if (ed.core.key_count < KEY_SEQUENCE_MAX) ed.core.keys[static_cast<std::size_t>(ed.core.key_count++)] = key;
+}
+
+void key_sequence_reset(Editor& ed) { ed.core.key_count = 0; }
+
+void edinit(Editor& ed) {
+    editor_free_text(ed);
+    Buffer* bp = buffer_find(ed, "*scratch*", true);
+    auto* wp = new (std::nothrow) Window;
+    if (!bp || !wp) panic("edinit");
+    ed.core.windows = ed.core.current_window = wp;
+    ed.core.current_buffer = bp;
+    wp->buffer = bp;
+    bp->window_count = 1;
+    wp->top_line = wp->dot_line = bp->header;
+    wp->rows = static_cast<int8_t>(ed.term.rows - 2);
+    wp->flags = wflag::FULL | wflag::MODE;
+}
+
+int execute_key_sequence(Editor& ed) {
+    key_sequence_reset(ed);
+    CommandFn fn = read_command_keys(ed, read_key(ed));
+    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE - 1) macro_append(ed, fn);
+    return fn(ed, 0, 1);
+}
+
+int command_loop_step(Editor& ed) {
+    display_update(ed);
+    ed.core.last_command = ed.core.this_command;
+    ed.core.this_command = 0;
+    int r = execute_key_sequence(ed);
+    if (r != TRUE) {
+        if (r == ABORT) echo_print(ed, "Quit");
+        term_bell(ed);
+        kanji_input_reset(ed);
+        ed.macro.defining = false;
+    }
+    return r;
+}
+
+void command_loop(Editor& ed) {
+    ed.core.this_command = 0;
+    for (;;) command_loop_step(ed);
+}
+
+int keyboard_quit(Editor&, int, int) { return ABORT; }
+
+int save_buffers_kill_vemla(Editor& ed, int, int) {
+    int s = save_some_buffers(ed, 0);
+    if (s == ABORT) return ABORT;
+    if (s != 0) {
+        int answer = echo_yes_or_no(ed, "Some modified buffers exist, really exit");
+        if (answer != TRUE) return TRUE;
+    }
+    screen_finish(ed);
+    std::exit(0);
+}
+
+}  // namespace qe

@@ -1,0 +1,81 @@
+// The editor state: every piece of mutable state, one object per subsystem,
+// reachable from here. A test builds a fresh Editor and drives it.
+#pragma once
+
+#include <array>
+
+#include "core/defs.h"
+#include "core/keyboard.h"
+#include "core/keymap.h"
+#include "core/macro.h"
+#include "japanese/kanji.h"
+#include "screen/display.h"
+#include "screen/echo.h"
+#include "screen/terminal.h"
+#include "text/buffer.h"
+#include "text/kill_buffer.h"
+
+namespace qe {
+
+inline constexpr int KEY_SEQUENCE_MAX = 8;
+
+// The command core: windows, buffers, the flag words, the key sequence.
+struct CoreState {
+    Window* windows = nullptr;        // top of the screen first
+    Window* current_window = nullptr;
+    Buffer* buffers = nullptr;        // newest first
+    Buffer* current_buffer = nullptr;
+    int this_command = 0;
+    int last_command = 0;
+    std::array<KeyCode, KEY_SEQUENCE_MAX> keys{};
+    int key_count = 0;
+
+    // What a new buffer starts with.
+    int default_top_mode = 0;
+    ModeRow* default_modes[MODE_SLOTS] = {};
+    uint8_t default_flags = 0;
+
+    // Writes a buffer to its file; set once the file layer is built in.
+    int (*save_buffer)(Editor&, Buffer*) = nullptr;
+};
+
+struct SubshellState {
+    const char* shell = nullptr;  // chosen on first use
+};
+
+struct Editor {
+    CoreState core;
+    KeyMapState keymaps;
+    KeyboardState keyboard;
+    MacroState macro;
+    KillBuffer kill;
+    TermState term;
+    DisplayState display;
+    EchoState echo;
+    KanjiState kanji;
+    SubshellState subshell;
+
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    Window* cw() const { return core.current_window; }
+    Buffer* cb() const { return core.current_buffer; }
+};
+
+// Appends a key to the current key sequence (keys past the eighth are not kept).
+void key_sequence_add(Editor& ed, KeyCode key);
+void key_sequence_reset(Editor& ed);
+
+void edinit(Editor& ed);
+int execute_key_sequence(Editor& ed);
+// One round of the command loop: update, read and run one command, and the
+// failure handling. Returns the command's status.
+int command_loop_step(Editor& ed);
+[[noreturn]] void command_loop(Editor& ed);
+
+// Frees every buffer and window (used by the destructor and by tests).
+void editor_free_text(Editor& ed);
+
+}  // namespace qe

@@ -1,0 +1,268 @@
+#include "core/keyboard.h"
+
+#include <string>
+
+#include "core/chars.h"
+#include "core/commands.h"
+#include "core/editor.h"
+#include "core/macro.h"
+#include "japanese/kanji.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+KeyCode read_key(Editor& ed) {
+    KeyboardState& kb = ed.keyboard;
+    KeyCode k;
+    if (kb.key_pending) {
+        k = kb.pending;
+        kb.key_pending = false;
+    } else {
+        k = kanji_input_getc(ed);
+    }
+    if (kb.backspace_swap) {
+        if (k == 8) k = KEY_DEL;
+        else if (k == KEY_DEL) k = 8;
+    }
+    if (kb.meta_keys && (k & META)) {
+        unread_key(ed, k & ~META);
+        return KEY_ESC;
+    }
+    return k;
+}
+
+void unread_key(Editor& ed, KeyCode k) {
+    KeyboardState& kb = ed.keyboard;
+    if (kb.meta_keys && kb.key_pending && k == KEY_ESC) {
+        kb.pending |= META;  // recombine the ESC that a meta key was split into
+    } else {
+        kb.pending = k;
+    }
+    kb.key_pending = true;
+}
+
+CommandFn read_command_keys(Editor& ed, KeyCode k) {
+    KeyMap* map = ed.cb()->modes[ed.cb()->top_mode]->map;
+    for (;;) {
+        key_sequence_add(ed, k);
+        CommandFn fn = keymap_lookup(ed, map, k);
+        if (fn) return fn;
+        map = found_sub_map(ed);
+        k = read_key(ed);
+    }
+}
+
+namespace {
+
+// Records an argument for the command it applies to: the last entry (the
+// argument command itself) becomes the marker, then the value and the command.
+void record_argument(Editor& ed, int value, CommandFn fn) {
+    MacroState& m = ed.macro;
+    if (!m.defining) return;
+    if (m.count > 0) m.entries[m.count - 1].fn = universal_argument;
+    if (m.count < MACRO_SIZE - 1) {
+        macro_append_value(ed, value);
+        macro_append(ed, fn);
+    }
+}
+
+// Reads the command after an argument, walking prefix keys; an argument
+// command found there is run directly and records for itself.
+int run_with_argument(Editor& ed, KeyCode first, int flags, int value) {
+    key_sequence_reset(ed);
+    CommandFn fn = read_command_keys(ed, first);
+    if (fn != universal_argument) record_argument(ed, value, fn);
+    return fn(ed, flags, value);
+}
+
+int digit_of(KeyCode k) { return (k >= '0' && k <= '9') ? k - '0' : -1; }
+
+}  // namespace
+
+int universal_argument(Editor& ed, int flags, int count) {
+    int n = (flags & arg::UNIVERSAL) ? 4 * count : 4;
+    for (;;) {
+        key_sequence_reset(ed);
+        KeyCode k = read_key(ed);
+        if (k == '-') {
+            key_sequence_add(ed, k);
+            return negative_argument(ed, flags, n);
+        }
+        if (digit_of(k) >= 0) {
+            key_sequence_add(ed, k);
+            return digit_argument(ed, flags, n);
+        }
+        CommandFn fn = read_command_keys(ed, k);
+        if (fn == universal_argument) {
+            n *= 4;
+            continue;
+        }
+        record_argument(ed, n, fn);
+        return fn(ed, arg::UNIVERSAL, n);
+    }
+}
+
+int digit_argument(Editor& ed, int, int) {
+    int value = digit_of(ed.core.keys[ed.core.key_count - 1] & 0xff);
+    if (value < 0) value = 0;
+    KeyCode k;
+    while (digit_of(k = read_key(ed)) >= 0) value = value * 10 + digit_of(k);
+    return run_with_argument(ed, k, arg::DIGITS, value);
+}
+
+int negative_argument(Editor& ed, int, int count) {
+    int value = 0;
+    KeyCode k;
+    while (digit_of(k = read_key(ed)) >= 0) value = value * 10 + digit_of(k);
+    if (value == 0) value = count;
+    return run_with_argument(ed, k, arg::NEGATIVE, -value);
+}
+
+namespace {
+
+// Stores typed characters in a macro being recorded: a run of them becomes
+// one `insert` entry with one text line.
+void record_typed(Editor& ed, int flags, int n, int c) {
+    MacroState& m = ed.macro;
+    if (!m.defining || m.count > MACRO_SIZE - 1) return;
+    if (flags & arg::ANY) macro_drop(ed, 2);
+    std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (!(ed.core.last_command & cmdflag::MACRO_INSERT)) {
+        macro_replace_last(ed, insert);
+        macro_add_text(ed, bytes, n);
+    } else {
+        macro_drop(ed, 1);
+        macro_extend_text(ed, bytes, n);
+    }
+    ed.core.this_command |= cmdflag::MACRO_INSERT;
+}
+
+int overwrite_then_insert(Editor& ed, int n, int c) {
+    mark_changed(ed, wflag::EDIT);
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    bool lead = false;
+    while (wp->dot_offset < lp->used && n > 0) {
+        unsigned char old = lp->text[wp->dot_offset];
+        lead = lead ? false : chars::is_kanji(old);
+        lp->text[wp->dot_offset++] = static_cast<unsigned char>(c);
+        --n;
+    }
+    // Half of a 2-byte character was overwritten: blank its orphaned second byte.
+    if (lead && wp->dot_offset < lp->used) lp->text[wp->dot_offset] = ' ';
+    if (n == 0) return TRUE;
+    return linsert(ed, n, c);
+}
+
+}  // namespace
+
+int self_insert_command(Editor& ed, int flags, int n) {
+    if (n < 0) return FALSE;
+    if (n == 0) return TRUE;
+    int c = ed.core.keys[ed.core.key_count > 0 ? ed.core.key_count - 1 : 0] & 0xff;
+    Buffer* bp = ed.cb();
+    if (bp->read_only()) {
+        readonly_message(ed);
+        return TRUE;
+    }
+    KeyboardState& kb = ed.keyboard;
+    if (kb.lead_byte_pending) {
+        if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill) {
+            if (CommandFn wrap = command_by_name("insert-with-wrap")) {
+                kb.in_fill = true;
+                int s = wrap(ed, flags, n);
+                kb.in_fill = false;
+                return s;
+            }
+        }
+        kb.lead_byte_pending = false;
+    } else if (chars::is_kanji(c)) {
+        kb.lead_byte_pending = true;
+        if (n % 2 == 0) ++n;
+    }
+    record_typed(ed, flags, n, c);
+    if (c == '\n') {
+        int s = TRUE;
+        for (int i = 0; i < n && s == TRUE; ++i) s = split_line(ed);
+        return s;
+    }
+    if (bp->flags & bflag::OVERWRITE) return overwrite_then_insert(ed, n, c);
+    return linsert(ed, n, c);
+}
+
+int quoted_insert(Editor& ed, int flags, int count) {
+    KeyCode k = read_key(ed);
+    if (k >= '0' && k <= '7') {
+        int value = k - '0';
+        for (int i = 0; i < 2; ++i) {
+            KeyCode next = read_key(ed);
+            if (next < '0' || next > '7') {
+                unread_key(ed, next);
+                break;
+            }
+            value = value * 8 + (next - '0');
+        }
+        k = value;
+    }
+    key_sequence_reset(ed);
+    key_sequence_add(ed, k);
+    return self_insert_command(ed, flags, count);
+}
+
+namespace {
+
+int insert_text(Editor& ed, const unsigned char* text, int len, int n) {
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < len; ++j) {
+            int s = text[j] == '\n' ? split_line(ed) : linsert(ed, 1, text[j]);
+            if (s != TRUE) return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int insert(Editor& ed, int, int n) {
+    if (ed.cb()->read_only()) {
+        readonly_message(ed);
+        return TRUE;
+    }
+    MacroState& m = ed.macro;
+    if (m.replaying) {
+        Line* lp = m.current;
+        if (lp && lp != m.text) {
+            if (insert_text(ed, lp->text, lp->used, n) != TRUE) return FALSE;
+            m.current = lp->fwd;
+        }
+        return TRUE;
+    }
+    if (n == 1) ed.core.this_command |= cmdflag::MACRO_INSERT;
+    char reply[128];
+    int s = echo_read_flags(ed, "Insert: ", reply, sizeof reply, reply::FRESH);
+    if (s != TRUE) return s;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(reply);
+    return insert_text(ed, bytes, static_cast<int>(std::char_traits<char>::length(reply)), n) == TRUE ? TRUE : FALSE;
+}
+
+namespace {
+
+int toggle_switch(Editor& ed, bool& sw, int flags, int count, const char* message) {
+    sw = (flags & arg::ANY) ? count > 0 : !sw;
+    echo_print(ed, message, sw ? "en" : "dis");
+    return TRUE;
+}
+
+}  // namespace
+
+int meta_key_mode(Editor& ed, int flags, int count) {
+    return toggle_switch(ed, ed.keyboard.meta_keys, flags, count, "Meta keys %sabled");
+}
+
+int bsmap_mode(Editor& ed, int flags, int count) {
+    return toggle_switch(ed, ed.keyboard.backspace_swap, flags, count, "Backspace mapping %sabled");
+}
+
+}  // namespace qe

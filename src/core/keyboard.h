@@ -1,0 +1,25 @@
+// Keys from the keyboard: push-back, backspace swap and meta translation.
+#pragma once
+
+#include "core/defs.h"
+
+namespace qe {
+
+struct KeyboardState {
+    bool meta_keys = true;
+    bool backspace_swap = false;
+    bool key_pending = false;
+    KeyCode pending = 0;
+    bool lead_byte_pending = false;  // first byte of a 2-byte character inserted
+    bool in_fill = false;
+};
+
+KeyCode read_key(Editor& ed);
+void unread_key(Editor& ed, KeyCode key);
+
+// Walks keys through the current buffer's top mode map and its prefix maps,
+// reading more while they are prefix keys; the keys go into the current key
+// sequence. Returns the command found.
+CommandFn read_command_keys(Editor& ed, KeyCode first);
+
+}  // namespace qe

@@ -1,0 +1,575 @@
+#include "screen/display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/chars.h"
+#include "core/editor.h"
+#include "japanese/kanji.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+namespace {
+
+int width(const Editor& ed) { return ed.term.cols; }
+int text_rows(const Editor& ed) { return ed.term.rows - 1; }  // rows 0..H-2
+
+void row_reset(ScreenRow& r) {
+    std::memset(r.text, ' ', sizeof r.text);
+    r.colour = COLOUR_TEXT;
+    r.flags = rowflag::STALE;
+    r.hash = 0;
+    r.cost = 0;
+}
+
+void row_copy(ScreenRow& to, const ScreenRow& from) {
+    to = from;
+    to.flags = static_cast<uint16_t>(from.flags & ~rowflag::CHANGED);
+}
+
+void row_mark(ScreenRow& r, uint16_t colour) {
+    r.flags |= rowflag::CHANGED | rowflag::STALE;
+    r.colour = colour;
+}
+
+// The layout step shared by the measures: advances column c over byte b.
+// Returns true when the byte ended a row; `first` tells whether it was the
+// first byte of a 2-byte character.
+struct Walker {
+    int cols;
+    int c = 0;
+    int rows = 0;
+    int state = 0;  // 0 plain, 1 after a first byte, 2 after a second byte
+    bool first = false;
+
+    bool step(unsigned char b) {
+        if (b == '\t') {
+            c |= 7;
+            if (c >= cols - 2) {
+                c = -1;
+                ++rows;
+            }
+        } else if (chars::is_control(b)) {
+            ++c;
+        }
+        ++c;
+        state = state == 1 ? 2 : (chars::is_kanji(b) ? 1 : 0);
+        first = state == 1;
+        if (c >= cols - 1) {
+            ++rows;
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int line_screen_rows(const Line* lp, int cols) {
+    Walker w{cols};
+    for (int i = 0; i < lp->used; ++i)
+        if (w.step(lp->text[i])) w.c = w.first ? 1 : 0;
+    return w.rows + 1;
+}
+
+RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
+    Walker w{cols};
+    for (int i = 0; i < offset && i < lp->used; ++i)
+        if (w.step(lp->text[i])) w.c = w.first ? 1 : w.c - cols + 1;
+    if (w.c == cols - 2 && offset < lp->used && chars::is_kanji(lp->text[offset])) return {w.rows + 1, 0};
+    return {w.rows, w.c};
+}
+
+int skipline(Editor& ed, const Line* lp, int n) {
+    Walker w{width(ed)};
+    for (int i = 0; i < lp->used; ++i) {
+        if (w.step(lp->text[i])) w.c = w.first ? 1 : 0;
+        if (w.rows == n) return i + 1 - w.c;
+    }
+    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
+    return 0;
+}
+
+int rows_between(const Line* from, const Line* to, int cols) {
+    int r = 0;
+    for (const Line* lp = from; lp != to; lp = lp->fwd) r += line_screen_rows(lp, cols);
+    return r;
+}
+
+void screen_init(Editor& ed) {
+    term_open(ed);
+    term_setup(ed);
+    DisplayState& d = ed.display;
+    for (int i = 0; i < SCREEN_ROWS; ++i) {
+        row_reset(d.virt[i]);
+        row_reset(d.phys[i]);
+    }
+    row_reset(d.blank);
+    d.full_redraw = true;
+}
+
+void screen_finish(Editor& ed) {
+    term_set_colour(ed, COLOUR_TEXT);
+    term_reset_region(ed);
+    term_move(ed, ed.term.rows - 1, 0);
+    term_erase_line(ed);
+    term_finish(ed);
+    ttflush(ed);
+    term_close(ed);
+}
+
+void screen_move(Editor& ed, int row, int col) {
+    DisplayState& d = ed.display;
+    d.vrow = row;
+    d.vcol = col;
+    d.kanji_state = 0;
+}
+
+namespace {
+
+void place(Editor& ed, int c) {
+    DisplayState& d = ed.display;
+    if (d.vrow < d.row_limit && d.vcol < width(ed)) d.virt[d.vrow].text[d.vcol] = static_cast<unsigned char>(c);
+    ++d.vcol;
+}
+
+void next_row(Editor& ed) {
+    DisplayState& d = ed.display;
+    place(ed, '\\');
+    ++d.vrow;
+    d.vcol = 0;
+}
+
+void place_checked(Editor& ed, int c) {
+    DisplayState& d = ed.display;
+    int W = width(ed);
+    place(ed, c);
+    if (d.vcol < W - 1) return;
+    bool moved_first = d.kanji_state == 1;
+    d.vcol = W - 2;
+    if (moved_first) {
+        // A 2-byte character never straddles two rows: move its first byte.
+        place(ed, '\\');
+        d.kanji_state = 0;
+        next_row(ed);
+        d.kanji_state = 1;
+        place(ed, c);
+    } else {
+        ++d.vcol;
+        next_row(ed);
+    }
+}
+
+}  // namespace
+
+void screen_put(Editor& ed, int c) {
+    DisplayState& d = ed.display;
+    int W = width(ed);
+    c &= 0xff;
+    if (c == '\t') {
+        d.kanji_state = 0;
+        if ((d.vcol | 7) + 1 > W - 1) {
+            while (d.vcol < W - 1) place(ed, ' ');
+            next_row(ed);
+            return;
+        }
+        do place_checked(ed, ' ');
+        while (d.vcol % 8 != 0 && d.vcol != 0);
+        return;
+    }
+    if (chars::is_control(c)) {
+        d.kanji_state = 0;
+        place_checked(ed, '^');
+        place_checked(ed, c ^ 0x40);
+        return;
+    }
+    d.kanji_state = d.kanji_state == 1 ? 2 : (chars::is_kanji(c) ? 1 : 0);
+    place_checked(ed, c);
+}
+
+int screen_puts(Editor& ed, const char* s) {
+    int n = 0;
+    for (; s[n]; ++n) screen_put(ed, static_cast<unsigned char>(s[n]));
+    return n;
+}
+
+void screen_fill(Editor& ed, int c) {
+    DisplayState& d = ed.display;
+    if (d.vcol <= 0) return;
+    while (d.vcol < width(ed)) place(ed, c);
+}
+
+void screen_clear_rest(Editor& ed) {
+    DisplayState& d = ed.display;
+    while (d.vcol < width(ed)) place(ed, ' ');
+}
+
+void draw_mode_line(Editor& ed, Window* wp) {
+    DisplayState& d = ed.display;
+    int row = wp->first_row + wp->rows;
+    if (row < 0 || row >= text_rows(ed)) return;
+    Buffer* bp = wp->buffer;
+    row_mark(d.virt[row], COLOUR_MODE);
+    screen_move(ed, row, 0);
+    d.row_limit = row + 1;  // a long mode line is cut at the last column
+    screen_puts(ed, "--");
+    screen_puts(ed, bp->read_only() ? "%%" : bp->changed() ? "**" : "--");
+    screen_puts(ed, "-Qe: ");
+    int placed = 9 + screen_puts(ed, bp->name.c_str());
+    for (; placed < 42; ++placed) screen_put(ed, ' ');
+    screen_put(ed, '(');
+    kanji_mode_letters(ed, bp);
+    for (int m = 0; m <= bp->top_mode; ++m) {
+        if (m > 0) screen_put(ed, '-');
+        screen_puts(ed, bp->modes[m]->name);
+    }
+    screen_put(ed, ')');
+    screen_fill(ed, '-');
+}
+
+namespace {
+
+// The dot's row in the window, or `limit` when it is not above `limit`
+// (the walk stops there, so a far-away dot costs only a window of lines).
+int dot_row_bounded(const Editor& ed, const Window* wp, int limit) {
+    int W = width(ed);
+    Line* header = wp->buffer->header;
+    int r = -wp->top_row_offset;
+    for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->fwd) {
+        if (lp == header || r >= limit) return limit;
+        r += line_screen_rows(lp, W);
+    }
+    return r + row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
+}
+
+bool dot_visible(const Editor& ed, const Window* wp) {
+    int W = width(ed);
+    Line* header = wp->buffer->header;
+    int dot_row = row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
+    int r = -wp->top_row_offset;
+    for (Line* lp = wp->top_line; r < wp->rows; lp = lp->fwd) {
+        if (lp == wp->dot_line) return r + dot_row >= 0 && r + dot_row < wp->rows;
+        if (lp == header) return false;
+        r += line_screen_rows(lp, W);
+    }
+    return false;
+}
+
+void reframe(Editor& ed, Window* wp) {
+    int W = width(ed);
+    int f = wp->reframe_row;
+    int t;
+    if (f > 0) t = std::min(f - 1, wp->rows - 1);
+    else if (f < 0) t = std::max(wp->rows + f, 0);
+    else t = wp->rows / 2;
+    t -= row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
+    Line* lp = wp->dot_line;
+    Line* header = wp->buffer->header;
+    while (t > 0 && lp->back != header) {
+        lp = lp->back;
+        t -= line_screen_rows(lp, W);
+    }
+    if (t > 0) t = 0;
+    wp->top_line = lp;
+    wp->top_row_offset = static_cast<int16_t>(-t);
+    wp->flags |= wflag::FULL;
+}
+
+void blank_virtual_row(Editor& ed, int r) {
+    ScreenRow& row = ed.display.virt[r];
+    row_mark(row, COLOUR_TEXT);
+    std::memset(row.text, ' ', sizeof row.text);
+}
+
+// Draws one line starting at screen row r (possibly above the window);
+// returns the row after it.
+int draw_line(Editor& ed, const Window* wp, const Line* lp, int r) {
+    DisplayState& d = ed.display;
+    int W = width(ed);
+    int end_row = r + line_screen_rows(lp, W);
+    int window_end = wp->first_row + wp->rows;
+    int stop = lp->used;
+    if (end_row > window_end) {
+        stop = skipline(ed, lp, window_end - r);
+        end_row = window_end;
+    }
+    int start = 0;
+    if (r < wp->first_row) {
+        start = skipline(ed, lp, wp->first_row - r);
+        r = wp->first_row;
+    }
+    for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
+    screen_move(ed, r, 0);
+    d.row_limit = end_row;
+    for (int i = start; i < stop; ++i) screen_put(ed, lp->text[i]);
+    if (stop < lp->used) screen_fill(ed, '\\');
+    else screen_clear_rest(ed);
+    return end_row;
+}
+
+void draw_window(Editor& ed, Window* wp) {
+    DisplayState& d = ed.display;
+    int W = width(ed);
+    Line* header = wp->buffer->header;
+    int r = wp->first_row - wp->top_row_offset;
+    Line* lp = wp->top_line;
+    if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
+        for (; lp != wp->dot_line && lp != header; lp = lp->fwd) r += line_screen_rows(lp, W);
+        if (lp != header) draw_line(ed, wp, lp, r);
+        return;
+    }
+    if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return;
+    int window_end = wp->first_row + wp->rows;
+    while (r < window_end) {
+        if (lp == header) {
+            if (r >= wp->first_row) blank_virtual_row(ed, r);
+            ++r;
+            continue;
+        }
+        r = draw_line(ed, wp, lp, r);
+        lp = lp->fwd;
+    }
+    d.some_window_full = true;
+}
+
+void update_hash(Editor& ed, ScreenRow& row) {
+    if (!(row.flags & rowflag::STALE)) return;
+    int W = width(ed);
+    int n = W;
+    while (n > 0 && row.text[n - 1] == ' ') --n;
+    row.cost = n + std::min(W - n, ed.term.erase_cost);
+    uint16_t h = 0;
+    for (int i = n - 1; i >= 0; --i) h = static_cast<uint16_t>(h * 33 + static_cast<signed char>(row.text[i]));
+    row.hash = h;
+    row.flags &= static_cast<uint16_t>(~rowflag::STALE);
+}
+
+void send_byte(Editor& ed, int c) {
+    kanji_display_putc(ed, c);
+    ++ed.term.cursor_col;
+}
+
+// The rows [o, o+n) go through the cheapest mix of row insertion, deletion
+// and repainting.
+struct Scroller {
+    Editor& ed;
+    int o;
+    int n;
+
+    ScrollCost& cell(int i, int j) { return ed.display.matrix[i][j]; }
+    ScreenRow& old_row(int i) { return ed.display.phys[o + i - 1]; }
+    ScreenRow& new_row(int j) { return ed.display.virt[o + j - 1]; }
+
+    void compute() {
+        int I = ed.term.insert_cost;
+        int D = ed.term.delete_cost;
+        cell(0, 0) = {0, 0, 0};
+        for (int j = 1; j <= n; ++j) cell(0, j) = {0, j - 1, cell(0, j - 1).cost + I + new_row(j).cost};
+        for (int i = 1; i <= n; ++i) cell(i, 0) = {i - 1, 0, i * D};
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                ScrollCost best{i - 1, j, cell(i - 1, j).cost + (j == n ? 0 : D)};
+                int insert = cell(i, j - 1).cost + new_row(j).cost + (i == n ? 0 : I);
+                if (insert < best.cost) best = {i, j - 1, insert};
+                int replace = cell(i - 1, j - 1).cost;
+                if (old_row(i).hash != new_row(j).hash || old_row(i).colour != new_row(j).colour)
+                    replace += new_row(j).cost;
+                if (replace < best.cost) best = {i - 1, j - 1, replace};
+                cell(i, j) = best;
+            }
+        }
+    }
+
+    void carry_out(int i, int j) {
+        if (i == 0 && j == 0) return;
+        ScrollCost& c = cell(i, j);
+        if (c.old_index == i && c.new_index == j - 1) {
+            int jj = j;
+            while (!(i == 0 && jj == 0) && cell(i, jj).old_index == i && cell(i, jj).new_index == jj - 1) --jj;
+            int k = j - jj;
+            int count = i == n ? 0 : k;
+            carry_out(i, jj);
+            if (count) {
+                term_set_colour(ed, COLOUR_TEXT);
+                ttinsl(ed, o + j - count, o + n - 1, count);
+            }
+            for (int r = o + j - k; r <= o + j - 1; ++r) repaint_row(ed, r, ed.display.virt[r], ed.display.blank);
+        } else if (c.old_index == i - 1 && c.new_index == j) {
+            int ii = i;
+            while (!(ii == 0 && j == 0) && cell(ii, j).old_index == ii - 1 && cell(ii, j).new_index == j) --ii;
+            int count = j == n ? 0 : i - ii;
+            if (count) {
+                term_set_colour(ed, COLOUR_TEXT);
+                ttdell(ed, o + i - count, o + n - 1, count);
+            }
+            carry_out(ii, j);
+        } else {
+            carry_out(i - 1, j - 1);
+            repaint_row(ed, o + j - 1, new_row(j), old_row(i));
+        }
+    }
+};
+
+}  // namespace
+
+void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
+    TermState& t = ed.term;
+    int W = width(ed);
+    int sg = t.sg;
+    if (fresh.colour != old.colour) {
+        term_move(ed, row, 0);
+        if (old.colour != COLOUR_TEXT && sg >= 0) term_erase_line(ed);
+        term_set_colour(ed, fresh.colour);
+        int start = std::max(sg, 0);
+        int end = sg < 0 ? W : (sg == 0 ? W - 1 : W - sg);
+        if (start != t.cursor_col) term_move(ed, row, start);
+        for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
+        kanji_display_shift(ed, 0);
+    } else {
+        int first = 0;
+        while (first < W) {
+            if (fresh.text[first] != old.text[first]) break;
+            if (chars::is_kanji(fresh.text[first]) && first + 1 < W) {
+                if (fresh.text[first + 1] != old.text[first + 1]) break;
+                first += 2;
+            } else {
+                ++first;
+            }
+        }
+        if (first >= W) {
+            ttflush(ed);
+            return;
+        }
+        int end = W;
+        bool tail_nonblank = false;
+        bool kanji_follows = false;
+        while (end > first && fresh.text[end - 1] == old.text[end - 1]) {
+            int b = end - 1;
+            if (chars::is_kanji(fresh.text[b])) {
+                if (b - 1 < first || fresh.text[b - 1] != old.text[b - 1]) break;
+                tail_nonblank = true;
+                kanji_follows = true;
+                end -= 2;
+            } else {
+                if (fresh.text[b] != ' ') tail_nonblank = true;
+                kanji_follows = false;
+                end -= 1;
+            }
+        }
+        bool erase = false;
+        if (!tail_nonblank && fresh.colour == COLOUR_TEXT) {
+            int blanks_start = end;
+            while (blanks_start > first && fresh.text[blanks_start - 1] == ' ') --blanks_start;
+            if (end - blanks_start > t.erase_cost) {
+                end = blanks_start;
+                erase = true;
+            }
+        }
+        int from = first;
+        int to = end;
+        if (sg < 0) {
+            term_move(ed, row, from);
+            term_set_colour(ed, fresh.colour);
+        } else {
+            if (fresh.colour == COLOUR_MODE && sg > 0) {
+                from = std::max(from, sg);
+                to = std::min(to, W - sg);
+            }
+            if (from < to || erase) term_move(ed, row, from);
+        }
+        for (int i = from; i < to; ++i) send_byte(ed, fresh.text[i]);
+        kanji_display_shift(ed, (to < W && !erase && kanji_follows) ? 1 : 0);
+        if (erase) term_erase_line(ed);
+    }
+    term_set_colour(ed, COLOUR_TEXT);
+    ttflush(ed);
+}
+
+void display_update(Editor& ed) {
+    if (term_typeahead(ed)) return;
+    DisplayState& d = ed.display;
+    if (d.full_redraw) {
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
+        ed.keyboard.lead_byte_pending = false;
+    } else if (ed.keyboard.lead_byte_pending) {
+        return;
+    }
+    int W = width(ed);
+    d.some_window_full = false;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp == ed.cw() && wp->flags == 0) {
+            int r = dot_row_bounded(ed, wp, wp->rows);
+            if (r < 0 || r >= wp->rows) wp->flags |= wflag::REFRAME;
+        }
+        if (wp->flags == 0) continue;
+        if (line_screen_rows(wp->dot_line, W) != wp->dot_line_height) wp->flags |= wflag::FULL;
+        if ((wp->flags & wflag::REFRAME) || !dot_visible(ed, wp)) reframe(ed, wp);
+        draw_window(ed, wp);
+        if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
+        wp->flags = 0;
+        wp->reframe_row = 0;
+        wp->dot_line_height = static_cast<int8_t>(line_screen_rows(wp->dot_line, W));
+    }
+
+    Window* cur = ed.cw();
+    RowColumn rc = row_and_column_of(cur->dot_line, cur->dot_offset, W);
+    d.cursor_row = cur->first_row + dot_row_bounded(ed, cur, cur->rows);
+    d.cursor_col = rc.column;
+    int H1 = text_rows(ed);
+    if (d.full_redraw)
+        for (Window* wp = ed.core.windows; wp; wp = wp->next)
+            d.virt[wp->first_row + wp->rows].flags |= rowflag::CHANGED;
+
+    TermState& t = ed.term;
+    if (d.full_redraw) {
+        d.full_redraw = false;
+        ed.echo.message = false;
+        t.region_top = t.region_bottom = UNKNOWN_POS;
+        t.colour = COLOUR_UNKNOWN;
+        t.cursor_row = t.cursor_col = UNKNOWN_POS;
+        term_move(ed, 0, 0);
+        term_erase_page(ed);
+        for (int r = 0; r < H1; ++r) {
+            repaint_row(ed, r, d.virt[r], d.blank);
+            row_copy(d.phys[r], d.virt[r]);
+        }
+    } else if (d.some_window_full) {
+        for (int r = 0; r < H1; ++r) {
+            update_hash(ed, d.virt[r]);
+            update_hash(ed, d.phys[r]);
+        }
+        auto same = [&](int r) { return d.virt[r].hash == d.phys[r].hash && d.virt[r].colour == d.phys[r].colour; };
+        int top = 0;
+        while (top < H1 && same(top)) {
+            repaint_row(ed, top, d.virt[top], d.phys[top]);
+            row_copy(d.phys[top], d.virt[top]);
+            ++top;
+        }
+        if (top < H1) {
+            int bottom = H1 - 1;
+            while (bottom > top && same(bottom)) {
+                repaint_row(ed, bottom, d.virt[bottom], d.phys[bottom]);
+                row_copy(d.phys[bottom], d.virt[bottom]);
+                --bottom;
+            }
+            int n = bottom - top + 1;
+            if (n <= 0) panic("Illegal screen size in update");
+            Scroller s{ed, top, n};
+            s.compute();
+            s.carry_out(n, n);
+            for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
+        }
+    } else {
+        for (int r = 0; r < H1; ++r) {
+            if (!(d.virt[r].flags & rowflag::CHANGED)) continue;
+            repaint_row(ed, r, d.virt[r], d.phys[r]);
+            row_copy(d.phys[r], d.virt[r]);
+        }
+    }
+    term_move(ed, d.cursor_row, d.cursor_col);
+    ttflush(ed);
+}
+
+}  // namespace qe

@@ -1,0 +1,75 @@
+// The display: a virtual screen that says what every row should show, a
+// physical screen that records what the terminal shows, and the update that
+// sends the cheapest differences. The echo line (the last row) is not part
+// of either image.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/terminal.h"
+
+namespace qe {
+
+struct Line;
+struct Window;
+
+inline constexpr int SCREEN_ROWS = MAX_ROWS - 1;
+
+namespace rowflag {
+inline constexpr uint16_t CHANGED = 0x01;
+inline constexpr uint16_t STALE = 0x02;  // hash out of date
+}  // namespace rowflag
+
+struct ScreenRow {
+    uint16_t hash = 0;
+    uint16_t flags = 0;
+    uint16_t colour = COLOUR_TEXT;
+    int cost = 0;
+    unsigned char text[MAX_COLS] = {};
+};
+
+struct ScrollCost {
+    int old_index = 0;
+    int new_index = 0;
+    int cost = 0;
+};
+
+struct DisplayState {
+    ScreenRow virt[SCREEN_ROWS];
+    ScreenRow phys[SCREEN_ROWS];
+    ScreenRow blank;
+    int vrow = 0;          // virtual cursor
+    int vcol = 0;
+    int row_limit = 0;     // placements at this row or below are dropped
+    int kanji_state = 0;   // 0 none, 1 after a first byte, 2 after a second byte
+    bool full_redraw = true;
+    bool some_window_full = false;
+    ScrollCost matrix[MAX_ROWS][MAX_ROWS];
+    int cursor_row = 0;    // where the terminal cursor goes after an update
+    int cursor_col = 0;
+};
+
+void screen_init(Editor& ed);
+void screen_finish(Editor& ed);
+void display_update(Editor& ed);
+void screen_move(Editor& ed, int row, int col);
+void screen_put(Editor& ed, int c);
+int screen_puts(Editor& ed, const char* s);
+void screen_fill(Editor& ed, int c);
+void screen_clear_rest(Editor& ed);
+void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old);
+void draw_mode_line(Editor& ed, Window* wp);
+
+// Measures of a line laid out on a screen of `cols` columns.
+int line_screen_rows(const Line* lp, int cols);
+struct RowColumn {
+    int row;
+    int column;
+};
+RowColumn row_and_column_of(const Line* lp, int offset, int cols);
+int skipline(Editor& ed, const Line* lp, int n);
+
+// Rows of the lines from `from` up to `to` (excluded).
+int rows_between(const Line* from, const Line* to, int cols);
+
+}  // namespace qe

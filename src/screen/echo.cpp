@@ -1,0 +1,294 @@
+#include "screen/echo.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/chars.h"
+#include "core/commands.h"
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/macro.h"
+#include "japanese/kanji.h"
+#include "screen/key_names.h"
+#include "text/line.h"
+
+namespace qe {
+
+namespace {
+
+int echo_row(const Editor& ed) { return ed.term.rows - 1; }
+
+void put_raw(Editor& ed, int c) {
+    TermState& t = ed.term;
+    if (t.cursor_col + 2 >= t.cols) return;  // the last two columns stay free
+    kanji_display_putc(ed, c);
+    ++t.cursor_col;
+}
+
+void put_number(Editor& ed, long value, int base) {
+    char digits[32];
+    int n = 0;
+    unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % static_cast<unsigned>(base));
+        v /= static_cast<unsigned>(base);
+    } while (v);
+    if (value < 0) echo_putc(ed, '-');
+    while (n > 0) echo_putc(ed, digits[--n]);
+}
+
+void put_key(Editor& ed, KeyCode key) {
+    char name[KEY_NAME_SIZE * 2];
+    key_name(name, key);
+    echo_puts(ed, name);
+}
+
+void format(Editor& ed, const char* fmt, va_list ap) {
+    for (const char* p = fmt; *p; ++p) {
+        if (*p != '%') {
+            echo_putc(ed, static_cast<unsigned char>(*p));
+            continue;
+        }
+        if (!*++p) break;
+        switch (*p) {
+        case 'c': put_key(ed, va_arg(ap, int)); break;
+        case 'd': put_number(ed, va_arg(ap, int), 10); break;
+        case 'o': put_number(ed, va_arg(ap, int), 8); break;
+        case 's': echo_puts(ed, va_arg(ap, const char*)); break;
+        case 'k':
+            for (int i = 0; i < ed.core.key_count; ++i) {
+                if (i > 0) echo_putc(ed, ' ');
+                put_key(ed, ed.core.keys[static_cast<std::size_t>(i)]);
+            }
+            break;
+        case 'l':
+            if (!*++p) return;
+            if (*p == 'd') put_number(ed, va_arg(ap, long), 10);
+            else echo_putc(ed, static_cast<unsigned char>(*p));
+            break;
+        default: echo_putc(ed, static_cast<unsigned char>(*p)); break;
+        }
+    }
+}
+
+void start_line(Editor& ed) {
+    term_set_colour(ed, COLOUR_TEXT);
+    term_move(ed, echo_row(ed), 0);
+    ed.echo.message = true;
+}
+
+}  // namespace
+
+void echo_putc(Editor& ed, int c) {
+    c &= 0xff;
+    if (chars::is_control(c)) {
+        put_raw(ed, '^');
+        put_raw(ed, c ^ 0x40);
+    } else {
+        put_raw(ed, c);
+    }
+}
+
+void echo_puts(Editor& ed, const char* s) {
+    while (*s) echo_putc(ed, static_cast<unsigned char>(*s++));
+}
+
+void echo_vprint(Editor& ed, const char* fmt, va_list ap) {
+    if (ed.macro.replaying) return;
+    start_line(ed);
+    format(ed, fmt, ap);
+    kanji_display_shift(ed, 0);
+    term_erase_line(ed);
+    ttflush(ed);
+}
+
+void echo_print(Editor& ed, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    echo_vprint(ed, fmt, ap);
+    va_end(ap);
+}
+
+int echo_y_or_n(Editor& ed, const char* question) {
+    if (ed.macro.replaying) return TRUE;
+    echo_print(ed, "%s? (y or n) ", question);
+    for (;;) {
+        KeyCode k = read_key(ed);
+        if (k == 'y' || k == 'Y') return TRUE;
+        if (k == 'n' || k == 'N') return FALSE;
+        if (k == KEY_ESC || k == ctrl('g')) return keyboard_quit(ed, arg::QUIET, 1);
+        echo_print(ed, "Please answer y or n.  %s? (y or n) ", question);
+    }
+}
+
+int echo_yes_or_no(Editor& ed, const char* question) {
+    if (ed.macro.replaying) return TRUE;
+    const char* prompt = "%s? (yes or no) ";
+    for (;;) {
+        char reply[64];
+        int s = echo_read(ed, prompt, reply, sizeof reply, question);
+        if (s == ABORT) return ABORT;
+        if (ed.macro.defining) macro_remove_last_text(ed);
+        if (strcasecmp(reply, "yes") == 0) return TRUE;
+        if (strcasecmp(reply, "no") == 0) return FALSE;
+        prompt = "Please answer yes or no.  %s? (yes or no) ";
+    }
+}
+
+void echo_preset_reply(Editor& ed, const char* s) {
+    ed.echo.preset = s;
+    ed.echo.preset_pending = true;
+}
+
+namespace {
+
+void rub_out(Editor& ed, char* buf, int& len) {
+    if (len == 0) return;
+    auto back = [&] {
+        term_put(ed, '\b');
+        term_put(ed, ' ');
+        term_put(ed, '\b');
+        --ed.term.cursor_col;
+    };
+    unsigned char last = static_cast<unsigned char>(buf[len - 1]);
+    back();
+    if (chars::is_control(last)) {
+        back();
+        --len;
+    } else if (chars::is_kanji(last) && len >= 2) {
+        back();
+        len -= 2;
+    } else {
+        --len;
+    }
+    buf[len] = '\0';
+}
+
+void add_char(Editor& ed, char* buf, int& len, int cap, int c) {
+    if (len >= cap - 1) return;
+    buf[len++] = static_cast<char>(c);
+    buf[len] = '\0';
+    echo_putc(ed, c);
+}
+
+void remove_completion(Editor& ed) {
+    if (ed.echo.completion_remove) ed.echo.completion_remove(ed);
+}
+
+}  // namespace
+
+int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int flags, va_list ap) {
+    EchoState& e = ed.echo;
+    if (cap <= 0) return FALSE;
+    buf[0] = '\0';
+    if (e.preset_pending) {
+        e.preset_pending = false;
+        std::strncpy(buf, e.preset ? e.preset : "", static_cast<std::size_t>(cap - 1));
+        buf[cap - 1] = '\0';
+        return TRUE;
+    }
+    MacroState& m = ed.macro;
+    if (m.replaying) {
+        Line* lp = m.current;
+        if (lp && lp != m.text) {
+            int n = lp->used < cap - 1 ? lp->used : cap - 1;
+            std::memcpy(buf, lp->text, static_cast<std::size_t>(n));
+            buf[n] = '\0';
+            m.current = lp->fwd;
+        }
+        return TRUE;
+    }
+
+    if (!(flags & reply::FRESH) && ed.term.cursor_row == echo_row(ed)) {
+        echo_putc(ed, ' ');
+    } else {
+        start_line(ed);
+    }
+    format(ed, prompt, ap);
+    kanji_display_shift(ed, 0);
+    term_erase_line(ed);
+
+    int kind = flags & reply::KINDS;
+    int len = 0;
+    for (;;) {
+        ttflush(ed);
+        KeyCode k = read_key(ed);
+        term_erase_line(ed);
+        switch (k) {
+        case 7:
+        case KEY_ESC:
+            keyboard_quit(ed, arg::QUIET, 0);
+            ttflush(ed);
+            remove_completion(ed);
+            return ABORT;
+        case 8:
+        case KEY_DEL:
+            rub_out(ed, buf, len);
+            continue;
+        case 21:
+        case 24:
+            while (len > 0) rub_out(ed, buf, len);
+            continue;
+        case 23:
+            while (len > 0 && !chars::is_word(static_cast<unsigned char>(buf[len - 1]))) rub_out(ed, buf, len);
+            while (len > 0 && chars::is_word(static_cast<unsigned char>(buf[len - 1]))) rub_out(ed, buf, len);
+            continue;
+        case 9:
+        case ' ':
+            if (kind && e.complete_step) {
+                len = e.complete_step(ed, buf, len, cap, k, flags);
+                continue;
+            }
+            add_char(ed, buf, len, cap, k);
+            continue;
+        case 10:
+        case 13:
+            if ((kind & reply::COMMANDS) && e.complete_on_return &&
+                !e.complete_on_return(ed, buf, &len, cap, flags)) {
+                if (e.complete_step) len = e.complete_step(ed, buf, len, cap, 9, flags);
+                continue;
+            }
+            break;
+        case 14:
+        case 16:
+            if (e.completion_scroll) e.completion_scroll(ed, k == 14);
+            continue;
+        case 17:
+        case 28:
+            add_char(ed, buf, len, cap, read_key(ed) & 0xff);
+            continue;
+        default:
+            add_char(ed, buf, len, cap, k & 0xff);
+            continue;
+        }
+        break;  // accepted
+    }
+    remove_completion(ed);
+    if (flags & reply::RETURN) {
+        term_put(ed, '\r');
+        ed.term.cursor_col = 0;
+        ttflush(ed);
+    }
+    if (m.defining) macro_add_text(ed, reinterpret_cast<const unsigned char*>(buf), len);
+    return len > 0 ? TRUE : FALSE;
+}
+
+int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...) {
+    va_list ap;
+    va_start(ap, flags);
+    int s = echo_read_vflags(ed, prompt, buf, cap, flags, ap);
+    va_end(ap);
+    return s;
+}
+
+int echo_read(Editor& ed, const char* prompt, char* buf, int cap, ...) {
+    va_list ap;
+    va_start(ap, cap);
+    int s = echo_read_vflags(ed, prompt, buf, cap, reply::FRESH | reply::RETURN, ap);
+    va_end(ap);
+    return s;
+}
+
+}  // namespace qe

@@ -1,0 +1,42 @@
+// The echo line: messages, questions and typed replies on the last row.
+#pragma once
+
+#include <cstdarg>
+
+namespace qe {
+
+struct Editor;
+
+namespace reply {
+inline constexpr int COMMANDS = 0x01;  // complete command names
+inline constexpr int BUFFERS = 0x02;   // complete buffer names
+inline constexpr int FILES = 0x04;     // complete file names
+inline constexpr int FRESH = 0x08;     // always start at column 0
+inline constexpr int RETURN = 0x10;    // send a carriage return after the reply
+inline constexpr int KINDS = 0x07;
+}  // namespace reply
+
+struct EchoState {
+    bool message = false;       // a message or fresh prompt is on the echo line
+    bool preset_pending = false;
+    const char* preset = nullptr;
+    // Completion hooks (set by the completion module when it is built in).
+    int (*complete_step)(Editor&, char* buf, int len, int cap, int key, int flags) = nullptr;
+    int (*complete_on_return)(Editor&, char* buf, int* len, int cap, int flags) = nullptr;
+    bool (*completion_scroll)(Editor&, bool forward) = nullptr;
+    bool (*completion_remove)(Editor&) = nullptr;
+};
+
+// Formatting directives: %c key name, %d, %o, %ld, %s, %k current key sequence.
+void echo_print(Editor& ed, const char* fmt, ...);
+void echo_vprint(Editor& ed, const char* fmt, va_list ap);
+int echo_y_or_n(Editor& ed, const char* question);
+int echo_yes_or_no(Editor& ed, const char* question);
+int echo_read(Editor& ed, const char* prompt, char* buf, int cap, ...);
+int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...);
+int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int flags, va_list ap);
+void echo_preset_reply(Editor& ed, const char* s);
+void echo_putc(Editor& ed, int c);
+void echo_puts(Editor& ed, const char* s);
+
+}  // namespace qe

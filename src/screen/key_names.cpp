@@ -1,0 +1,44 @@
+#include "screen/key_names.h"
+
+#include <cstring>
+
+namespace qe {
+
+char* key_name(char* buf, KeyCode key) {
+    if (key < 0) key &= 0xff;
+    const char* fixed = nullptr;
+    switch (key) {
+    case 0: fixed = "NUL"; break;
+    case 9: fixed = "TAB"; break;
+    case 10: fixed = "LFD"; break;
+    case 13: fixed = "RET"; break;
+    case 27: fixed = "ESC"; break;
+    case 32: fixed = "SPC"; break;
+    case 127: fixed = "DEL"; break;
+    default: break;
+    }
+    if (fixed) {
+        std::strcpy(buf, fixed);
+        return buf + std::strlen(fixed);
+    }
+    char* p = buf;
+    if (key < 32) {
+        int c = key ^ 0x40;
+        if (c >= 'A' && c <= 'Z') c += 0x20;
+        *p++ = 'C';
+        *p++ = '-';
+        *p++ = static_cast<char>(c);
+    } else if (key < 127) {
+        *p++ = static_cast<char>(key);
+    } else {
+        // Bytes from 128 up (and meta keys) in octal, nine bits.
+        *p++ = '0';
+        *p++ = static_cast<char>('0' + ((key >> 6) & 7));
+        *p++ = static_cast<char>('0' + ((key >> 3) & 7));
+        *p++ = static_cast<char>('0' + (key & 7));
+    }
+    *p = '\0';
+    return p;
+}
+
+}  // namespace qe

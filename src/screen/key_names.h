@@ -1,0 +1,13 @@
+// Names of keys as messages, prompts and listings show them.
+#pragma once
+
+#include "core/defs.h"
+
+namespace qe {
+
+inline constexpr int KEY_NAME_SIZE = 5;  // room one name needs, NUL included
+
+// Writes the name into buf and returns a pointer to its terminating NUL.
+char* key_name(char* buf, KeyCode key);
+
+}  // namespace qe

@@ -1,0 +1,91 @@
+// suspend-vemla: hands the terminal to a subshell (the Bourne shell) or to
+// the parent shell's job control (any other shell), then redraws.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/commands.h"
+#include "core/editor.h"
+#include "screen/display.h"
+#include "screen/echo.h"
+#include "text/windows.h"
+
+namespace qe {
+
+namespace {
+
+const char* choose_shell() {
+    if (const char* s = std::getenv("SHELL")) return s;
+    if (const char* s = std::getenv("shell")) return s;
+    return "/bin/sh";
+}
+
+void erase_message(Editor& ed) {
+    if (!ed.echo.message) return;
+    term_move(ed, ed.term.rows - 1, 0);
+    term_erase_line(ed);
+    ed.echo.message = false;
+}
+
+}  // namespace
+
+int suspend_vemla(Editor& ed, int, int) {
+    if (!ed.subshell.shell) ed.subshell.shell = choose_shell();
+    const char* shell = ed.subshell.shell;
+    int H = ed.term.rows;
+    term_set_colour(ed, COLOUR_TEXT);
+    term_reset_region(ed);
+    if (std::strcmp(shell, "/bin/csh") == 0) {
+        erase_message(ed);
+        term_move(ed, H - 2, 0);
+    } else {
+        term_move(ed, H - 1, 0);
+        erase_message(ed);
+    }
+    term_close(ed);
+
+    if (std::strcmp(shell, "/bin/sh") == 0) {
+        struct sigaction ignore {}, old_int {}, old_quit {}, old_winch {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &old_int);
+        sigaction(SIGQUIT, &ignore, &old_quit);
+        sigaction(SIGWINCH, &ignore, &old_winch);
+        auto restore = [&] {
+            sigaction(SIGINT, &old_int, nullptr);
+            sigaction(SIGQUIT, &old_quit, nullptr);
+            sigaction(SIGWINCH, &old_winch, nullptr);
+        };
+        pid_t pid = fork();
+        if (pid < 0) {
+            restore();
+            term_resume(ed);
+            echo_print(ed, "Failed to create process");
+            return FALSE;
+        }
+        if (pid == 0) {
+            // The child gets the default signal handling back.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGQUIT, SIG_DFL);
+            signal(SIGWINCH, SIG_DFL);
+            execl(shell, "sh", "-i", static_cast<char*>(nullptr));
+            _exit(0);
+        }
+        for (;;) {
+            pid_t w = wait(nullptr);
+            if (w == pid || (w < 0 && errno != EINTR)) break;
+        }
+        restore();
+        redraw_display(ed, arg::QUIET, 0);
+    } else {
+        kill(0, SIGTSTP);
+        redraw_display(ed, arg::QUIET, 0);
+    }
+    ed.display.full_redraw = true;
+    return term_resume(ed);
+}
+
+}  // namespace qe

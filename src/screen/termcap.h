@@ -1,0 +1,36 @@
+// A small reader for termcap-format terminal descriptions.
+//
+// termcap_entry finds a terminal's description in the file named by TERMCAP
+// (else /etc/termcap; when TERMCAP is unset and that file cannot be opened, in
+// the database built into the program), joins continuation lines and tc
+// references, and makes it the current entry. The entry string starts at the
+// ':' after the names: ":co#80:li#24:cm=...:".
+#pragma once
+
+namespace qe {
+
+inline constexpr int TERMCAP_ENTRY_SIZE = 1024;
+inline constexpr int TERMCAP_GOTO_SIZE = 64;
+
+struct TermcapState {
+    const char* entry = nullptr;           // current entry, owned by the caller
+    char goto_result[TERMCAP_GOTO_SIZE] = {};  // overwritten by every expansion
+};
+
+// 1 found, 0 not found, -1 the file cannot be opened. buffer holds
+// TERMCAP_ENTRY_SIZE bytes.
+int termcap_entry(TermcapState& tc, char* buffer, const char* name);
+int termcap_number(const TermcapState& tc, const char* name);
+// The decoded string, stored at *area, which then points past its NUL; null
+// when name is not a string capability.
+char* termcap_string(const TermcapState& tc, const char* name, char** area);
+const char* termcap_goto(TermcapState& tc, const char* str, int column, int row);
+
+using ByteSink = void (*)(void* context, int byte);
+// Sends str without its padding prefix.
+void termcap_put(const char* str, int affected, ByteSink sink, void* context);
+
+// The built-in database in termcap format.
+const char* termcap_builtin();
+
+}  // namespace qe

@@ -1,0 +1,25 @@
+// Pieces of the termcap reader shared with its tests: the lookup runs over
+// any source that can be opened as a stream again and again (tc references
+// reopen it), so the built-in database can be read without touching the
+// environment or /etc/termcap.
+#pragma once
+
+#include <cstdio>
+
+#include "screen/termcap.h"
+
+namespace qe {
+
+// Opens the database afresh for one pass; null when it cannot be opened.
+using TermcapOpener = FILE* (*)(const void* context);
+
+// termcap_entry over the source given by open/context.
+int termcap_entry_from(TermcapState& tc, char* buffer, const char* name,
+                       TermcapOpener open, const void* context);
+
+// context is a file name.
+FILE* termcap_open_file(const void* context);
+// context is a NUL-terminated termcap text, read in place.
+FILE* termcap_open_text(const void* context);
+
+}  // namespace qe

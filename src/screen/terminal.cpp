@@ -1,0 +1,402 @@
+#include "screen/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/editor.h"
+#include "text/windows.h"
+
+namespace qe {
+
+namespace {
+
+// Set by the window-size signal; the key reader acts on it. A signal handler
+// can only reach process-wide state, so this one flag lives outside Editor.
+volatile std::sig_atomic_t resize_pending = 0;
+
+void on_window_change(int) { resize_pending = 1; }
+
+void put_sink(void* context, int c) { term_put(*static_cast<Editor*>(context), c); }
+void count_sink(void* context, int) { ++*static_cast<int*>(context); }
+
+void send(Editor& ed, const char* cap) {
+    if (cap) termcap_put(cap, 1, put_sink, &ed);
+}
+
+void send_goto(Editor& ed, const char* cap, int column, int row) {
+    send(ed, termcap_goto(ed.term.termcap, cap, column, row));
+}
+
+bool present(const char* cap) { return cap && *cap; }
+
+// Leaves at once after the keyboard went away: the terminal mode is restored
+// as far as it still can be, and nothing is saved.
+[[noreturn]] void input_lost(Editor& ed) {
+    TermState& t = ed.term;
+    if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
+    if (!t.scripted && present(t.te)) {
+        std::string bytes;
+        termcap_put(t.te, 1, [](void* c, int b) { static_cast<std::string*>(c)->push_back(static_cast<char>(b)); }, &bytes);
+        if (write(t.out_fd, bytes.data(), bytes.size()) < 0) {
+            // Nothing more can be done for a terminal that is gone.
+        }
+    }
+    std::exit(1);
+}
+
+}  // namespace
+
+void panic(const char* message) {
+    std::fprintf(stderr, "panic: %s\n", message);
+    std::fflush(stderr);
+    std::abort();
+}
+
+bool term_take_resize() {
+    if (!resize_pending) return false;
+    resize_pending = 0;
+    return true;
+}
+
+void term_install_resize_handler() {
+    struct sigaction sa {};
+    sa.sa_handler = on_window_change;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a blocked key read returns so the resize is seen
+    sigaction(SIGWINCH, &sa, nullptr);
+}
+
+int term_cost(const char* s) {
+    int n = 0;
+    if (s) termcap_put(s, 1, count_sink, &n);
+    return n;
+}
+
+void term_open(Editor& ed) {
+    TermState& t = ed.term;
+    const char* name = std::getenv("TERM");
+    if (!name) {
+        std::printf("Environment variable TERM not defined!\n");
+        std::exit(1);
+    }
+    if (termcap_entry(t.termcap, t.open_entry, name) != 1) {
+        std::printf("Unknown terminal type %s!\n", name);
+        std::exit(1);
+    }
+    term_resume(ed);
+    term_install_resize_handler();
+}
+
+int term_resume(Editor& ed) {
+    TermState& t = ed.term;
+    if (!t.scripted) {
+        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic("aborting due to terminal initialize failure");
+        termios raw = t.saved_mode;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic("aborting due to terminal initialize failure");
+        t.raw = true;
+    }
+    term_measure(ed);
+    return TRUE;
+}
+
+int term_close(Editor& ed) {
+    TermState& t = ed.term;
+    ttflush(ed);
+    if (t.raw) {
+        tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
+        t.raw = false;
+    }
+    return TRUE;
+}
+
+void term_finish(Editor& ed) {
+    if (present(ed.term.te)) send(ed, ed.term.te);
+}
+
+void term_measure(Editor& ed) {
+    TermState& t = ed.term;
+    int rows = 0, cols = 0;
+    if (t.scripted) {
+        rows = t.scripted_rows;
+        cols = t.scripted_cols;
+    } else {
+        winsize ws{};
+        if (ioctl(t.out_fd, TIOCGWINSZ, &ws) == 0) {
+            rows = ws.ws_row;
+            cols = ws.ws_col;
+        }
+    }
+    if (rows == 0 || cols == 0) {
+        rows = termcap_number(t.termcap, "li");
+        cols = termcap_number(t.termcap, "co");
+        if (rows <= 0 || cols <= 0) {
+            rows = 24;
+            cols = 80;
+        }
+    }
+    t.rows = rows > MAX_ROWS ? MAX_ROWS : rows;
+    t.cols = cols > MAX_COLS ? MAX_COLS : cols;
+}
+
+void term_resize(Editor& ed) {
+    term_measure(ed);
+    TermState& t = ed.term;
+    if (t.rows < 1) t.rows = 1;
+    if (t.cols < 1) t.cols = 1;
+}
+
+void term_setup(Editor& ed) {
+    TermState& t = ed.term;
+    const char* name = std::getenv("TERM");
+    if (!name) panic("Could not determine terminal type");
+    if (termcap_entry(t.termcap, t.entry, name) != 1) {
+        std::string message = std::string("Unknown terminal type ") + name;
+        panic(message.c_str());
+    }
+    char* area = t.area;
+    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area); };
+    t.li = termcap_number(t.termcap, "li");
+    t.cd = get("cd");
+    t.cm = get("cm");
+    t.ce = get("ce");
+    t.up = get("up");
+    t.al = get("al");
+    t.dl = get("dl");
+    t.AL = get("AL");
+    t.DL = get("DL");
+    t.ti = get("ti");
+    t.te = get("te");
+    t.so = get("so");
+    t.se = get("se");
+    t.cs = get("cs");
+    t.sf = get("sf");
+    if (!present(t.sf)) t.sf = get("do");
+    if (!present(t.sf)) t.sf = get("nl");
+    if (!present(t.sf)) t.sf = "\n";
+    t.sr = get("sr");
+    t.sg = termcap_number(t.termcap, "sg");
+    if (area > t.area + sizeof t.area) panic("Terminal description too big!\n");
+    if (!t.cm || !t.up) panic("This terminal is to stupid to run Orvane\n");
+
+    term_resize(ed);
+    for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd})
+        if (!present(*cap)) *cap = nullptr;
+
+    t.erase_cost = t.ce ? term_cost(t.ce) : t.cols;
+    if (t.cs && t.sr) t.insert_cost = 2 * term_cost(t.cs) + term_cost(t.sr);
+    else if (t.AL) t.insert_cost = term_cost(t.AL);
+    else if (t.al) t.insert_cost = term_cost(t.al);
+    else t.insert_cost = NO_CAP_COST;
+    if (t.cs) t.delete_cost = 2 * term_cost(t.cs) + term_cost(t.sf);
+    else if (t.DL) t.delete_cost = term_cost(t.DL);
+    else if (t.dl) t.delete_cost = term_cost(t.dl);
+    else t.delete_cost = NO_CAP_COST;
+    t.insdel = (t.al || t.AL) && (t.dl || t.DL);
+    if (present(t.ti)) send(ed, t.ti);
+}
+
+void term_put(Editor& ed, int c) {
+    TermState& t = ed.term;
+    if (t.out_count >= OUTPUT_BUFFER_SIZE) ttflush(ed);
+    t.out[t.out_count++] = static_cast<unsigned char>(c);
+}
+
+void term_puts(Editor& ed, const char* s) {
+    while (*s) term_put(ed, static_cast<unsigned char>(*s++));
+}
+
+void ttflush(Editor& ed) {
+    TermState& t = ed.term;
+    if (t.out_count == 0) return;
+    if (t.scripted) {
+        t.captured.append(reinterpret_cast<const char*>(t.out), static_cast<std::size_t>(t.out_count));
+        t.out_count = 0;
+        return;
+    }
+    // A tty may take the bytes in parts, and a signal may interrupt the write.
+    int done = 0;
+    while (done < t.out_count) {
+        ssize_t n = write(t.out_fd, t.out + done, static_cast<std::size_t>(t.out_count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) panic("ttflush write failed");
+        done += static_cast<int>(n);
+    }
+    t.out_count = 0;
+}
+
+int term_get(Editor& ed) {
+    TermState& t = ed.term;
+    if (!t.pushed.empty()) {
+        int k = t.pushed.back();
+        t.pushed.pop_back();
+        return k;
+    }
+    if (t.scripted) {
+        // A scripted session that runs out of keys quits whatever asked.
+        if (t.script.empty()) return 7;
+        int k = t.script.front();
+        t.script.pop_front();
+        return k;
+    }
+    for (;;) {
+        unsigned char c;
+        ssize_t n = read(t.in_fd, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) {
+            if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{t.in_fd, POLLIN, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
+        input_lost(ed);
+    }
+}
+
+void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
+
+bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty(); }
+
+void term_bell(Editor& ed) {
+    term_put(ed, 7);
+    ttflush(ed);
+}
+
+void term_move(Editor& ed, int row, int col) {
+    TermState& t = ed.term;
+    if (row == t.cursor_row && col == t.cursor_col) return;
+    send_goto(ed, t.cm, col, row);
+    t.cursor_row = row;
+    t.cursor_col = col;
+}
+
+void term_erase_line(Editor& ed) {
+    TermState& t = ed.term;
+    if (t.ce) {
+        send(ed, t.ce);
+        return;
+    }
+    if (t.cursor_col != UNKNOWN_POS)
+        for (int c = t.cursor_col; c < t.cols; ++c) term_put(ed, ' ');
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+}
+
+void term_erase_page(Editor& ed) {
+    TermState& t = ed.term;
+    if (t.cd) {
+        send(ed, t.cd);
+        return;
+    }
+    int row = t.cursor_row;
+    term_erase_line(ed);
+    if (row != UNKNOWN_POS) {
+        if (!t.insdel) {
+            for (int r = row + 1; r <= t.li - 1; ++r) {
+                term_move(ed, r, 0);
+                term_erase_line(ed);
+            }
+        } else if (t.li - row - 1 > 0) {
+            ttdell(ed, row + 1, t.li - 1, t.li - row - 1);
+        }
+    }
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+}
+
+namespace {
+
+void delete_rows(Editor& ed, int n) {
+    TermState& t = ed.term;
+    if (t.DL) send_goto(ed, t.DL, 0, n);
+    else
+        for (int i = 0; i < n; ++i) send(ed, t.dl);
+}
+
+void insert_rows(Editor& ed, int n) {
+    TermState& t = ed.term;
+    if (t.AL) send_goto(ed, t.AL, 0, n);
+    else
+        for (int i = 0; i < n; ++i) send(ed, t.al);
+}
+
+}  // namespace
+
+void ttinsl(Editor& ed, int row, int bottom, int n) {
+    TermState& t = ed.term;
+    if (row == bottom) {
+        term_move(ed, row, 0);
+        term_erase_line(ed);
+        return;
+    }
+    if (t.cs && t.sr) {
+        term_set_region(ed, row, bottom);
+        term_move(ed, row, 0);
+        for (int i = 0; i < n; ++i) send(ed, t.sr);
+        term_reset_region(ed);
+        return;
+    }
+    if (!t.insdel) panic("ttinsl: Can't insert/delete line");
+    term_move(ed, bottom - n + 1, 0);
+    delete_rows(ed, n);
+    term_move(ed, row, 0);
+    insert_rows(ed, n);
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+}
+
+void ttdell(Editor& ed, int row, int bottom, int n) {
+    TermState& t = ed.term;
+    if (row == bottom) {
+        term_move(ed, bottom, 0);
+        term_erase_line(ed);
+        return;
+    }
+    if (t.cs) {
+        term_set_region(ed, row, bottom);
+        term_move(ed, bottom, 0);
+        for (int i = 0; i < n; ++i) send(ed, t.sf);
+        term_reset_region(ed);
+        return;
+    }
+    if (!t.insdel) panic("ttdell: Can't insert/delete line");
+    term_move(ed, row, 0);
+    delete_rows(ed, n);
+    term_move(ed, bottom - n + 1, 0);
+    insert_rows(ed, n);
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+}
+
+void term_set_region(Editor& ed, int top, int bottom) {
+    TermState& t = ed.term;
+    if (!t.cs || (top == t.region_top && bottom == t.region_bottom)) return;
+    send_goto(ed, t.cs, bottom, top);
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+    t.region_top = top;
+    t.region_bottom = bottom;
+}
+
+void term_reset_region(Editor& ed) {
+    TermState& t = ed.term;
+    if (!t.cs) return;
+    send_goto(ed, t.cs, (t.li > t.rows ? t.li : t.rows) - 1, 0);
+    t.cursor_row = t.cursor_col = UNKNOWN_POS;
+    t.region_top = t.region_bottom = UNKNOWN_POS;
+}
+
+void term_set_colour(Editor& ed, int colour) {
+    TermState& t = ed.term;
+    if (colour == t.colour) return;
+    send(ed, colour == COLOUR_MODE ? t.so : t.se);
+    t.colour = colour;
+}
+
+}  // namespace qe

@@ -1,0 +1,119 @@
+// The terminal driver: the only code that talks to the terminal.
+//
+// Capabilities used:
+//   cm cursor motion (required)     up cursor up (required, presence only)
+//   ce erase to end of row          cd erase to end of screen
+//   al/dl insert/delete one row     AL/DL insert/delete n rows
+//   cs scrolling region             sr/sf reverse/forward scroll (sf falls
+//   so/se standout on/off                 back to do, nl, then a newline)
+//   ti/te enter/leave the screen    li rows, co columns, sg standout glitch
+// Coordinates are 0-based; the last row is the echo line.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "screen/termcap.h"
+
+namespace qe {
+
+struct Editor;
+
+inline constexpr int MAX_ROWS = 66;
+inline constexpr int MAX_COLS = 132;
+inline constexpr int UNKNOWN_POS = 1000;
+inline constexpr int OUTPUT_BUFFER_SIZE = 512;
+inline constexpr int NO_CAP_COST = 8712;  // MAX_ROWS * MAX_COLS
+
+enum Colour : int { COLOUR_UNKNOWN = 0, COLOUR_TEXT = 1, COLOUR_MODE = 2 };
+
+struct TermState {
+    // Platform side. Tests point the descriptors at a pseudo-terminal, or
+    // feed keys from `script` and collect output in `captured`.
+    int in_fd = 0;
+    int out_fd = 1;
+    bool scripted = false;              // keys from script, output to captured
+    std::deque<unsigned char> script;
+    std::string captured;
+    int scripted_rows = 24;             // the window size a scripted terminal reports
+    int scripted_cols = 80;
+    termios saved_mode{};
+    bool raw = false;
+
+    int rows = 24;
+    int cols = 80;
+
+    unsigned char out[OUTPUT_BUFFER_SIZE] = {};
+    int out_count = 0;
+    std::vector<int> pushed;            // last in, first out
+
+    int cursor_row = UNKNOWN_POS;
+    int cursor_col = UNKNOWN_POS;
+    int region_top = UNKNOWN_POS;
+    int region_bottom = UNKNOWN_POS;
+    int colour = COLOUR_UNKNOWN;
+
+    TermcapState termcap;
+    char entry[TERMCAP_ENTRY_SIZE] = {};
+    char open_entry[TERMCAP_ENTRY_SIZE] = {};  // the lookup of term_open
+    char area[TERMCAP_ENTRY_SIZE] = {};        // decoded strings
+    const char* cm = nullptr;
+    const char* up = nullptr;
+    const char* ce = nullptr;
+    const char* cd = nullptr;
+    const char* al = nullptr;
+    const char* dl = nullptr;
+    const char* AL = nullptr;
+    const char* DL = nullptr;
+    const char* cs = nullptr;
+    const char* sr = nullptr;
+    const char* sf = nullptr;
+    const char* so = nullptr;
+    const char* se = nullptr;
+    const char* ti = nullptr;
+    const char* te = nullptr;
+    int li = -1;
+    int sg = -1;
+
+    int erase_cost = 0;   // bytes of ce, or the column count without it
+    int insert_cost = NO_CAP_COST;
+    int delete_cost = NO_CAP_COST;
+    bool insdel = false;  // rows can be inserted and deleted
+};
+
+void term_open(Editor& ed);
+void term_setup(Editor& ed);
+int term_resume(Editor& ed);
+int term_close(Editor& ed);
+void term_finish(Editor& ed);
+void term_put(Editor& ed, int c);
+void term_puts(Editor& ed, const char* s);
+void ttflush(Editor& ed);
+int term_get(Editor& ed);
+void term_unget(Editor& ed, int key);
+bool term_typeahead(const Editor& ed);
+void term_bell(Editor& ed);
+void term_move(Editor& ed, int row, int col);
+void term_erase_line(Editor& ed);
+void term_erase_page(Editor& ed);
+void ttinsl(Editor& ed, int row, int bottom, int n);
+void ttdell(Editor& ed, int row, int bottom, int n);
+void term_set_region(Editor& ed, int top, int bottom);
+void term_reset_region(Editor& ed);
+void term_set_colour(Editor& ed, int colour);
+void term_measure(Editor& ed);
+void term_resize(Editor& ed);
+int term_cost(const char* s);
+
+// Writes "panic: " and the message to standard error and aborts.
+[[noreturn]] void panic(const char* message);
+
+// A window-size change seen by the signal handler and not yet acted on.
+bool term_take_resize();
+void term_install_resize_handler();
+
+}  // namespace qe

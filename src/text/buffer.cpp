@@ -1,0 +1,171 @@
+#include "text/buffer.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/editor.h"
+#include "screen/echo.h"
+#include "text/line.h"
+#include "text/windows.h"
+
+namespace qe {
+
+Line* Buffer::first_line() const { return header->fwd; }
+
+Buffer* buffer_find(Editor& ed, const char* name, bool create) {
+    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+        if (bp->name == name) return bp;
+    if (!create) return nullptr;
+
+    auto* bp = new (std::nothrow) Buffer;
+    if (!bp) {
+        echo_print(ed, "Can't get %d bytes", static_cast<int>(sizeof(Buffer)));
+        return nullptr;
+    }
+    bp->name = name;
+    bp->header = line_alloc_exact(ed, 0);
+    if (!bp->header) {
+        delete bp;
+        return nullptr;
+    }
+    bp->header->used = 0;
+    bp->saved_dot = bp->header;
+    bp->flags = ed.core.default_flags;
+    bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
+    for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
+    kanji_buffer_init(ed, bp);
+    bp->next = ed.core.buffers;
+    ed.core.buffers = bp;
+    return bp;
+}
+
+int buffer_clear(Editor& ed, Buffer* bp) {
+    if (bp->changed()) {
+        int s = echo_yes_or_no(ed, "Buffer modified; kill anyway");
+        if (s != TRUE) return s;
+    }
+    bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    while (bp->header->fwd != bp->header) line_free(ed, bp->header->fwd);
+    bp->saved_dot = bp->header;
+    bp->saved_dot_offset = 0;
+    bp->saved_mark = nullptr;
+    bp->saved_mark_offset = 0;
+    return TRUE;
+}
+
+void buffer_free(Buffer* bp) {
+    if (bp->header) {
+        while (bp->header->fwd != bp->header) {
+            Line* lp = bp->header->fwd;
+            line_unlink(lp);
+            line_release(lp);
+        }
+        line_release(bp->header);
+    }
+    delete bp;
+}
+
+namespace {
+
+void save_window_positions(Buffer* bp, const Window* wp) {
+    bp->saved_dot = wp->dot_line;
+    bp->saved_dot_offset = wp->dot_offset;
+    bp->saved_mark = wp->mark_line;
+    bp->saved_mark_offset = wp->mark_offset;
+}
+
+}  // namespace
+
+void window_release_buffer(Window* wp) {
+    Buffer* old = wp->buffer;
+    if (old && --old->window_count == 0) save_window_positions(old, wp);
+}
+
+int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
+    if (wp->buffer == bp) {
+        wp->flags |= static_cast<uint8_t>(flags);
+        return TRUE;
+    }
+    bp->alternate = wp->buffer;
+    window_release_buffer(wp);
+    wp->buffer = bp;
+    if (++bp->window_count == 1) {
+        wp->dot_line = bp->saved_dot;
+        wp->dot_offset = bp->saved_dot_offset;
+        wp->mark_line = bp->saved_mark;
+        wp->mark_offset = bp->saved_mark_offset;
+    } else {
+        for (Window* other = ed.core.windows; other; other = other->next) {
+            if (other != wp && other->buffer == bp) {
+                wp->dot_line = other->dot_line;
+                wp->dot_offset = other->dot_offset;
+                wp->mark_line = other->mark_line;
+                wp->mark_offset = other->mark_offset;
+                break;
+            }
+        }
+    }
+    wp->flags |= static_cast<uint8_t>(flags | wflag::MODE);
+    return TRUE;
+}
+
+Window* popup_buffer(Editor& ed, Buffer* bp) {
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->buffer == bp) {
+            wp->flags |= wflag::REFRAME | wflag::FULL;
+            return wp;
+        }
+    }
+    Window* wp = other_window_for_popup(ed);
+    if (!wp) return nullptr;
+    show_buffer(ed, bp, wp, wflag::FULL);
+    return wp;
+}
+
+int buffer_append_line(Editor& ed, Buffer* bp, const char* text) {
+    int n = static_cast<int>(std::strlen(text));
+    Line* lp = line_alloc_exact(ed, n);
+    if (!lp) return FALSE;
+    std::memcpy(lp->text, text, static_cast<std::size_t>(n));
+    line_link_before(lp, bp->header);
+    return TRUE;
+}
+
+int show_listing(Editor& ed, Buffer* bp) {
+    bp->saved_dot = bp->first_line();
+    bp->saved_dot_offset = 0;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->dot_line = bp->first_line();
+        wp->dot_offset = 0;
+        wp->flags |= wflag::FULL;
+    }
+    return popup_buffer(ed, bp) ? TRUE : FALSE;
+}
+
+int save_some_buffers(Editor& ed, int flags) {
+    bool any = false;
+    bool unsaved = false;
+    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+        if (bp->file_name[0] == '\0' || !bp->changed()) continue;
+        any = true;
+        int answer = TRUE;
+        if (flags != arg::UNIVERSAL) {
+            std::string question = std::string("Save file ") + bp->file_name;
+            answer = echo_y_or_n(ed, question.c_str());
+            if (answer == ABORT) return ABORT;
+        }
+        if (answer == TRUE && ed.core.save_buffer && ed.core.save_buffer(ed, bp) == TRUE) {
+            bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+            mark_mode_lines(ed, bp);
+        } else {
+            unsaved = true;
+        }
+    }
+    if (!any) echo_print(ed, "(No files need saving)");
+    return unsaved ? 1 : 0;
+}
+
+void readonly_message(Editor& ed) { echo_print(ed, "Buffer is read-only: #<buffer %s>", ed.cb()->name.c_str()); }
+
+}  // namespace qe

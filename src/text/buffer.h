@@ -1,0 +1,84 @@
+// Buffers and the window record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/defs.h"
+
+namespace qe {
+
+struct Line;
+struct ModeRow;
+struct Editor;
+
+// Buffer flag bits.
+namespace bflag {
+inline constexpr uint8_t CHANGED = 0x01;
+inline constexpr uint8_t BACKUP = 0x02;     // backup pending before the first save
+inline constexpr uint8_t OVERWRITE = 0x08;
+inline constexpr uint8_t AUTOFILL = 0x10;
+inline constexpr uint8_t READONLY = 0x20;
+}  // namespace bflag
+
+inline constexpr int MODE_SLOTS = 4;
+inline constexpr int FILE_NAME_SIZE = 80;
+inline constexpr int BUFFER_NAME_REPLY = 24;  // reply buffer for typed buffer names
+
+struct Buffer {
+    Buffer* next = nullptr;       // buffer list, newest first
+    std::string name;
+    Buffer* alternate = nullptr;  // the buffer this one replaced in a window last
+    Line* saved_dot = nullptr;    // meaningful while no window shows the buffer
+    Line* saved_mark = nullptr;
+    Line* header = nullptr;       // the ring
+    ModeRow* modes[MODE_SLOTS] = {};  // slot 0 is always fundamental
+    int16_t saved_dot_offset = 0;
+    int16_t saved_mark_offset = 0;
+    int16_t top_mode = 0;         // index of the last used mode slot
+    int8_t window_count = 0;
+    uint8_t flags = 0;
+    char file_name[FILE_NAME_SIZE] = {};
+    int8_t kanji_code = 0;        // kanji-fileio-code
+
+    bool changed() const { return flags & bflag::CHANGED; }
+    bool read_only() const { return flags & bflag::READONLY; }
+    Line* first_line() const;
+};
+
+// Window flag bits: what the next display update must redraw.
+namespace wflag {
+inline constexpr uint8_t REFRAME = 0x01;
+inline constexpr uint8_t MOVED = 0x02;
+inline constexpr uint8_t EDIT = 0x04;      // only the dot line changed
+inline constexpr uint8_t FULL = 0x08;      // every row of the window
+inline constexpr uint8_t MODE = 0x10;      // the mode line
+}  // namespace wflag
+
+struct Window {
+    Window* next = nullptr;       // window list, top of the screen first
+    Buffer* buffer = nullptr;
+    Line* top_line = nullptr;
+    Line* dot_line = nullptr;
+    Line* mark_line = nullptr;    // null until a mark is set
+    int16_t top_row_offset = 0;   // rows of the top line hidden above the window
+    int16_t dot_offset = 0;
+    int16_t mark_offset = 0;
+    int8_t first_row = 0;
+    int8_t rows = 0;              // text rows, the mode line not counted
+    int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
+    uint8_t flags = 0;
+    int8_t dot_line_height = 0;   // screen rows of the dot line at the last redraw
+};
+
+Buffer* buffer_find(Editor& ed, const char* name, bool create);
+int buffer_clear(Editor& ed, Buffer* bp);
+int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags);
+Window* popup_buffer(Editor& ed, Buffer* bp);
+int buffer_append_line(Editor& ed, Buffer* bp, const char* text);
+int show_listing(Editor& ed, Buffer* bp);
+int save_some_buffers(Editor& ed, int flags);
+void readonly_message(Editor& ed);
+void buffer_free(Buffer* bp);  // frees the ring, the header and the record
+
+}  // namespace qe

@@ -1,0 +1,32 @@
+// The kill buffer: one growable byte array. Kills append at the end or
+// prepend at the start; the killed text is the bytes [start, end).
+#pragma once
+
+namespace qe {
+
+struct Editor;
+
+struct KillBuffer {
+    unsigned char* storage = nullptr;  // null while nothing has been allocated
+    int capacity = 0;
+    int start = 0;
+    int end = 0;
+
+    KillBuffer() = default;
+    KillBuffer(const KillBuffer&) = delete;
+    KillBuffer& operator=(const KillBuffer&) = delete;
+    ~KillBuffer();
+
+    bool empty() const { return start == end; }
+    int size() const { return end - start; }
+};
+
+inline constexpr int KILL_GROWTH = 8192;
+inline constexpr int KILL_APPEND_ROOM = 2048;  // room left in front when growing for appending
+
+void kill_clear(Editor& ed);
+int kinsert(Editor& ed, int c, int direction);       // direction 1 append, 2 prepend
+int kill_char_at(const Editor& ed, int i);           // -1 outside the text
+int kill_grow(Editor& ed, int direction);
+
+}  // namespace qe

@@ -1,0 +1,335 @@
+#include "text/line.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/chars.h"
+#include "core/editor.h"
+#include "screen/echo.h"
+
+namespace qe {
+
+Line* line_alloc_exact(Editor& ed, int n) {
+    if (n < 0 || n > LINE_MAX_BYTES) {
+        echo_print(ed, "Line too long");
+        return nullptr;
+    }
+    std::size_t block = LINE_HEADER + static_cast<std::size_t>(n);
+    if (block < 16) block = 16;
+    block = (block + 7) & ~std::size_t{7};
+    auto* lp = static_cast<Line*>(std::malloc(block));
+    if (!lp) {
+        echo_print(ed, "Can't get %d bytes", static_cast<int>(block));
+        return nullptr;
+    }
+    // The rounding may give more room than a 16-bit capacity can count.
+    lp->capacity = static_cast<int16_t>(std::min<std::size_t>(block - LINE_HEADER, LINE_MAX_BYTES));
+    lp->used = static_cast<int16_t>(n);
+    lp->fwd = lp->back = lp;
+    return lp;
+}
+
+Line* line_alloc(Editor& ed, int n) {
+    int room = (n / 16 + 1) * 16;  // the smallest multiple of 16 above n
+    if (room > LINE_MAX_BYTES) room = n;
+    Line* lp = line_alloc_exact(ed, room);
+    if (lp) lp->used = static_cast<int16_t>(n);
+    return lp;
+}
+
+void line_release(Line* lp) { std::free(lp); }
+
+void mark_changed(Editor& ed, int flags) {
+    Buffer* bp = ed.cb();
+    if (!(bp->flags & bflag::CHANGED)) {
+        bp->flags |= bflag::CHANGED;
+        flags |= wflag::MODE;
+    }
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->flags |= flags;
+        if (wp != ed.cw()) wp->flags |= wflag::FULL;
+    }
+}
+
+void mark_mode_lines(Editor& ed, Buffer* bp) {
+    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+        if (!bp || wp->buffer == bp) wp->flags |= wflag::MODE;
+}
+
+namespace {
+
+// Replaces `old` by `fresh` in the ring and frees `old`.
+void line_replace(Line* old, Line* fresh) {
+    fresh->fwd = old->fwd;
+    fresh->back = old->back;
+    old->back->fwd = fresh;
+    old->fwd->back = fresh;
+    line_release(old);
+}
+
+bool too_long(Editor& ed, long n) {
+    if (n <= LINE_MAX_BYTES) return false;
+    echo_print(ed, "Line too long");
+    return true;
+}
+
+}  // namespace
+
+int linsert(Editor& ed, int n, int c) {
+    mark_changed(ed, wflag::EDIT);
+    Window* cur = ed.cw();
+    Line* header = ed.cb()->header;
+    Line* lp = cur->dot_line;
+    int d = cur->dot_offset;
+    if (n <= 0) return TRUE;
+
+    if (lp == header) {
+        if (d != 0) {
+            echo_print(ed, "bug: linsert");
+            return FALSE;
+        }
+        Line* fresh = line_alloc(ed, n);
+        if (!fresh) return FALSE;
+        std::memset(fresh->text, c, static_cast<std::size_t>(n));
+        line_link_before(fresh, header);
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+            if (wp->top_line == header) {
+                wp->top_line = fresh;
+                wp->top_row_offset = 0;
+            }
+            if (wp->dot_line == header) wp->dot_line = fresh;
+            if (wp->mark_line == header) wp->mark_line = fresh;
+        }
+        cur->dot_offset = static_cast<int16_t>(n);
+        return TRUE;
+    }
+
+    int used = lp->used;
+    if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
+    Line* result = lp;
+    if (used + n > lp->capacity) {
+        Line* fresh = line_alloc(ed, used + n);
+        if (!fresh) return FALSE;
+        std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(d));
+        std::memcpy(fresh->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
+        line_replace(lp, fresh);
+        result = fresh;
+    } else {
+        lp->used = static_cast<int16_t>(used + n);
+        std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
+    }
+    std::memset(result->text + d, c, static_cast<std::size_t>(n));
+
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line == lp) {
+            wp->top_line = result;
+            wp->top_row_offset = 0;
+        }
+        if (wp->dot_line == lp) {
+            wp->dot_line = result;
+            if (wp == cur || wp->dot_offset > d) wp->dot_offset = static_cast<int16_t>(wp->dot_offset + n);
+        }
+        if (wp->mark_line == lp) {
+            wp->mark_line = result;
+            if (wp->mark_offset > d) wp->mark_offset = static_cast<int16_t>(wp->mark_offset + n);
+        }
+    }
+    return TRUE;
+}
+
+int split_line(Editor& ed) {
+    mark_changed(ed, wflag::FULL);
+    Window* cur = ed.cw();
+    Line* lp = cur->dot_line;
+    int d = cur->dot_offset;
+
+    if (d == 0) {
+        Line* fresh = line_alloc(ed, 0);
+        if (!fresh) return FALSE;
+        line_link_before(fresh, lp);
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+            if (wp->top_line == lp) {
+                wp->top_line = fresh;
+                wp->top_row_offset = 0;
+            }
+        }
+        return TRUE;
+    }
+
+    int rest = lp->used - d;
+    Line* fresh = line_alloc(ed, rest);
+    if (!fresh) return FALSE;
+    std::memcpy(fresh->text, lp->text + d, static_cast<std::size_t>(rest));
+    lp->used = static_cast<int16_t>(d);
+    line_link_before(fresh, lp->fwd);
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->dot_line == lp && wp->dot_offset >= d) {
+            wp->dot_line = fresh;
+            wp->dot_offset = static_cast<int16_t>(wp->dot_offset - d);
+        }
+        if (wp->mark_line == lp && wp->mark_offset >= d) {
+            wp->mark_line = fresh;
+            wp->mark_offset = static_cast<int16_t>(wp->mark_offset - d);
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+
+// Copies a chunk into the kill buffer at the end (1) or the start (2).
+int kill_store(Editor& ed, const unsigned char* bytes, int chunk, int direction) {
+    KillBuffer& kb = ed.kill;
+    if (direction == 1) {
+        while (kb.capacity - kb.end < chunk)
+            if (kill_grow(ed, 1) != TRUE) return FALSE;
+        std::memcpy(kb.storage + kb.end, bytes, static_cast<std::size_t>(chunk));
+        kb.end += chunk;
+    } else if (direction == 2) {
+        while (kb.start < chunk)
+            if (kill_grow(ed, 2) != TRUE) return FALSE;
+        kb.start -= chunk;
+        std::memcpy(kb.storage + kb.start, bytes, static_cast<std::size_t>(chunk));
+    } else if (direction != 0) {
+        panic("broken ldelete call");
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int ldelete(Editor& ed, long n, int direction) {
+    if (ed.kill.empty()) direction = 1;
+    Window* cur = ed.cw();
+    Line* header = ed.cb()->header;
+    while (n > 0) {
+        Line* lp = cur->dot_line;
+        int d = cur->dot_offset;
+        if (lp == header) return FALSE;
+        long chunk = std::min<long>(n, lp->used - d);
+        if (chunk == 0) {
+            if (lp->fwd == header) return FALSE;
+            mark_changed(ed, wflag::FULL);
+            if (join_lines(ed) != TRUE) return FALSE;
+            if (direction != 0 && kinsert(ed, '\n', direction) != TRUE) return FALSE;
+            --n;
+            continue;
+        }
+        mark_changed(ed, wflag::EDIT);
+        // Never end the deletion between the two bytes of a pair.
+        bool lead = false;
+        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
+        if (lead && d + chunk < lp->used) {
+            ++chunk;
+            ++n;
+        }
+        if (kill_store(ed, lp->text + d, static_cast<int>(chunk), direction) != TRUE) return FALSE;
+        std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used - d - chunk));
+        lp->used = static_cast<int16_t>(lp->used - chunk);
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+            if (wp->dot_line == lp && wp->dot_offset >= d)
+                wp->dot_offset = static_cast<int16_t>(std::max<long>(d, wp->dot_offset - chunk));
+            if (wp->mark_line == lp && wp->mark_offset >= d)
+                wp->mark_offset = static_cast<int16_t>(std::max<long>(d, wp->mark_offset - chunk));
+        }
+        n -= chunk;
+    }
+    return TRUE;
+}
+
+int join_lines(Editor& ed) {
+    Window* cur = ed.cw();
+    Line* lp = cur->dot_line;
+    Line* next = lp->fwd;
+    Line* header = ed.cb()->header;
+    if (next == header || lp == header) return TRUE;
+    int old_used = lp->used;
+    if (too_long(ed, static_cast<long>(old_used) + next->used)) return FALSE;
+
+    if (next->used <= lp->capacity - lp->used) {
+        std::memcpy(lp->text + lp->used, next->text, static_cast<std::size_t>(next->used));
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+            if (wp->top_line == next) {
+                wp->top_line = lp;
+                wp->top_row_offset = 0;
+            }
+            if (wp->dot_line == next) {
+                wp->dot_line = lp;
+                wp->dot_offset = static_cast<int16_t>(wp->dot_offset + old_used);
+            }
+            if (wp->mark_line == next) {
+                wp->mark_line = lp;
+                wp->mark_offset = static_cast<int16_t>(wp->mark_offset + old_used);
+            }
+        }
+        lp->used = static_cast<int16_t>(lp->used + next->used);
+        line_unlink(next);
+        line_release(next);
+        return TRUE;
+    }
+
+    Line* fresh = line_alloc_exact(ed, old_used + next->used);
+    if (!fresh) return FALSE;
+    std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(old_used));
+    std::memcpy(fresh->text + old_used, next->text, static_cast<std::size_t>(next->used));
+    fresh->back = lp->back;
+    fresh->fwd = next->fwd;
+    lp->back->fwd = fresh;
+    next->fwd->back = fresh;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line == lp || wp->top_line == next) {
+            wp->top_line = fresh;
+            wp->top_row_offset = 0;
+        }
+        if (wp->dot_line == lp) {
+            wp->dot_line = fresh;
+        } else if (wp->dot_line == next) {
+            wp->dot_line = fresh;
+            wp->dot_offset = static_cast<int16_t>(wp->dot_offset + old_used);
+        }
+        if (wp->mark_line == lp) {
+            wp->mark_line = fresh;
+        } else if (wp->mark_line == next) {
+            wp->mark_line = fresh;
+            wp->mark_offset = static_cast<int16_t>(wp->mark_offset + old_used);
+        }
+    }
+    line_release(lp);
+    line_release(next);
+    return TRUE;
+}
+
+void line_free(Editor& ed, Line* lp) {
+    Line* next = lp->fwd;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line == lp) {
+            wp->top_line = next;
+            wp->top_row_offset = 0;
+        }
+        if (wp->dot_line == lp) {
+            wp->dot_line = next;
+            wp->dot_offset = 0;
+        }
+        if (wp->mark_line == lp) {
+            wp->mark_line = next;
+            wp->mark_offset = 0;
+        }
+    }
+    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+        if (bp->window_count != 0) continue;
+        if (bp->saved_dot == lp) {
+            bp->saved_dot = next;
+            bp->saved_dot_offset = 0;
+        }
+        if (bp->saved_mark == lp) {
+            bp->saved_mark = next;
+            bp->saved_mark_offset = 0;
+        }
+    }
+    line_unlink(lp);
+    line_release(lp);
+}
+
+}  // namespace qe

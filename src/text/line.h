@@ -1,0 +1,61 @@
+// Lines of text and the primitives that change them.
+//
+// The lines of a buffer form a ring through an empty header line:
+//
+//     header <-> line 1 <-> line 2 <-> ... <-> line n <-> (header)
+//
+// A position is a line and a byte offset; the header at offset 0 is the end
+// of the buffer. A line is one allocation: the fields below followed by its
+// text room. No newline and no terminating NUL are stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qe {
+
+struct Editor;
+
+struct Line {
+    Line* fwd;          // next line in the ring
+    Line* back;         // previous line
+    int16_t capacity;   // bytes of text room
+    int16_t used;       // bytes in use, 0 <= used <= capacity
+    unsigned char text[];  // capacity bytes
+
+    unsigned char at(int i) const { return text[i]; }
+};
+
+inline constexpr std::size_t LINE_HEADER = offsetof(Line, text);
+inline constexpr int LINE_MAX_BYTES = 32767;
+
+// Allocation: exact size (header + n, at least 16, rounded up to 8), or with
+// slack (the smallest multiple of 16 above n). Null after "Can't get %d bytes".
+Line* line_alloc_exact(Editor& ed, int n);
+Line* line_alloc(Editor& ed, int n);
+void line_release(Line* lp);  // frees the record; no window bookkeeping
+
+// Window flag bits that the primitives set (see Window::flags).
+void mark_changed(Editor& ed, int window_flags);
+void mark_mode_lines(Editor& ed, struct Buffer* bp);
+
+// The primitives act at the dot of the current window.
+int linsert(Editor& ed, int n, int c);
+int split_line(Editor& ed);
+int ldelete(Editor& ed, long n, int direction);  // direction 0 none, 1 append, 2 prepend
+int join_lines(Editor& ed);
+void line_free(Editor& ed, Line* lp);
+
+// Link helpers for building rings.
+inline void line_link_before(Line* lp, Line* before) {
+    lp->back = before->back;
+    lp->fwd = before;
+    before->back->fwd = lp;
+    before->back = lp;
+}
+inline void line_unlink(Line* lp) {
+    lp->back->fwd = lp->fwd;
+    lp->fwd->back = lp->back;
+}
+
+}  // namespace qe

@@ -1,0 +1,242 @@
+#include "text/windows.h"
+
+#include <new>
+
+#include "core/editor.h"
+#include "screen/display.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+namespace {
+
+int cols(const Editor& ed) { return ed.term.cols; }
+
+void window_free(Editor& ed, Window* wp) {
+    (void)ed;
+    window_release_buffer(wp);
+    delete wp;
+}
+
+// The dot's screen row within the window.
+int dot_row(const Editor& ed, const Window* wp) {
+    int r = rows_between(wp->top_line, wp->dot_line, cols(ed)) - wp->top_row_offset;
+    return r + row_and_column_of(wp->dot_line, wp->dot_offset, cols(ed)).row;
+}
+
+}  // namespace
+
+void window_move_top(Editor& ed, Window* wp, int k) {
+    Line* header = wp->buffer->header;
+    Line* lp = wp->top_line;
+    if (k >= 0) {
+        int r = wp->top_row_offset + k;
+        while (lp != header) {
+            int h = line_screen_rows(lp, cols(ed));
+            if (r < h) break;
+            r -= h;
+            lp = lp->fwd;
+        }
+        wp->top_line = lp;
+        wp->top_row_offset = static_cast<int16_t>(lp == header ? 0 : r);
+        return;
+    }
+    int r = -k - wp->top_row_offset;  // rows still to go above the top line's first row
+    if (r <= 0) {
+        wp->top_row_offset = static_cast<int16_t>(-r);
+        return;
+    }
+    while (r > 0 && lp->back != header) {
+        lp = lp->back;
+        r -= line_screen_rows(lp, cols(ed));
+    }
+    wp->top_line = lp;
+    wp->top_row_offset = static_cast<int16_t>(r < 0 ? -r : 0);
+}
+
+int recenter(Editor& ed, int flags, int count) {
+    Window* wp = ed.cw();
+    if (flags & arg::ANY)
+        wp->reframe_row = static_cast<int8_t>(count < 0 ? count : count + 1);
+    else
+        wp->reframe_row = 0;
+    wp->flags |= wflag::REFRAME;
+    ed.display.full_redraw = true;
+    return TRUE;
+}
+
+int redraw_display(Editor& ed, int, int) {
+    int old_rows = ed.term.rows;
+    int old_cols = ed.term.cols;
+    term_resize(ed);
+    if (ed.term.rows == old_rows && ed.term.cols == old_cols) {
+        ed.display.full_redraw = true;
+        return TRUE;
+    }
+    Window* last = ed.core.windows;
+    while (last->next) last = last->next;
+    if (ed.term.rows < last->first_row + 3) {
+        echo_print(ed, "Display unusable");
+        return FALSE;
+    }
+    last->rows = static_cast<int8_t>(ed.term.rows - last->first_row - 2);
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
+    ed.display.full_redraw = true;
+    display_update(ed);
+    echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
+    return TRUE;
+}
+
+int other_window(Editor& ed, int, int) {
+    Window* wp = ed.cw()->next ? ed.cw()->next : ed.core.windows;
+    ed.core.current_window = wp;
+    ed.core.current_buffer = wp->buffer;
+    return TRUE;
+}
+
+int delete_other_windows(Editor& ed, int, int) {
+    Window* cur = ed.cw();
+    for (Window* wp = ed.core.windows; wp;) {
+        Window* next = wp->next;
+        if (wp != cur) window_free(ed, wp);
+        wp = next;
+    }
+    ed.core.windows = cur;
+    cur->next = nullptr;
+    window_move_top(ed, cur, -cur->first_row);
+    cur->first_row = 0;
+    cur->rows = static_cast<int8_t>(ed.term.rows - 2);
+    cur->flags |= wflag::FULL | wflag::MODE;
+    return TRUE;
+}
+
+int split_window_vertically(Editor& ed, int, int) {
+    Window* cur = ed.cw();
+    if (cur->rows < 3) {
+        echo_print(ed, "Cannot split a %d line window", static_cast<int>(cur->rows));
+        return FALSE;
+    }
+    auto* fresh = new (std::nothrow) Window;
+    if (!fresh) {
+        echo_print(ed, "Can't get %d", static_cast<int>(sizeof(Window)));
+        return FALSE;
+    }
+    fresh->buffer = cur->buffer;
+    ++cur->buffer->window_count;
+    fresh->dot_line = cur->dot_line;
+    fresh->dot_offset = cur->dot_offset;
+    fresh->mark_line = cur->mark_line;
+    fresh->mark_offset = cur->mark_offset;
+
+    int upper = (cur->rows - 1) / 2;
+    int lower = cur->rows - upper - 1;
+    int r = dot_row(ed, cur);
+    if (r > upper) {
+        // The new window takes the upper part; the dot keeps its screen row.
+        Window** link = &ed.core.windows;
+        while (*link != cur) link = &(*link)->next;
+        fresh->next = cur;
+        *link = fresh;
+        fresh->first_row = cur->first_row;
+        fresh->rows = static_cast<int8_t>(upper);
+        cur->first_row = static_cast<int8_t>(cur->first_row + upper + 1);
+        cur->rows = static_cast<int8_t>(lower);
+        window_move_top(ed, cur, upper + 1);
+    } else {
+        if (r == upper) window_move_top(ed, cur, 1);
+        fresh->next = cur->next;
+        cur->next = fresh;
+        fresh->first_row = static_cast<int8_t>(cur->first_row + upper + 1);
+        fresh->rows = static_cast<int8_t>(lower);
+        cur->rows = static_cast<int8_t>(upper);
+    }
+    fresh->top_line = cur->top_line;
+    fresh->top_row_offset = cur->top_row_offset;
+    cur->flags |= wflag::FULL | wflag::MODE;
+    fresh->flags |= wflag::FULL | wflag::MODE;
+    return TRUE;
+}
+
+namespace {
+
+Window* previous_window(const Editor& ed, const Window* wp) {
+    Window* p = ed.core.windows;
+    while (p && p->next != wp) p = p->next;
+    return p;
+}
+
+// Moves `n` rows between the current window and its neighbour (the next
+// window, or the previous one for the last window); n > 0 enlarges.
+int resize_with_neighbour(Editor& ed, int n) {
+    Window* cur = ed.cw();
+    bool below = cur->next != nullptr;
+    Window* other = below ? cur->next : previous_window(ed, cur);
+    if (below) {
+        window_move_top(ed, other, n);
+        other->first_row = static_cast<int8_t>(other->first_row + n);
+    } else {
+        window_move_top(ed, cur, -n);
+        cur->first_row = static_cast<int8_t>(cur->first_row - n);
+    }
+    cur->rows = static_cast<int8_t>(cur->rows + n);
+    other->rows = static_cast<int8_t>(other->rows - n);
+    cur->flags |= wflag::FULL | wflag::MODE;
+    other->flags |= wflag::FULL | wflag::MODE;
+    return TRUE;
+}
+
+}  // namespace
+
+int enlarge_window(Editor& ed, int flags, int n) {
+    if (n < 0) return shrink_window(ed, flags, -n);
+    if (!ed.core.windows->next) {
+        echo_print(ed, "Only one window");
+        return FALSE;
+    }
+    Window* cur = ed.cw();
+    Window* other = cur->next ? cur->next : previous_window(ed, cur);
+    if (n >= other->rows) {
+        echo_print(ed, "Impossible change");
+        return FALSE;
+    }
+    return resize_with_neighbour(ed, n);
+}
+
+int shrink_window(Editor& ed, int flags, int n) {
+    if (n < 0) return enlarge_window(ed, flags, -n);
+    if (!ed.core.windows->next) {
+        echo_print(ed, "Only one window");
+        return FALSE;
+    }
+    if (!(flags & arg::QUIET) && n >= ed.cw()->rows) {
+        echo_print(ed, "Impossible change");
+        return FALSE;
+    }
+    return resize_with_neighbour(ed, -n);
+}
+
+int delete_window(Editor& ed, int, int) {
+    Window* cur = ed.cw();
+    if (shrink_window(ed, arg::QUIET, cur->rows + 1) != TRUE) return FALSE;
+    Window* next = cur->next ? cur->next : ed.core.windows;
+    if (ed.core.windows == cur) {
+        ed.core.windows = cur->next;
+    } else {
+        previous_window(ed, cur)->next = cur->next;
+    }
+    if (next == cur) next = ed.core.windows;
+    window_free(ed, cur);
+    ed.core.current_window = next;
+    ed.core.current_buffer = next->buffer;
+    return TRUE;
+}
+
+Window* other_window_for_popup(Editor& ed) {
+    if (!ed.core.windows->next && split_window_vertically(ed, arg::QUIET, 0) != TRUE) return nullptr;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+        if (wp != ed.cw()) return wp;
+    return nullptr;
+}
+
+}  // namespace qe

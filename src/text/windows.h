@@ -1,0 +1,30 @@
+// Window operations shared by the buffer and display code.
+#pragma once
+
+namespace qe {
+
+struct Editor;
+struct Window;
+struct Line;
+
+// A window other than the current one, splitting the current window when it
+// is alone; null when that fails.
+Window* other_window_for_popup(Editor& ed);
+
+// Gives up the window's hold on its buffer, saving dot and mark in the
+// buffer when no other window shows it.
+void window_release_buffer(Window* wp);
+
+// Moves the window's top position by k screen rows (forward for k > 0).
+void window_move_top(Editor& ed, Window* wp, int k);
+
+int recenter(Editor& ed, int flags, int count);
+int redraw_display(Editor& ed, int flags, int count);
+int other_window(Editor& ed, int flags, int count);
+int delete_other_windows(Editor& ed, int flags, int count);
+int split_window_vertically(Editor& ed, int flags, int count);
+int enlarge_window(Editor& ed, int flags, int count);
+int shrink_window(Editor& ed, int flags, int count);
+int delete_window(Editor& ed, int flags, int count);
+
+}  // namespace qe

@@ -1,0 +1,47 @@
+// A fresh editor driven by keys, in-process. Keys come from a script; what
+// the editor sends to the terminal is applied to a VtScreen, so assertions
+// can state what a user would see, including the echo line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/editor.h"
+#include "support/vt_screen.h"
+
+namespace qe::test {
+
+class EditorFixture {
+public:
+    explicit EditorFixture(int rows = 24, int cols = 80);
+    ~EditorFixture();
+
+    Editor& ed() { return *ed_; }
+
+    // Queues keys (bytes) and runs commands until the keys are used up. A
+    // command that asks for more keys than were queued reads C-g.
+    void type(std::string_view keys);
+    // Runs one command from the queued keys and returns its status.
+    int step();
+    void queue(std::string_view keys);
+
+    // The current buffer's text, lines joined by newlines.
+    std::string text() const;
+    // The dot as (line number from 0, byte offset).
+    std::pair<int, int> dot() const;
+    void set_text(std::string_view text);  // replaces the current buffer's text, dot at the start
+
+    VtScreen& screen();  // brought up to date with everything sent so far
+    std::string row(int r) { return screen().row_trimmed(r); }
+    std::string echo_line() { return row(screen().rows() - 1); }
+    int bells() { return screen().bells(); }
+
+private:
+    std::unique_ptr<Editor> ed_;
+    VtScreen screen_;
+};
+
+std::string buffer_text(const Buffer* bp);
+
+}  // namespace qe::test

@@ -1,0 +1,25 @@
+// Terminal descriptions for tests, written to a temporary termcap file that
+// TERMCAP then names.
+#pragma once
+
+#include <string>
+
+namespace qe::test {
+
+// The full test terminal, understood by VtScreen.
+inline constexpr const char* TEST_TERMCAP =
+    "qetest|qe test terminal:co#80:li#24:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:cd=\\E[J:"
+    "al=\\E[L:dl=\\E[M:AL=\\E[%dL:DL=\\E[%dM:cs=\\E[%i%d;%dr:sr=\\EM:sf=^J:so=\\E[7m:se=\\E[m:"
+    "ti=\\E[?1049h:te=\\E[?1049l:\n"
+    // Without row insertion and deletion.
+    "qetest-noinsdel|test terminal without al and dl:co#80:li#24:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:"
+    "cd=\\E[J:cs=\\E[%i%d;%dr:sr=\\EM:sf=^J:so=\\E[7m:se=\\E[m:\n"
+    // Without a scrolling region.
+    "qetest-nocs|test terminal without cs:co#80:li#24:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:cd=\\E[J:"
+    "al=\\E[L:dl=\\E[M:AL=\\E[%dL:DL=\\E[%dM:so=\\E[7m:se=\\E[m:\n";
+
+// Writes the descriptions once per process and points TERMCAP and TERM at
+// them; returns the file name.
+std::string use_test_terminal(const char* name = "qetest");
+
+}  // namespace qe::test
