@@ -20,6 +20,29 @@ int insert(Editor& ed, int flags, int count);
 int meta_key_mode(Editor& ed, int flags, int count);
 int bsmap_mode(Editor& ed, int flags, int count);
 
+// Binding commands
+int global_set_key(Editor& ed, int flags, int count);
+int local_set_key(Editor& ed, int flags, int count);
+int global_unset_key(Editor& ed, int flags, int count);
+int local_unset_key(Editor& ed, int flags, int count);
+int define_key(Editor& ed, int flags, int count);
+int execute_extended_command(Editor& ed, int flags, int count);
+
+// Keyboard macros
+int start_kbd_macro(Editor& ed, int flags, int count);
+int end_kbd_macro(Editor& ed, int flags, int count);
+int call_last_kbd_macro(Editor& ed, int flags, int count);
+
+// Buffers
+int switch_to_buffer(Editor& ed, int flags, int count);
+int switch_to_buffer_other_window(Editor& ed, int flags, int count);
+int kill_buffer(Editor& ed, int flags, int count);
+int list_buffers(Editor& ed, int flags, int count);
+int insert_buffer(Editor& ed, int flags, int count);
+int not_modified(Editor& ed, int flags, int count);
+int toggle_read_only(Editor& ed, int flags, int count);
+int save_some_buffers_command(Editor& ed, int flags, int count);
+
 // Version information
 int vemla_version(Editor& ed, int flags, int count);
 int qe_version(Editor& ed, int flags, int count);

@@ -242,7 +242,7 @@ int term_get(Editor& ed) {
     }
     if (t.scripted) {
         // A scripted session that runs out of keys quits whatever asked.
-        if (t.script.empty()) return 7;
+        if (t.script.empty()) return t.script_end ? t.script_end() : 7;
         int k = t.script.front();
         t.script.pop_front();
         return k;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct TermState {
     bool scripted = false;              // keys from script, output to captured
     std::deque<unsigned char> script;
     std::string captured;
+    std::function<int()> script_end;    // what a read past the script's end gets (default C-g)
     int scripted_rows = 24;             // the window size a scripted terminal reports
     int scripted_cols = 80;
     termios saved_mode{};

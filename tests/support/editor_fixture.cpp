@@ -29,6 +29,21 @@ void EditorFixture::type(std::string_view keys) {
     display_update(*ed_);
 }
 
+std::string EditorFixture::prompt_after(std::string_view keys) {
+    std::string seen;
+    bool taken = false;
+    ed_->term.script_end = [&] {
+        if (!taken) {
+            taken = true;
+            seen = echo_line();
+        }
+        return 7;
+    };
+    type(keys);
+    ed_->term.script_end = nullptr;
+    return seen;
+}
+
 std::string buffer_text(const Buffer* bp) {
     std::string s;
     for (Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {

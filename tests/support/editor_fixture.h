@@ -25,6 +25,9 @@ public:
     // Runs one command from the queued keys and returns its status.
     int step();
     void queue(std::string_view keys);
+    // Types keys and returns the echo line as it stood when the editor
+    // waited for the key after them (that read then gets C-g).
+    std::string prompt_after(std::string_view keys);
 
     // The current buffer's text, lines joined by newlines.
     std::string text() const;
