@@ -146,7 +146,7 @@ void place_checked(Editor& ed, int c) {
     DisplayState& d = ed.display;
     int W = width(ed);
     place(ed, c);
-    if (d.vcol < W - 1) return;
+    if (d.vcol < W - 1 || d.cut_at_edge) return;
     bool moved_first = d.kanji_state == 1;
     d.vcol = W - 2;
     if (moved_first) {
@@ -213,7 +213,8 @@ void draw_mode_line(Editor& ed, Window* wp) {
     Buffer* bp = wp->buffer;
     row_mark(d.virt[row], COLOUR_MODE);
     screen_move(ed, row, 0);
-    d.row_limit = row + 1;  // a long mode line is cut at the last column
+    d.row_limit = row + 1;
+    d.cut_at_edge = true;  // a long mode line is cut at the last column
     screen_puts(ed, "--");
     screen_puts(ed, bp->read_only() ? "%%" : bp->changed() ? "**" : "--");
     screen_puts(ed, "-Qe: ");
@@ -227,6 +228,7 @@ void draw_mode_line(Editor& ed, Window* wp) {
     }
     screen_put(ed, ')');
     screen_fill(ed, '-');
+    d.cut_at_edge = false;
 }
 
 namespace {

@@ -41,6 +41,7 @@ struct DisplayState {
     int vrow = 0;          // virtual cursor
     int vcol = 0;
     int row_limit = 0;     // placements at this row or below are dropped
+    bool cut_at_edge = false;  // no continuation rows: what passes the last column is dropped
     int kanji_state = 0;   // 0 none, 1 after a first byte, 2 after a second byte
     bool full_redraw = true;
     bool some_window_full = false;
