@@ -35,18 +35,28 @@ void send_goto(Editor& ed, const char* cap, int column, int row) {
 
 bool present(const char* cap) { return cap && *cap; }
 
-// Leaves at once after the keyboard went away: the terminal mode is restored
-// as far as it still can be, and nothing is saved.
+// Writes the queued bytes once, ignoring errors: used when the terminal may
+// already be gone, where ttflush would panic.
+void write_queued(TermState& t) {
+    if (t.out_count > 0 && write(t.out_fd, t.out, static_cast<std::size_t>(t.out_count)) < 0) {
+        // Nothing more can be done for a terminal that is gone.
+    }
+    t.out_count = 0;
+}
+
+// Leaves at once after the keyboard went away (end of file or a read error):
+// the screen is left as a normal exit leaves it and the terminal mode is
+// restored, as far as the terminal is still there. Nothing is saved.
 [[noreturn]] void input_lost(Editor& ed) {
     TermState& t = ed.term;
+    write_queued(t);
+    term_set_colour(ed, COLOUR_TEXT);
+    term_reset_region(ed);
+    term_move(ed, t.rows - 1, 0);
+    term_erase_line(ed);
+    term_finish(ed);
+    write_queued(t);
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
-    if (!t.scripted && present(t.te)) {
-        std::string bytes;
-        termcap_put(t.te, 1, [](void* c, int b) { static_cast<std::string*>(c)->push_back(static_cast<char>(b)); }, &bytes);
-        if (write(t.out_fd, bytes.data(), bytes.size()) < 0) {
-            // Nothing more can be done for a terminal that is gone.
-        }
-    }
     std::exit(1);
 }
 
