@@ -12,18 +12,27 @@
 
 namespace qe {
 
+namespace {
+
+// C-h and DEL trade places; a meta key keeps its meta bit.
+KeyCode swap_backspace(KeyCode k) {
+    if ((k & 0xff) == 8) return (k & META) | KEY_DEL;
+    if ((k & 0xff) == KEY_DEL) return (k & META) | 8;
+    return k;
+}
+
+}  // namespace
+
 KeyCode read_key(Editor& ed) {
     KeyboardState& kb = ed.keyboard;
     KeyCode k;
     if (kb.key_pending) {
+        // A pushed-back key was mapped when it was first read.
         k = kb.pending;
         kb.key_pending = false;
     } else {
         k = kanji_input_getc(ed);
-    }
-    if (kb.backspace_swap) {
-        if (k == 8) k = KEY_DEL;
-        else if (k == KEY_DEL) k = 8;
+        if (kb.backspace_swap) k = swap_backspace(k);
     }
     if (kb.meta_keys && (k & META)) {
         unread_key(ed, k & ~META);
