@@ -235,14 +235,18 @@ int insert_text(Editor& ed, const unsigned char* text, int len, int n) {
 }  // namespace
 
 int insert(Editor& ed, int, int n) {
+    MacroState& m = ed.macro;
+    Line* lp = m.replaying ? m.current : nullptr;
+    bool has_text = lp && lp != m.text;
     if (ed.cb()->read_only()) {
+        // A replayed insert still uses up its text line, so that the replies
+        // of the commands after it stay in step.
+        if (has_text) m.current = lp->fwd;
         readonly_message(ed);
         return TRUE;
     }
-    MacroState& m = ed.macro;
     if (m.replaying) {
-        Line* lp = m.current;
-        if (lp && lp != m.text) {
+        if (has_text) {
             if (insert_text(ed, lp->text, lp->used, n) != TRUE) return FALSE;
             m.current = lp->fwd;
         }

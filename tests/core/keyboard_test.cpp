@@ -8,6 +8,9 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
+#include "core/macro.h"
+#include "screen/echo.h"
+#include "text/line.h"
 #include "support/command_recorder.h"
 #include "support/editor_fixture.h"
 
@@ -278,6 +281,33 @@ TEST(Insert, AsksForTextAndInsertsItCountTimes) {
     ed.cb()->flags |= bflag::READONLY;
     EXPECT_EQ(insert(ed, 0, 1), TRUE);
     EXPECT_EQ(f.echo_line(), "Buffer is read-only: #<buffer *scratch*>");
+}
+
+// A replayed `insert` takes its text from the macro's text lines, one line
+// per run, and leaves the next line to whatever reads a reply after it.
+TEST(Insert, ReplayedInsertUsesTheNextMacroTextLine) {
+    for (bool read_only : {false, true}) {
+        EditorFixture f;
+        Editor& ed = f.ed();
+        MacroState& m = ed.macro;
+        m.text = line_alloc_exact(ed, 0);
+        ASSERT_NE(m.text, nullptr);
+        m.text->fwd = m.text->back = m.text;
+        const unsigned char first[] = "a\nb";
+        const unsigned char second[] = "next";
+        ASSERT_EQ(macro_add_text(ed, first, 3), TRUE);
+        ASSERT_EQ(macro_add_text(ed, second, 4), TRUE);
+        m.current = m.text->fwd;
+        m.replaying = true;
+        if (read_only) ed.cb()->flags |= bflag::READONLY;
+
+        EXPECT_EQ(insert(ed, arg::ANY, 2), TRUE);
+        EXPECT_EQ(f.text(), read_only ? "" : "a\nba\nb");
+        char reply[16];
+        EXPECT_EQ(echo_read(ed, "File: ", reply, sizeof reply), TRUE);
+        EXPECT_STREQ(reply, "next") << read_only;
+        m.replaying = false;
+    }
 }
 
 TEST(Insert, ShowsThePrompt) {
