@@ -14,6 +14,7 @@ struct RecordedCall {
     int flags = -1;
     int count = 0;
     std::vector<KeyCode> keys;  // the current key sequence
+    int last_command = -1;      // the last-command flag word
 };
 
 // What the last run of `recorder` saw.
@@ -23,6 +24,7 @@ inline int recorder(Editor& ed, int flags, int count) {
     ++seen.calls;
     seen.flags = flags;
     seen.count = count;
+    seen.last_command = ed.core.last_command;
     seen.keys.assign(ed.core.keys.begin(), ed.core.keys.begin() + ed.core.key_count);
     return TRUE;
 }
