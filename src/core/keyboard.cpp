@@ -12,18 +12,27 @@
 
 namespace qe {
 
+namespace {
+
+// C-h and DEL trade places; a meta key keeps its meta bit.
+KeyCode swap_backspace(KeyCode k) {
+    if ((k & 0xff) == 8) return (k & META) | KEY_DEL;
+    if ((k & 0xff) == KEY_DEL) return (k & META) | 8;
+    return k;
+}
+
+}  // namespace
+
 KeyCode read_key(Editor& ed) {
     KeyboardState& kb = ed.keyboard;
     KeyCode k;
     if (kb.key_pending) {
+        // A pushed-back key was mapped when it was first read.
         k = kb.pending;
         kb.key_pending = false;
     } else {
         k = kanji_input_getc(ed);
-    }
-    if (kb.backspace_swap) {
-        if (k == 8) k = KEY_DEL;
-        else if (k == KEY_DEL) k = 8;
+        if (kb.backspace_swap) k = swap_backspace(k);
     }
     if (kb.meta_keys && (k & META)) {
         unread_key(ed, k & ~META);
@@ -226,14 +235,18 @@ int insert_text(Editor& ed, const unsigned char* text, int len, int n) {
 }  // namespace
 
 int insert(Editor& ed, int, int n) {
+    MacroState& m = ed.macro;
+    Line* lp = m.replaying ? m.current : nullptr;
+    bool has_text = lp && lp != m.text;
     if (ed.cb()->read_only()) {
+        // A replayed insert still uses up its text line, so that the replies
+        // of the commands after it stay in step.
+        if (has_text) m.current = lp->fwd;
         readonly_message(ed);
         return TRUE;
     }
-    MacroState& m = ed.macro;
     if (m.replaying) {
-        Line* lp = m.current;
-        if (lp && lp != m.text) {
+        if (has_text) {
             if (insert_text(ed, lp->text, lp->used, n) != TRUE) return FALSE;
             m.current = lp->fwd;
         }

@@ -25,7 +25,13 @@ int EditorFixture::step() { return command_loop_step(*ed_); }
 
 void EditorFixture::type(std::string_view keys) {
     queue(keys);
-    while (!ed_->term.script.empty() || ed_->keyboard.key_pending || !ed_->term.pushed.empty()) step();
+    // A key is still queued while the keyboard layer holds the second byte of
+    // a 2-byte character or a key is pushed back.
+    auto queued = [&] {
+        return !ed_->term.script.empty() || ed_->keyboard.key_pending || !ed_->term.pushed.empty() ||
+               ed_->kanji.input_pending;
+    };
+    while (queued()) step();
     display_update(*ed_);
 }
 

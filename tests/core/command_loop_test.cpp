@@ -1,0 +1,54 @@
+// One round of the command loop: the flag words and the failure path.
+#include <gtest/gtest.h>
+
+#include "core/commands.h"
+#include "core/editor.h"
+#include "support/command_recorder.h"
+#include "support/editor_fixture.h"
+
+namespace qe::test {
+namespace {
+
+TEST(CommandLoop, ThisCommandWordBecomesTheLastCommandWord) {
+    EditorFixture f;
+    Editor& ed = f.ed();
+    KeyMap* global = mode_map(ed, MapId::Fundamental);
+    ASSERT_EQ(bind_key(ed, global, ctrl('c'), recorder), TRUE);
+    ASSERT_EQ(bind_key(ed, global, ctrl('\\'), insert), TRUE);
+    f.type("\x1c" "ab\r");  // insert with count 1 sets the macro-insert bit
+    EXPECT_EQ(f.text(), "ab");
+    seen = {};
+    f.type("\x03");
+    EXPECT_EQ(seen.last_command, cmdflag::MACRO_INSERT);
+    f.type("\x03");
+    EXPECT_EQ(seen.last_command, 0);
+}
+
+// FALSE rings the bell without a message, ABORT adds "Quit"; both end a
+// macro recording and drop a half-read 2-byte key.
+TEST(CommandLoop, FailureRingsTheBellAndEndsRecording) {
+    struct Case {
+        const char* keys;
+        int status;
+        const char* echo;
+    } cases[] = {
+        {"\x15-\xa4\xa2", FALSE, ""},  // C-u - and the first byte of a 2-byte key: count -4
+        {"\x07", ABORT, "Quit"},
+        {"\x03", ABORT, "Quit"},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        f.ed().macro.defining = true;
+        f.queue(c.keys);
+        EXPECT_EQ(f.step(), c.status) << c.keys;
+        EXPECT_EQ(f.bells(), 1) << c.keys;
+        EXPECT_EQ(f.echo_line(), c.echo) << c.keys;
+        EXPECT_FALSE(f.ed().macro.defining) << c.keys;
+        EXPECT_FALSE(f.ed().kanji.input_pending) << c.keys;
+        f.type("b");
+        EXPECT_EQ(f.text(), "b") << c.keys;
+    }
+}
+
+}  // namespace
+}  // namespace qe::test
