@@ -1,6 +1,7 @@
 #include "core/keymap.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/chars.h"
 #include "core/editor.h"
@@ -57,7 +58,9 @@ void insert_range(KeyMap* map, int at, KeyRange&& range) {
 
 }  // namespace
 
-int keymap_bind(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub) {
+namespace {
+
+int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub) {
     CommandFn old = keymap_lookup(ed, map, key);
     int at = ed.keymaps.found;
     auto prefix_map = [&]() { return sub ? sub : keymap_new(ed, 4, rescan); };
@@ -122,6 +125,19 @@ int keymap_bind(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub)
         if (!fn) r.sub = prefix_map();
     }
     return TRUE;
+}
+
+}  // namespace
+
+// Binding allocates ranges and maps; running out of memory leaves the map
+// usable and reports it instead of letting the failure leave the command.
+int keymap_bind(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub) {
+    try {
+        return keymap_bind_unguarded(ed, map, key, fn, sub);
+    } catch (const std::bad_alloc&) {
+        echo_print(ed, "Out of memory");
+        return FALSE;
+    }
 }
 
 ModeRow* map_row_by_name(Editor& ed, const char* name) {
