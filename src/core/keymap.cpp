@@ -69,6 +69,7 @@ int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, Ke
         KeyRange* r = &map->ranges[at];
         int index = key - r->base;
         if (old == fn && (fn || !sub || r->sub == sub)) return TRUE;
+        KeyMap* new_sub = fn ? nullptr : prefix_map();  // before anything changes
         if (!fn && r->sub && old) {
             // Another key of this range is already a prefix key: split.
             bool prefix_below = false;
@@ -82,13 +83,12 @@ int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, Ke
             upper.entries.assign(r->entries.begin() + (split - r->base), r->entries.end());
             r->entries.resize(static_cast<std::size_t>(split - r->base));
             r->top = static_cast<int16_t>(split - 1);
-            KeyMap* fresh = prefix_map();
             if (prefix_below) {
-                upper.sub = fresh;
+                upper.sub = new_sub;
                 upper.entries[0] = nullptr;
             } else {
                 upper.sub = r->sub;
-                r->sub = fresh;
+                r->sub = new_sub;
                 r->entries[static_cast<std::size_t>(index)] = nullptr;
             }
             insert_range(map, at + 1, std::move(upper));
@@ -96,11 +96,12 @@ int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, Ke
         }
         if (!old) r->sub = nullptr;
         r->entries[static_cast<std::size_t>(index)] = fn;
-        if (!fn) r->sub = prefix_map();
+        if (!fn) r->sub = new_sub;
         return TRUE;
     }
 
     // The key lies in no range: extend a close neighbour or add a range.
+    KeyMap* new_sub = fn ? nullptr : prefix_map();
     int below = at - 1;
     int gap_below = (below >= 0 && (fn || !map->ranges[below].sub)) ? key - map->ranges[below].top : 1000;
     int gap_above = (at < map->count && (fn || !map->ranges[at].sub)) ? map->ranges[at].base - key : 1000;
@@ -109,20 +110,20 @@ int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, Ke
         r.entries.resize(static_cast<std::size_t>(key - r.base + 1), map->fallback);
         r.top = static_cast<int16_t>(key);
         r.entries.back() = fn;
-        if (!fn) r.sub = prefix_map();
+        if (!fn) r.sub = new_sub;
     } else if (gap_above > 4) {
         keymap_make_room(map);
         KeyRange r;
         r.base = r.top = static_cast<int16_t>(key);
         r.entries.assign(1, fn);
-        if (!fn) r.sub = prefix_map();
+        if (!fn) r.sub = new_sub;
         insert_range(map, at, std::move(r));
     } else {
         KeyRange& r = map->ranges[at];
         r.entries.insert(r.entries.begin(), static_cast<std::size_t>(r.base - key), map->fallback);
         r.base = static_cast<int16_t>(key);
         r.entries.front() = fn;
-        if (!fn) r.sub = prefix_map();
+        if (!fn) r.sub = new_sub;
     }
     return TRUE;
 }
