@@ -2,6 +2,7 @@
 // with a null function name the prefix maps, so that completion knows them
 // and binding a key to one makes it a prefix key.
 #include "core/commands.h"
+#include "core/help.h"
 #include "core/keymap.h"
 
 namespace qe {
@@ -9,15 +10,19 @@ namespace qe {
 namespace {
 
 const CommandRow kCommands[] = {
+    {apropos, "apropos"},
     {bsmap_mode, "bsmap-mode"},
     {nullptr, "c-x 4 prefix"},
     {nullptr, "c-x prefix"},
     {delete_other_windows, "delete-other-windows"},
     {delete_window, "delete-window"},
+    {describe_bindings, "describe-bindings"},
+    {describe_key_briefly, "describe-key-briefly"},
     {digit_argument, "digit-argument"},
     {enlarge_window, "enlarge-window"},
     {nullptr, "esc prefix"},
     {nullptr, "help"},
+    {help_help, "help-help"},
     {insert, "insert"},
     {nullptr, "kanji-prefix"},
     {keyboard_quit, "keyboard-quit"},
