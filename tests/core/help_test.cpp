@@ -6,7 +6,6 @@
 #include "core/help.h"
 #include "core/keymap.h"
 #include "support/editor_fixture.h"
-#include "text/line.h"
 #include "text/windows.h"
 
 namespace qe::test {
@@ -16,12 +15,8 @@ const char C_H[] = "\x08";
 const char C_X[] = "\x18";
 
 std::vector<std::string> help_lines(Editor& ed) {
-    std::vector<std::string> lines;
     Buffer* bp = buffer_find(ed, "*help*", false);
-    if (!bp) return lines;
-    for (Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd)
-        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
-    return lines;
+    return bp ? buffer_lines(bp) : std::vector<std::string>{};
 }
 
 // Keys, then from `column` on the name (one space at least).
