@@ -2,6 +2,7 @@
 // with a null function name the prefix maps, so that completion knows them
 // and binding a key to one makes it a prefix key.
 #include "core/commands.h"
+#include "core/help.h"
 #include "core/keymap.h"
 
 namespace qe {
@@ -9,6 +10,7 @@ namespace qe {
 namespace {
 
 const CommandRow kCommands[] = {
+    {apropos, "apropos"},
     {bsmap_mode, "bsmap-mode"},
     {nullptr, "c-x 4 prefix"},
     {nullptr, "c-x prefix"},
@@ -16,6 +18,8 @@ const CommandRow kCommands[] = {
     {define_key, "define-key"},
     {delete_other_windows, "delete-other-windows"},
     {delete_window, "delete-window"},
+    {describe_bindings, "describe-bindings"},
+    {describe_key_briefly, "describe-key-briefly"},
     {digit_argument, "digit-argument"},
     {end_kbd_macro, "end-kbd-macro"},
     {enlarge_window, "enlarge-window"},
@@ -24,6 +28,7 @@ const CommandRow kCommands[] = {
     {global_set_key, "global-set-key"},
     {global_unset_key, "global-unset-key"},
     {nullptr, "help"},
+    {help_help, "help-help"},
     {insert, "insert"},
     {insert_buffer, "insert-buffer"},
     {nullptr, "kanji-prefix"},

@@ -10,6 +10,7 @@ namespace qe {
 Editor::Editor() {
     keymaps_init(*this);
     core.default_modes[0] = mode_row(*this, MapId::Fundamental);
+    completion_init(*this);
 }
 
 Editor::~Editor() {

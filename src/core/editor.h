@@ -9,6 +9,7 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "japanese/kanji.h"
+#include "screen/completion.h"
 #include "screen/display.h"
 #include "screen/echo.h"
 #include "screen/terminal.h"
@@ -52,6 +53,7 @@ struct Editor {
     TermState term;
     DisplayState display;
     EchoState echo;
+    CompletionState completion;
     KanjiState kanji;
     SubshellState subshell;
 

@@ -165,10 +165,11 @@ namespace {
 
 KeyMap* buffer_mode_map(Editor& ed, int m) { return ed.cb()->modes[m]->map; }
 
-// Reads keys into the sequence from `map` on until one names a function.
-CommandFn read_rest(Editor& ed, KeyMap* map) {
+}  // namespace
+
+CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&)) {
     for (;;) {
-        KeyCode k = read_key(ed);
+        KeyCode k = next(ed);
         key_sequence_add(ed, k);
         CommandFn fn = keymap_lookup(ed, map, k);
         if (fn) return fn;
@@ -176,14 +177,7 @@ CommandFn read_rest(Editor& ed, KeyMap* map) {
     }
 }
 
-int run_found(Editor& ed, CommandFn fn, int flags, int count) {
-    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE) macro_replace_last(ed, fn);
-    return fn(ed, flags, count);
-}
-
-}  // namespace
-
-int rescan(Editor& ed, int flags, int count) {
+CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
     int m = ed.cb()->top_mode;
     for (;;) {
         int n = ed.core.key_count;
@@ -198,11 +192,11 @@ int rescan(Editor& ed, int flags, int count) {
             }
             if (walked) {
                 CommandFn fn = keymap_lookup(ed, map, keys[n - 1] + 0x20);
-                if (!fn) fn = read_rest(ed, found_sub_map(ed));
-                if (fn != rescan) return run_found(ed, fn, flags, count);
+                if (!fn) fn = read_keys_from(ed, found_sub_map(ed), next);
+                if (fn != rescan) return fn;
             }
         }
-        if (--m < 0) return ABORT;
+        if (--m < 0) return nullptr;
         n = ed.core.key_count;
         KeyMap* map = buffer_mode_map(ed, m);
         CommandFn fn = nullptr;
@@ -212,11 +206,18 @@ int rescan(Editor& ed, int flags, int count) {
             if (fn) break;
             map = found_sub_map(ed);
         }
-        if (!fn) fn = read_rest(ed, map);
+        if (!fn) fn = read_keys_from(ed, map, next);
         else if (j < n - 1) continue;  // this mode binds a shorter prefix
         if (fn == rescan) continue;
-        return run_found(ed, fn, flags, count);
+        return fn;
     }
+}
+
+int rescan(Editor& ed, int flags, int count) {
+    CommandFn fn = rescan_lookup(ed, read_key);
+    if (!fn) return ABORT;
+    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE) macro_replace_last(ed, fn);
+    return fn(ed, flags, count);
 }
 
 int command_index(const char* name, bool nearest) {

@@ -78,7 +78,17 @@ const char* map_name_of(const Editor& ed, const KeyMap* map);
 KeyMap* mode_map(Editor& ed, MapId id);
 ModeRow* mode_row(Editor& ed, MapId id);
 
-// The default function of every map but fundamental.
+// The default function of every map but fundamental: runs what
+// rescan_lookup finds, or gives ABORT when no mode binds the sequence.
 int rescan(Editor& ed, int flags, int count);
+
+// Reads keys with `next` into the current key sequence, starting in `map`
+// and following prefix keys into their sub-maps, until one names a function.
+CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&));
+
+// The command the rescan function would run for the current key sequence:
+// the lower-case retry and the lower modes, reading further keys with `next`
+// where the sequence is a prefix. Null when no mode binds it.
+CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&));
 
 }  // namespace qe

@@ -20,7 +20,7 @@ struct EchoState {
     bool message = false;       // a message or fresh prompt is on the echo line
     bool preset_pending = false;
     const char* preset = nullptr;
-    // Completion hooks (set by the completion module when it is built in).
+    // Completion hooks, installed by completion_init (screen/completion.h).
     int (*complete_step)(Editor&, char* buf, int len, int cap, int key, int flags) = nullptr;
     int (*complete_on_return)(Editor&, char* buf, int* len, int cap, int flags) = nullptr;
     bool (*completion_scroll)(Editor&, bool forward) = nullptr;

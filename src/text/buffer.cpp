@@ -131,6 +131,13 @@ int buffer_append_line(Editor& ed, Buffer* bp, const char* text) {
     return TRUE;
 }
 
+Buffer* listing_buffer(Editor& ed, const char* name) {
+    Buffer* bp = buffer_find(ed, name, true);
+    if (!bp) return nullptr;
+    bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    return buffer_clear(ed, bp) == TRUE ? bp : nullptr;
+}
+
 int show_listing(Editor& ed, Buffer* bp) {
     bp->saved_dot = bp->first_line();
     bp->saved_dot_offset = 0;

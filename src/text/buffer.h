@@ -76,6 +76,9 @@ int buffer_clear(Editor& ed, Buffer* bp);
 int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags);
 Window* popup_buffer(Editor& ed, Buffer* bp);
 int buffer_append_line(Editor& ed, Buffer* bp, const char* text);
+// Finds or creates the listing buffer `name` and empties it without asking;
+// null when it cannot be made.
+Buffer* listing_buffer(Editor& ed, const char* name);
 int show_listing(Editor& ed, Buffer* bp);
 int save_some_buffers(Editor& ed, int flags);
 void readonly_message(Editor& ed);

@@ -59,6 +59,13 @@ std::string buffer_text(const Buffer* bp) {
     return s;
 }
 
+std::vector<std::string> buffer_lines(const Buffer* bp) {
+    std::vector<std::string> lines;
+    for (Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd)
+        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+    return lines;
+}
+
 std::string EditorFixture::text() const { return buffer_text(ed_->cb()); }
 
 std::pair<int, int> EditorFixture::dot() const {

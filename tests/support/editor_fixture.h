@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editor.h"
 #include "support/vt_screen.h"
@@ -46,5 +47,6 @@ private:
 };
 
 std::string buffer_text(const Buffer* bp);
+std::vector<std::string> buffer_lines(const Buffer* bp);
 
 }  // namespace qe::test
