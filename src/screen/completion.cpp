@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/chars.h"
+#include "core/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "japanese/kanji.h"
@@ -280,37 +281,10 @@ int complete_list_names(Editor& ed, const char* reply, int flags) {
 
 namespace {
 
-// Removes the list buffer as kill-buffer does for a buffer without changes:
-// windows still showing it get a replacement, other buffers' alternates
-// pointing at it are mended, then it is unlinked and freed. Used until
-// kill-buffer is built in.
-void discard_buffer(Editor& ed, Buffer* target) {
-    Buffer* replacement = target->alternate != target ? target->alternate : nullptr;
-    if (!replacement) replacement = ed.core.buffers != target ? ed.core.buffers : target->next;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
-        if (wp->buffer != target) continue;
-        if (!replacement) return;
-        Buffer* alternate = replacement->alternate;
-        show_buffer(ed, replacement, wp, LIST_FLAGS);
-        replacement->alternate = alternate;
-    }
-    if (ed.cb() == target) ed.core.current_buffer = replacement;
-    Buffer** link = &ed.core.buffers;
-    while (*link != target) link = &(*link)->next;
-    *link = target->next;
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
-        if (bp->alternate == target) bp->alternate = target->alternate == bp ? nullptr : target->alternate;
-    buffer_free(target);
-}
-
 void kill_list_buffer(Editor& ed) {
-    if (CommandFn kill_buffer = command_by_name("kill-buffer")) {
-        echo_preset_reply(ed, LIST_BUFFER);  // its prompt gets the name without asking
-        kill_buffer(ed, 0, 1);
-        ed.echo.preset_pending = false;
-    } else if (Buffer* bp = buffer_find(ed, LIST_BUFFER, false)) {
-        discard_buffer(ed, bp);
-    }
+    echo_preset_reply(ed, LIST_BUFFER);  // the prompt of kill-buffer gets the name without asking
+    kill_buffer(ed, 0, 1);
+    ed.echo.preset_pending = false;
 }
 
 // Gives the borrowed window back its buffer and view.

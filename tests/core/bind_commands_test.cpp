@@ -40,8 +40,9 @@ TEST(BindCommands, BindingToAMapNameMakesAPrefixKey) {
 
 TEST(BindCommands, UnknownNameAndMacroRefusal) {
     EditorFixture f;
-    f.type(mx("global-set-key") + "\x03" + "no-such-command\r");
-    EXPECT_EQ(f.echo_line(), "[No match]");
+    // A name that completes to nothing cannot be accepted.
+    EXPECT_EQ(f.prompt_after(mx("global-set-key") + "\x03" + "no-such-command\r"),
+              "Global set key: C-c to command: no-such-command [No match]");
     f.ed().macro.defining = true;
     EXPECT_EQ(global_set_key(f.ed(), 0, 1), FALSE);
     EXPECT_EQ(f.echo_line(), "Can't rebind key in macro");
@@ -85,10 +86,9 @@ TEST(ExecuteExtendedCommand, RunsByNameWithTheArgument) {
 
 TEST(ExecuteExtendedCommand, PrefixMapNamesAndUnknownNamesDoNotRun) {
     EditorFixture f;
-    for (const char* name : {"esc prefix", "frobnicate"}) {
-        f.type(mx(name));
-        EXPECT_EQ(f.echo_line(), "[No match]") << name;
-    }
+    f.type(mx("esc prefix"));
+    EXPECT_EQ(f.echo_line(), "[No match]");
+    EXPECT_EQ(f.prompt_after(mx("frobnicate")), "M-x frobnicate [No match]");
 }
 
 }  // namespace
