@@ -53,13 +53,9 @@ void unread_key(Editor& ed, KeyCode k) {
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
     KeyMap* map = ed.cb()->modes[ed.cb()->top_mode]->map;
-    for (;;) {
-        key_sequence_add(ed, k);
-        CommandFn fn = keymap_lookup(ed, map, k);
-        if (fn) return fn;
-        map = found_sub_map(ed);
-        k = read_key(ed);
-    }
+    key_sequence_add(ed, k);
+    if (CommandFn fn = keymap_lookup(ed, map, k)) return fn;
+    return read_keys_from(ed, found_sub_map(ed), read_key);
 }
 
 namespace {
