@@ -6,6 +6,7 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
+#include "screen/display.h"
 #include "screen/echo.h"
 
 namespace qe {
@@ -67,6 +68,17 @@ void line_replace(Line* old, Line* fresh) {
     old->back->fwd = fresh;
     old->fwd->back = fresh;
     line_release(old);
+}
+
+// A line that got shorter may no longer have the rows that a window with it
+// as top line hides above its first row; such a window shows it from its start.
+void keep_top_offsets(Editor& ed, const Line* lp) {
+    int rows = -1;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line != lp || wp->top_row_offset == 0) continue;
+        if (rows < 0) rows = line_screen_rows(lp, ed.term.cols);
+        if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
+    }
 }
 
 bool too_long(Editor& ed, long n) {
@@ -164,6 +176,7 @@ int split_line(Editor& ed) {
     std::memcpy(fresh->text, lp->text + d, static_cast<std::size_t>(rest));
     lp->used = static_cast<int16_t>(d);
     line_link_before(fresh, lp->fwd);
+    keep_top_offsets(ed, lp);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->dot_line == lp && wp->dot_offset >= d) {
             wp->dot_line = fresh;
@@ -248,6 +261,7 @@ int ldelete(Editor& ed, long n, int direction) {
         if (direction == 2) front += k;
         std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used - d - chunk));
         lp->used = static_cast<int16_t>(lp->used - chunk);
+        keep_top_offsets(ed, lp);
         for (Window* wp = ed.core.windows; wp; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= d)
                 wp->dot_offset = static_cast<int16_t>(std::max<long>(d, wp->dot_offset - chunk));

@@ -373,6 +373,36 @@ TEST_F(LineTest, BackwardKillKeepsOrderWhenTheFrontRoomRunsOut) {
     EXPECT_EQ(f.text(), "c");
 }
 
+// Another window whose top line is a wrapped line with rows hidden above it:
+// when the line gets shorter than that, the window shows it from its start.
+TEST_F(LineTest, ShorterTopLineOfAnotherWindowKeepsAValidRowOffset) {
+    struct Case {
+        bool split;
+        long deleted;
+        int offset_after;
+        const char* first_row;  // the other window's first row afterwards
+    };
+    const Case cases[] = {{true, 0, 0, "aaaaa"}, {false, 190, 0, "aaaaaaaaaa"}, {false, 10, 2, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}};
+    Window* other = split();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_row);
+        f.set_text("x\n" + std::string(200, 'a') + "\nnext\nmore");
+        other->top_line = L(1);
+        other->top_row_offset = 2;  // 200 bytes take 3 rows of 80 columns
+        set_dot(other, L(3), 0);
+        other->flags |= wflag::FULL;
+        f.type("");
+        ASSERT_EQ(f.row(11), std::string(42, 'a'));
+        set_dot(cur(), L(1), 5);
+        ASSERT_EQ(c.split ? split_line(ed) : ldelete(ed, c.deleted, 0), TRUE);
+        EXPECT_EQ(other->top_line, L(1));
+        EXPECT_EQ(other->top_row_offset, c.offset_after);
+        f.type("");
+        EXPECT_EQ(f.row(11), c.first_row);
+        EXPECT_EQ(f.echo_line(), "");
+    }
+}
+
 TEST_F(LineTest, JoinAppendsInPlaceWhenTheFirstLineHasRoom) {
     f.set_text("ab\ncd");
     Window* other = split();
