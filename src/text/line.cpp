@@ -236,11 +236,11 @@ int ldelete(Editor& ed, long n, int direction) {
         long chunk = std::min<long>(n, lp->used - d);
         if (chunk == 0) {
             if (lp->fwd == header) return FALSE;
-            mark_changed(ed, wflag::FULL);
             // The room comes first, so a line end is never deleted without being killed.
             if (kill_room(ed, 1, direction) != TRUE) return FALSE;
+            mark_changed(ed, wflag::FULL);
             if (join_lines(ed) != TRUE) return FALSE;
-            static const unsigned char newline = '\n';
+            const unsigned char newline = '\n';
             kill_put(ed.kill, &newline, 1, direction, front);
             if (direction == 2) ++front;
             --n;
