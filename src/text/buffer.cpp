@@ -105,7 +105,13 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
             }
         }
     }
-    wp->flags |= static_cast<uint8_t>(flags | wflag::MODE);
+    // The top line still belongs to the old buffer, whose lines may be freed
+    // or walked before the next redraw. Start from the dot and have the
+    // display choose the top line, which it would do anyway for a top line
+    // outside the buffer.
+    wp->top_line = wp->dot_line;
+    wp->top_row_offset = 0;
+    wp->flags |= static_cast<uint8_t>(flags | wflag::MODE | wflag::REFRAME);
     return TRUE;
 }
 

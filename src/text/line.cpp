@@ -6,6 +6,7 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
+#include "screen/display.h"
 #include "screen/echo.h"
 
 namespace qe {
@@ -67,6 +68,17 @@ void line_replace(Line* old, Line* fresh) {
     old->back->fwd = fresh;
     old->fwd->back = fresh;
     line_release(old);
+}
+
+// A line that got shorter may no longer have the rows that a window with it
+// as top line hides above its first row; such a window shows it from its start.
+void keep_top_offsets(Editor& ed, const Line* lp) {
+    int rows = -1;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line != lp || wp->top_row_offset == 0) continue;
+        if (rows < 0) rows = line_screen_rows(lp, ed.term.cols);
+        if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
+    }
 }
 
 bool too_long(Editor& ed, long n) {
@@ -164,6 +176,7 @@ int split_line(Editor& ed) {
     std::memcpy(fresh->text, lp->text + d, static_cast<std::size_t>(rest));
     lp->used = static_cast<int16_t>(d);
     line_link_before(fresh, lp->fwd);
+    keep_top_offsets(ed, lp);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->dot_line == lp && wp->dot_offset >= d) {
             wp->dot_line = fresh;
@@ -179,23 +192,34 @@ int split_line(Editor& ed) {
 
 namespace {
 
-// Copies a chunk into the kill buffer at the end (1) or the start (2).
-int kill_store(Editor& ed, const unsigned char* bytes, int chunk, int direction) {
+// Makes room for k more bytes at the end (direction 1) or the front (2) of
+// the kill buffer; direction 0 needs none.
+int kill_room(Editor& ed, int k, int direction) {
     KillBuffer& kb = ed.kill;
     if (direction == 1) {
-        while (kb.capacity - kb.end < chunk)
+        while (kb.capacity - kb.end < k)
             if (kill_grow(ed, 1) != TRUE) return FALSE;
-        std::memcpy(kb.storage + kb.end, bytes, static_cast<std::size_t>(chunk));
-        kb.end += chunk;
     } else if (direction == 2) {
-        while (kb.start < chunk)
+        while (kb.start < k)
             if (kill_grow(ed, 2) != TRUE) return FALSE;
-        kb.start -= chunk;
-        std::memcpy(kb.storage + kb.start, bytes, static_cast<std::size_t>(chunk));
     } else if (direction != 0) {
         panic("broken ldelete call");
     }
     return TRUE;
+}
+
+// Stores k bytes in room made by kill_room. Prepended text goes after the
+// `front` bytes this deletion already put in front, so one backward kill
+// over several lines keeps its text in order.
+void kill_put(KillBuffer& kb, const unsigned char* bytes, int k, int direction, int front) {
+    if (direction == 1) {
+        std::memcpy(kb.storage + kb.end, bytes, static_cast<std::size_t>(k));
+        kb.end += k;
+    } else if (direction == 2) {
+        kb.start -= k;
+        std::memmove(kb.storage + kb.start, kb.storage + kb.start + k, static_cast<std::size_t>(front));
+        std::memcpy(kb.storage + kb.start + front, bytes, static_cast<std::size_t>(k));
+    }
 }
 
 }  // namespace
@@ -204,6 +228,7 @@ int ldelete(Editor& ed, long n, int direction) {
     if (ed.kill.empty()) direction = 1;
     Window* cur = ed.cw();
     Line* header = ed.cb()->header;
+    int front = 0;  // bytes this call has prepended
     while (n > 0) {
         Line* lp = cur->dot_line;
         int d = cur->dot_offset;
@@ -211,9 +236,13 @@ int ldelete(Editor& ed, long n, int direction) {
         long chunk = std::min<long>(n, lp->used - d);
         if (chunk == 0) {
             if (lp->fwd == header) return FALSE;
+            // The room comes first, so a line end is never deleted without being killed.
+            if (kill_room(ed, 1, direction) != TRUE) return FALSE;
             mark_changed(ed, wflag::FULL);
             if (join_lines(ed) != TRUE) return FALSE;
-            if (direction != 0 && kinsert(ed, '\n', direction) != TRUE) return FALSE;
+            const unsigned char newline = '\n';
+            kill_put(ed.kill, &newline, 1, direction, front);
+            if (direction == 2) ++front;
             --n;
             continue;
         }
@@ -225,9 +254,14 @@ int ldelete(Editor& ed, long n, int direction) {
             ++chunk;
             ++n;
         }
-        if (kill_store(ed, lp->text + d, static_cast<int>(chunk), direction) != TRUE) return FALSE;
+        // The text reaches the kill buffer before it leaves the line.
+        int k = static_cast<int>(chunk);
+        if (kill_room(ed, k, direction) != TRUE) return FALSE;
+        kill_put(ed.kill, lp->text + d, k, direction, front);
+        if (direction == 2) front += k;
         std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used - d - chunk));
         lp->used = static_cast<int16_t>(lp->used - chunk);
+        keep_top_offsets(ed, lp);
         for (Window* wp = ed.core.windows; wp; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= d)
                 wp->dot_offset = static_cast<int16_t>(std::max<long>(d, wp->dot_offset - chunk));

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/editor_fixture.h"
+#include "text/buffer.h"
+#include "text/windows.h"
+#include "text_test_util.h"
+
+namespace qe::test {
+namespace {
+
+std::string numbered_text() {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += (i ? "\nline" : "line") + std::to_string(i);
+    return s;
+}
+
+class BufferTest : public ::testing::Test {
+protected:
+    EditorFixture f;
+    Editor& ed = f.ed();
+
+    Buffer* make(const char* name, std::initializer_list<const char*> lines) {
+        Buffer* bp = buffer_find(ed, name, true);
+        EXPECT_NE(bp, nullptr);
+        for (const char* s : lines) EXPECT_EQ(buffer_append_line(ed, bp, s), TRUE);
+        return bp;
+    }
+    std::vector<Window*> windows() const {
+        std::vector<Window*> v;
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) v.push_back(wp);
+        return v;
+    }
+};
+
+TEST_F(BufferTest, FindCreatesOnlyWhenAsked) {
+    EXPECT_EQ(buffer_find(ed, "new", false), nullptr);
+    ed.core.default_flags = bflag::OVERWRITE | bflag::AUTOFILL;
+    ed.core.default_top_mode = 1;
+    ed.core.default_modes[1] = mode_row(ed, MapId::Fill);
+    ed.kanji.default_fileio_code = KANJI_SJIS;
+
+    Buffer* bp = buffer_find(ed, "new", true);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(ed.core.buffers, bp);
+    EXPECT_EQ(bp->name, "new");
+    EXPECT_EQ(bp->header->fwd, bp->header);
+    EXPECT_EQ(bp->header->back, bp->header);
+    EXPECT_EQ(bp->header->used, 0);
+    EXPECT_EQ(bp->saved_dot, bp->header);
+    EXPECT_EQ(bp->saved_dot_offset, 0);
+    EXPECT_EQ(bp->saved_mark, nullptr);
+    EXPECT_EQ(bp->alternate, nullptr);
+    EXPECT_EQ(bp->window_count, 0);
+    EXPECT_EQ(bp->flags, bflag::OVERWRITE | bflag::AUTOFILL);
+    EXPECT_EQ(bp->top_mode, 1);
+    EXPECT_EQ(bp->modes[0], mode_row(ed, MapId::Fundamental));
+    EXPECT_EQ(bp->modes[1], mode_row(ed, MapId::Fill));
+    EXPECT_EQ(bp->modes[2], nullptr);
+    EXPECT_EQ(bp->kanji_code, KANJI_SJIS);
+    EXPECT_STREQ(bp->file_name, "");
+
+    EXPECT_EQ(buffer_find(ed, "new", true), bp);
+    EXPECT_EQ(buffer_find(ed, "*scratch*", false), bp->next);
+    EXPECT_EQ(bp->next->next, nullptr);
+}
+
+TEST_F(BufferTest, AppendLineAddsAnExactLineAtTheEnd) {
+    Buffer* bp = make("list", {"one", "two"});
+    EXPECT_EQ(buffer_text(bp), "one\ntwo");
+    EXPECT_EQ(line_at(bp, 1)->fwd, bp->header);
+    EXPECT_LT(line_at(bp, 1)->capacity - line_at(bp, 1)->used, 8);
+    EXPECT_FALSE(bp->changed());
+
+    std::string big(LINE_MAX_BYTES + 1, 'x');
+    EXPECT_EQ(buffer_append_line(ed, bp, big.c_str()), FALSE);
+    EXPECT_EQ(buffer_text(bp), "one\ntwo");
+}
+
+TEST_F(BufferTest, ClearAsksBeforeDiscardingChanges) {
+    Buffer* bp = ed.cb();
+    f.set_text("a\nb");
+    set_dot(ed.cw(), line_at(bp, 1), 1);
+    bp->flags |= bflag::CHANGED;
+
+    f.queue("no\r");
+    EXPECT_EQ(buffer_clear(ed, bp), FALSE);
+    EXPECT_EQ(f.text(), "a\nb");
+    EXPECT_EQ(f.echo_line(), "Buffer modified; kill anyway? (yes or no) no");
+
+    EXPECT_EQ(buffer_clear(ed, bp), ABORT);  // no keys: C-g
+    EXPECT_EQ(f.text(), "a\nb");
+
+    f.queue("yes\r");
+    EXPECT_EQ(buffer_clear(ed, bp), TRUE);
+    EXPECT_EQ(bp->header->fwd, bp->header);
+    EXPECT_FALSE(bp->changed());
+    EXPECT_EQ(ed.cw()->dot_line, bp->header);
+    EXPECT_EQ(ed.cw()->dot_offset, 0);
+    EXPECT_EQ(bp->saved_dot, bp->header);
+    EXPECT_EQ(bp->saved_mark, nullptr);
+}
+
+TEST_F(BufferTest, ClearOfAnUnchangedBufferDoesNotAsk) {
+    Buffer* bp = make("hidden", {"x", "y"});
+    bp->saved_dot = line_at(bp, 1);
+    bp->saved_mark = line_at(bp, 0);
+    bp->saved_mark_offset = 1;
+    EXPECT_EQ(buffer_clear(ed, bp), TRUE);
+    EXPECT_EQ(buffer_text(bp), "");
+    EXPECT_EQ(bp->saved_dot, bp->header);
+    EXPECT_EQ(bp->saved_mark, nullptr);
+    EXPECT_EQ(bp->saved_mark_offset, 0);
+    EXPECT_EQ(f.echo_line(), "");
+}
+
+TEST_F(BufferTest, ShowBufferSavesAndRestoresPositions) {
+    Window* wp = ed.cw();
+    Buffer* scratch = ed.cb();
+    f.set_text("s1\ns2");
+    set_dot(wp, line_at(scratch, 1), 2);
+    set_mark(wp, line_at(scratch, 0), 1);
+    Buffer* other = make("other", {"o1", "o2"});
+    other->saved_dot = line_at(other, 1);
+    other->saved_dot_offset = 1;
+    wp->flags = 0;
+
+    EXPECT_EQ(show_buffer(ed, other, wp, wflag::REFRAME), TRUE);
+    EXPECT_EQ(wp->buffer, other);
+    EXPECT_EQ(other->alternate, scratch);
+    EXPECT_EQ(other->window_count, 1);
+    EXPECT_EQ(scratch->window_count, 0);
+    EXPECT_EQ(scratch->saved_dot, line_at(scratch, 1));
+    EXPECT_EQ(scratch->saved_dot_offset, 2);
+    EXPECT_EQ(scratch->saved_mark, line_at(scratch, 0));
+    EXPECT_EQ(scratch->saved_mark_offset, 1);
+    EXPECT_EQ(wp->dot_line, line_at(other, 1));
+    EXPECT_EQ(wp->dot_offset, 1);
+    EXPECT_EQ(wp->mark_line, nullptr);
+    EXPECT_EQ(wp->flags, wflag::REFRAME | wflag::MODE);
+    EXPECT_EQ(wp->top_line, wp->dot_line);  // the display chooses the top line
+    EXPECT_EQ(wp->top_row_offset, 0);
+
+    // Showing the buffer a window already shows only adds the flags.
+    wp->flags = 0;
+    EXPECT_EQ(show_buffer(ed, other, wp, wflag::FULL), TRUE);
+    EXPECT_EQ(wp->flags, wflag::FULL);
+    EXPECT_EQ(other->window_count, 1);
+    EXPECT_EQ(other->alternate, scratch);
+
+    // And back: the saved positions return.
+    EXPECT_EQ(show_buffer(ed, scratch, wp, 0), TRUE);
+    EXPECT_EQ(scratch->alternate, other);
+    EXPECT_EQ(wp->dot_line, line_at(scratch, 1));
+    EXPECT_EQ(wp->dot_offset, 2);
+    EXPECT_EQ(wp->mark_line, line_at(scratch, 0));
+    EXPECT_EQ(other->saved_dot, line_at(other, 1));
+}
+
+// A window that changes buffers keeps no line of its old buffer: commands
+// that run before the next redraw (a keyboard macro, typed-ahead keys) may
+// walk from its top line or free the old buffer.
+TEST_F(BufferTest, ShownBufferIsFramedFromItsOwnLines) {
+    f.set_text(numbered_text());
+    Buffer* other = make("other", {"o1", "o2", "o3"});
+    other->saved_dot = line_at(other, 1);
+    EXPECT_EQ(show_buffer(ed, other, ed.cw(), 0), TRUE);
+    ed.core.current_buffer = other;
+    EXPECT_EQ(ed.cw()->top_line, line_at(other, 1));
+    ASSERT_EQ(split_window_vertically(ed, 0, 1), TRUE);  // measures from the top line
+    f.type("");
+    EXPECT_EQ(f.row(0), "o1");   // reframed: the dot line as near the middle as it goes
+    EXPECT_EQ(f.row(11), "o2");  // the new window starts at the top line it was given
+}
+
+TEST_F(BufferTest, FreeingTheOldBufferBeforeARedrawIsSafe) {
+    Buffer* scratch = ed.cb();
+    f.set_text(numbered_text());
+    Buffer* list = make("*list*", {"l1", "l2"});
+    Window* popup = popup_buffer(ed, list);
+    ASSERT_NE(popup, nullptr);
+    // As killing "*scratch*" does: show another buffer, empty it, free it.
+    Buffer* other = make("other", {"o1"});
+    show_buffer(ed, other, ed.cw(), wflag::FULL);
+    ed.core.current_buffer = other;
+    ASSERT_EQ(buffer_clear(ed, scratch), TRUE);
+    ASSERT_EQ(ed.core.buffers->next->next, scratch);
+    ed.core.buffers->next->next = nullptr;
+    buffer_free(scratch);
+
+    f.type("");
+    EXPECT_EQ(f.row(popup->first_row), "l1");
+    EXPECT_EQ(f.row(0), "o1");
+}
+
+TEST_F(BufferTest, ASecondWindowStartsAtTheFirstWindowsDotAndMark) {
+    f.set_text("a\nbb\nccc");
+    ASSERT_EQ(split_window_vertically(ed, 0, 1), TRUE);
+    auto v = windows();
+    Buffer* other = make("other", {"x"});
+    show_buffer(ed, other, v[1], 0);
+    set_dot(v[0], line_at(ed.cb(), 2), 3);
+    set_mark(v[0], line_at(ed.cb(), 1), 1);
+
+    EXPECT_EQ(show_buffer(ed, ed.cb(), v[1], 0), TRUE);
+    EXPECT_EQ(ed.cb()->window_count, 2);
+    EXPECT_EQ(v[1]->dot_line, line_at(ed.cb(), 2));
+    EXPECT_EQ(v[1]->dot_offset, 3);
+    EXPECT_EQ(v[1]->mark_line, line_at(ed.cb(), 1));
+    EXPECT_EQ(v[1]->mark_offset, 1);
+}
+
+TEST_F(BufferTest, PopupUsesAnotherWindow) {
+    Buffer* list = make("*list*", {"l1", "l2"});
+    Window* cur = ed.cw();
+    Window* wp = popup_buffer(ed, list);
+    ASSERT_NE(wp, nullptr);
+    EXPECT_NE(wp, cur);
+    EXPECT_EQ(ed.cw(), cur);
+    EXPECT_EQ(ed.cb(), cur->buffer);
+    EXPECT_EQ(windows().size(), 2u);
+    EXPECT_EQ(wp->buffer, list);
+    EXPECT_TRUE(wp->flags & wflag::FULL);
+
+    // Shown already: the same window, to be reframed.
+    wp->flags = 0;
+    EXPECT_EQ(popup_buffer(ed, list), wp);
+    EXPECT_EQ(wp->flags, wflag::REFRAME | wflag::FULL);
+    EXPECT_EQ(windows().size(), 2u);
+
+    // With two windows a third buffer goes to the first one that is not current.
+    Buffer* third = make("third", {"t"});
+    EXPECT_EQ(popup_buffer(ed, third), wp);
+    EXPECT_EQ(windows().size(), 2u);
+}
+
+TEST_F(BufferTest, PopupFailsWhenTheWindowCannotSplit) {
+    EditorFixture tiny(4, 80);
+    Buffer* list = buffer_find(tiny.ed(), "*list*", true);
+    EXPECT_EQ(popup_buffer(tiny.ed(), list), nullptr);
+    EXPECT_EQ(show_listing(tiny.ed(), list), FALSE);
+}
+
+TEST_F(BufferTest, ShowListingStartsEveryViewAtTheFirstLine) {
+    Buffer* list = make("*list*", {"first", "second", "third"});
+    Window* wp = popup_buffer(ed, list);
+    ASSERT_NE(wp, nullptr);
+    set_dot(wp, line_at(list, 2), 3);
+    f.type("");
+
+    ASSERT_EQ(buffer_clear(ed, list), TRUE);
+    ASSERT_EQ(buffer_append_line(ed, list, "new first"), TRUE);
+    ASSERT_EQ(buffer_append_line(ed, list, "new second"), TRUE);
+    EXPECT_EQ(show_listing(ed, list), TRUE);
+    EXPECT_EQ(list->saved_dot, line_at(list, 0));
+    EXPECT_EQ(wp->dot_line, line_at(list, 0));
+    EXPECT_EQ(wp->dot_offset, 0);
+    f.type("");
+    EXPECT_EQ(f.row(wp->first_row), "new first");
+    EXPECT_EQ(f.row(wp->first_row + 1), "new second");
+    EXPECT_EQ(f.row(0), "");  // the current window is untouched
+}
+
+TEST_F(BufferTest, ShowListingPopsUpAHiddenListing) {
+    Buffer* list = make("*list*", {"first", "second"});
+    list->saved_dot = line_at(list, 1);
+    EXPECT_EQ(show_listing(ed, list), TRUE);
+    auto v = windows();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[1]->buffer, list);
+    EXPECT_EQ(v[1]->dot_line, line_at(list, 0));
+    f.type("");
+    EXPECT_EQ(f.row(11), "first");
+}
+
+// Saving goes through the file layer's hook; this one records the names and
+// fails for file names that end in "!".
+std::vector<std::string> saved;
+int record_save(Editor&, Buffer* bp) {
+    saved.push_back(bp->name);
+    return bp->file_name[std::strlen(bp->file_name) - 1] == '!' ? FALSE : TRUE;
+}
+
+class SaveSomeBuffersTest : public BufferTest {
+protected:
+    void SetUp() override {
+        saved.clear();
+        ed.core.save_buffer = record_save;
+    }
+    Buffer* file_buffer(const char* name, const char* file, bool changed) {
+        Buffer* bp = make(name, {"text"});
+        std::strcpy(bp->file_name, file);
+        if (changed) bp->flags |= bflag::CHANGED;
+        return bp;
+    }
+};
+
+TEST_F(SaveSomeBuffersTest, BareUniversalArgumentSavesWithoutAsking) {
+    Buffer* a = file_buffer("a", "/tmp/a", true);
+    Buffer* b = make("b", {"no file"});
+    b->flags |= bflag::CHANGED;
+    file_buffer("c", "/tmp/c", false);
+    Buffer* d = file_buffer("d", "/tmp/d!", true);
+    show_buffer(ed, a, ed.cw(), 0);
+    ed.cw()->flags = 0;
+
+    EXPECT_EQ(save_some_buffers(ed, arg::UNIVERSAL), 1);  // d failed
+    EXPECT_EQ(saved, (std::vector<std::string>{"d", "a"}));  // list order, newest first
+    EXPECT_FALSE(a->changed());
+    EXPECT_TRUE(d->changed());
+    EXPECT_TRUE(b->changed());
+    EXPECT_EQ(ed.cw()->flags, wflag::MODE);
+    EXPECT_EQ(f.echo_line(), "");
+}
+
+TEST_F(SaveSomeBuffersTest, AsksForEachChangedFile) {
+    Buffer* a = file_buffer("a", "/tmp/a", true);
+    Buffer* d = file_buffer("d", "/tmp/d", true);
+    f.queue("ny");
+    EXPECT_EQ(save_some_buffers(ed, 0), 1);  // d refused
+    EXPECT_EQ(saved, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(d->changed());
+    EXPECT_FALSE(a->changed());
+    EXPECT_EQ(f.echo_line(), "Save file /tmp/a? (y or n)");
+
+    f.queue("y");
+    EXPECT_EQ(save_some_buffers(ed, 4), 0);  // only a bare C-u skips the question
+    EXPECT_FALSE(d->changed());
+}
+
+TEST_F(SaveSomeBuffersTest, QuitStopsAtOnce) {
+    file_buffer("a", "/tmp/a", true);
+    file_buffer("d", "/tmp/d", true);
+    f.queue("\x07");
+    EXPECT_EQ(save_some_buffers(ed, 0), ABORT);
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(SaveSomeBuffersTest, NothingToSave) {
+    file_buffer("c", "/tmp/c", false);
+    EXPECT_EQ(save_some_buffers(ed, 0), 0);
+    EXPECT_EQ(f.echo_line(), "(No files need saving)");
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(BufferTest, ReadOnlyMessageNamesTheCurrentBuffer) {
+    readonly_message(ed);
+    EXPECT_EQ(f.echo_line(), "Buffer is read-only: #<buffer *scratch*>");
+}
+
+}  // namespace
+}  // namespace qe::test
