@@ -300,6 +300,7 @@ void restore_list_window(Editor& ed) {
     wp->dot_offset = static_cast<int16_t>(c.dot_offset);
     wp->mark_line = c.mark_line;
     wp->mark_offset = static_cast<int16_t>(c.mark_offset);
+    wp->flags &= static_cast<uint8_t>(~wflag::REFRAME);  // keep the view it had
     ed.core.current_window = c.return_window;
     ed.core.current_buffer = c.return_window->buffer;
 }

@@ -94,8 +94,6 @@ int kill_buffer(Editor& ed, int, int) {
         Buffer* alternate = replacement->alternate;
         show_buffer(ed, replacement, wp, wflag::REFRAME | wflag::FULL | wflag::MODE);
         replacement->alternate = alternate;
-        wp->top_line = wp->dot_line;
-        wp->top_row_offset = 0;
     }
     if (ed.cb() == target) ed.core.current_buffer = replacement;
     unlink_buffer(ed, target);

@@ -229,6 +229,7 @@ TEST(CompletionList, BorrowsTheBottomWindowAndGivesItBack) {
     bottom->dot_offset = 2;
     bottom->mark_line = other->first_line();
     bottom->mark_offset = 1;
+    bottom->flags &= static_cast<uint8_t>(~wflag::REFRAME);
     Buffer* scratch = ed.cb();
     display_update(ed);
     ASSERT_EQ(f.row(bottom->first_row), "l12");
