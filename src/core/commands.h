@@ -1,6 +1,7 @@
 // The command functions that the command table names, by subsystem.
 #pragma once
 
+#include "commands/motion.h"
 #include "core/defs.h"
 #include "text/windows.h"
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "commands/motion.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
@@ -53,6 +54,7 @@ struct Editor {
     DisplayState display;
     EchoState echo;
     KanjiState kanji;
+    MotionState motion;
     SubshellState subshell;
 
     Editor();
