@@ -5,6 +5,8 @@
 #include "commands/killing.h"
 #include "commands/motion.h"
 #include "commands/position.h"
+#include "commands/region.h"
+#include "commands/words.h"
 #include "core/defs.h"
 #include "text/windows.h"
 

@@ -5,11 +5,13 @@
 #include <array>
 
 #include "commands/motion.h"
+#include "commands/region.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "japanese/kanji.h"
+#include "japanese/kanji_words.h"
 #include "screen/display.h"
 #include "screen/echo.h"
 #include "screen/terminal.h"
@@ -54,7 +56,9 @@ struct Editor {
     DisplayState display;
     EchoState echo;
     KanjiState kanji;
+    KanjiWordState kanji_words;
     MotionState motion;
+    RegionState region;
     SubshellState subshell;
 
     Editor();
