@@ -288,6 +288,15 @@ TEST(Scrolling, DotOffScreenGoesToTheFirstByteOfTheTopRow) {
     EXPECT_EQ(f.screen().cursor_col(), 0);
     EXPECT_GT(f.dot().second, 0);
 
+    // A dot in the rows of the top line now hidden above the window moves
+    // down to the first shown row instead of undoing the scroll.
+    EditorFixture h;
+    h.set_text(std::string(200, 'x') + "\nb");
+    h.type(count(1) + "\x16");
+    EXPECT_EQ(h.ed().cw()->top_row_offset, 1);
+    EXPECT_EQ(h.dot(), std::make_pair(0, 79));
+    EXPECT_EQ(h.screen().cursor_row(), 0);
+
     // A dot that stays in view is not moved.
     EditorFixture g;
     g.set_text(numbered_lines(60));
