@@ -1,6 +1,12 @@
 // The command functions that the command table names, by subsystem.
 #pragma once
 
+#include "commands/editing.h"
+#include "commands/killing.h"
+#include "commands/motion.h"
+#include "commands/position.h"
+#include "commands/region.h"
+#include "commands/words.h"
 #include "core/defs.h"
 #include "text/windows.h"
 

@@ -4,11 +4,14 @@
 
 #include <array>
 
+#include "commands/motion.h"
+#include "commands/region.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "japanese/kanji.h"
+#include "japanese/kanji_words.h"
 #include "screen/completion.h"
 #include "screen/display.h"
 #include "screen/echo.h"
@@ -55,6 +58,9 @@ struct Editor {
     EchoState echo;
     CompletionState completion;
     KanjiState kanji;
+    KanjiWordState kanji_words;
+    MotionState motion;
+    RegionState region;
     SubshellState subshell;
 
     Editor();

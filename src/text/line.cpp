@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/motion.h"
 #include "core/chars.h"
 #include "core/editor.h"
 #include "screen/display.h"
@@ -364,6 +365,88 @@ void line_free(Editor& ed, Line* lp) {
     }
     line_unlink(lp);
     line_release(lp);
+}
+
+namespace {
+
+// Whether ldelete of n bytes at the dot would take one byte more to end
+// at the end of a 2-byte character.
+bool deletion_rounds_up(const Editor& ed, long n) {
+    const Line* header = ed.cb()->header;
+    const Line* lp = ed.cw()->dot_line;
+    int d = ed.cw()->dot_offset;
+    while (n > 0 && lp != header) {
+        long chunk = std::min<long>(n, lp->used - d);
+        if (chunk == 0) {  // a line break
+            lp = lp->fwd;
+            d = 0;
+            --n;
+            continue;
+        }
+        bool lead = false;
+        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
+        if (lead && d + chunk < lp->used) return true;
+        n -= chunk;
+        d = static_cast<int>(d + chunk);
+    }
+    return false;
+}
+
+// Deletes exactly n bytes at the dot. Where ldelete rounds the deletion up
+// to the end of a 2-byte character, the extra byte is given back as a
+// space, for the overwriting that follows to replace.
+int delete_exactly(Editor& ed, long n) {
+    bool rounds = deletion_rounds_up(ed, n);
+    if (ldelete(ed, n, 0) != TRUE) return FALSE;
+    if (!rounds) return TRUE;
+    int16_t offset = ed.cw()->dot_offset;
+    if (linsert(ed, 1, ' ') != TRUE) return FALSE;
+    ed.cw()->dot_offset = offset;
+    return TRUE;
+}
+
+}  // namespace
+
+int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
+    backward_char(ed, arg::ANY | arg::QUIET, plen);
+    Window* wp = ed.cw();
+    Line* header = ed.cb()->header;
+    const Line* lp = wp->dot_line;
+    int16_t start = wp->dot_offset;
+    bool capitalise = false;
+    bool all_upper = false;
+    if (!exact && start < lp->used && chars::is_upper(lp->text[start])) {
+        capitalise = true;
+        all_upper = start + 1 < lp->used && chars::is_upper(lp->text[start + 1]);
+    }
+
+    // Make the old text exactly as long as the new, then overwrite it.
+    int r = static_cast<int>(std::strlen(text));
+    if (r < plen) {
+        if (delete_exactly(ed, plen - r) != TRUE) return FALSE;
+    } else if (r > plen) {
+        if (linsert(ed, r - plen, ' ') != TRUE) return FALSE;
+    }
+    wp->dot_offset = start;
+
+    for (int i = 0; i < r; ++i) {
+        int c = static_cast<unsigned char>(text[i]);
+        if (all_upper || (capitalise && i == 0)) c = chars::to_upper(c);
+        Line* dl = wp->dot_line;
+        if (c == '\n') {
+            if (wp->dot_offset == dl->used) forward_char(ed, arg::QUIET, 1);
+            else if (delete_exactly(ed, 1) == TRUE) split_line(ed);
+        } else if (dl == header) {
+            linsert(ed, 1, c);
+        } else if (wp->dot_offset == dl->used) {
+            // A line break of the old text stands here.
+            if (ldelete(ed, 1, 0) == TRUE) linsert(ed, 1, c);
+        } else {
+            dl->text[wp->dot_offset++] = static_cast<unsigned char>(c);
+        }
+    }
+    mark_changed(ed, wflag::FULL);
+    return TRUE;
 }
 
 }  // namespace qe

@@ -44,6 +44,10 @@ int linsert(Editor& ed, int n, int c);
 int split_line(Editor& ed);
 int ldelete(Editor& ed, long n, int direction);  // direction 0 none, 1 append, 2 prepend
 int join_lines(Editor& ed);
+// Replaces the plen bytes before the dot by text, following the case of the
+// replaced text unless exact: a capital first letter capitalises the
+// replacement, two capitals make it all capitals. The dot ends after it.
+int replace_before_dot(Editor& ed, int plen, const char* text, bool exact);
 void line_free(Editor& ed, Line* lp);
 
 // Link helpers for building rings.

@@ -1,0 +1,152 @@
+#include "commands/editing.h"
+
+#include <algorithm>
+
+#include "commands/killing.h"
+#include "commands/motion.h"
+#include "core/chars.h"
+#include "core/editor.h"
+#include "text/line.h"
+
+namespace qe {
+
+bool refuse_read_only(Editor& ed) {
+    if (!ed.cb()->read_only()) return false;
+    readonly_message(ed);
+    return true;
+}
+
+namespace {
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+// Bytes of the character at offset p (a first byte without its partner
+// counts alone).
+int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p + 1 < lp->used ? 2 : 1; }
+
+// Bytes from position (a, ao) forward to (b, bo), a line break counting 1.
+long bytes_between(const Line* a, int ao, const Line* b, int bo) {
+    long n = 0;
+    for (; a != b; a = a->fwd, ao = 0) n += a->used - ao + 1;
+    return n + bo - ao;
+}
+
+}  // namespace
+
+int transpose_chars(Editor& ed, int, int) {
+    if (refuse_read_only(ed)) return TRUE;
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    int d = wp->dot_offset;
+    int n = lp->used;
+    int p;  // start of the later character of the pair
+    if (d == n) {
+        if (n == 0) return FALSE;
+        p = chars::is_kanji(lp->text[n - 1]) ? n - 2 : n - 1;
+        if (p <= 0) return FALSE;
+    } else {
+        if (d == 0) return FALSE;
+        p = d;
+        wp->dot_offset = static_cast<int16_t>(d + char_size(lp, p));
+    }
+    int end = p + char_size(lp, p);
+    int start = p >= 2 && chars::is_kanji(lp->text[p - 1]) ? p - 2 : p - 1;
+    std::rotate(lp->text + start, lp->text + p, lp->text + end);
+    mark_changed(ed, wflag::EDIT);
+    return TRUE;
+}
+
+int newline(Editor& ed, int, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        int s = split_line(ed);
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+int open_line(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return FALSE;
+    if (count == 0) return TRUE;
+    int s = newline(ed, flags, count);
+    if (s != TRUE) return s;
+    return backward_char(ed, flags | arg::QUIET, count);
+}
+
+int delete_blank_lines(Editor& ed, int, int) {
+    if (refuse_read_only(ed)) return TRUE;
+    Window* wp = ed.cw();
+    Line* header = ed.cb()->header;
+    Line* lp = wp->dot_line;
+    while (lp->used == 0 && lp->back != header) lp = lp->back;
+    int blank = 0;
+    for (Line* q = lp->fwd; q != header && q->used == 0; q = q->fwd) ++blank;
+    if (blank == 0) return TRUE;
+    wp->dot_line = lp->fwd;
+    wp->dot_offset = 0;
+    wp->flags |= wflag::MOVED;
+    return ldelete(ed, blank, 0);
+}
+
+int delete_horizontal_space(Editor& ed, int, int) {
+    if (refuse_read_only(ed)) return TRUE;
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    int end = wp->dot_offset;
+    while (end < lp->used && is_blank(lp->text[end])) ++end;
+    while (wp->dot_offset > 0) {
+        backward_char(ed, arg::QUIET, 1);
+        if (!is_blank(lp->text[wp->dot_offset])) {
+            forward_char(ed, arg::QUIET, 1);
+            break;
+        }
+    }
+    ldelete(ed, end - wp->dot_offset, 0);
+    return TRUE;
+}
+
+int just_one_space(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    delete_horizontal_space(ed, flags, count);
+    return linsert(ed, 1, ' ');
+}
+
+int newline_and_indent(Editor& ed, int, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const Line* lp = ed.cw()->dot_line;
+        int col = 0;
+        for (int j = 0; j < lp->used && is_blank(lp->text[j]); ++j) col = lp->text[j] == '\t' ? (col | 7) + 1 : col + 1;
+        if (split_line(ed) != TRUE) return FALSE;
+        if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
+    }
+    return TRUE;
+}
+
+int delete_char(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return delete_backward_char(ed, flags | arg::QUIET, -count);
+    bool kill = flags & arg::ANY;
+    if (kill) kill_rule(ed);
+    return ldelete(ed, count, kill ? 1 : 0);
+}
+
+int delete_backward_char(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return delete_char(ed, flags | arg::QUIET, -count);
+    bool kill = flags & arg::ANY;
+    if (kill) kill_rule(ed);
+    const Window* wp = ed.cw();
+    const Line* from = wp->dot_line;
+    int from_offset = wp->dot_offset;
+    int s = backward_char(ed, flags | arg::QUIET, count);
+    if (s != TRUE) return s;
+    // Delete what the motion stepped over: it may have gone one byte further
+    // than the count to reach the start of a 2-byte character.
+    return ldelete(ed, bytes_between(wp->dot_line, wp->dot_offset, from, from_offset), kill ? 1 : 0);
+}
+
+}  // namespace qe

@@ -1,0 +1,23 @@
+// Basic editing: line breaks and indentation, whitespace, transposition and
+// character deletion.
+#pragma once
+
+namespace qe {
+
+struct Editor;
+
+// The read-only rule of every command that changes text: true (after the
+// read-only message) when the current buffer must not change.
+bool refuse_read_only(Editor& ed);
+
+int transpose_chars(Editor& ed, int flags, int count);
+int open_line(Editor& ed, int flags, int count);
+int newline(Editor& ed, int flags, int count);
+int delete_blank_lines(Editor& ed, int flags, int count);
+int delete_horizontal_space(Editor& ed, int flags, int count);
+int just_one_space(Editor& ed, int flags, int count);
+int newline_and_indent(Editor& ed, int flags, int count);
+int delete_char(Editor& ed, int flags, int count);
+int delete_backward_char(Editor& ed, int flags, int count);
+
+}  // namespace qe

@@ -1,0 +1,139 @@
+#include "commands/killing.h"
+
+#include <algorithm>
+
+#include "commands/editing.h"
+#include "commands/motion.h"
+#include "core/editor.h"
+#include "text/line.h"
+
+namespace qe {
+
+void kill_rule(Editor& ed) {
+    if (!(ed.core.last_command & cmdflag::KILL)) kill_clear(ed);
+    ed.core.this_command |= cmdflag::KILL;
+}
+
+int kill_before_dot(Editor& ed, long n) {
+    // Deleting forward with prepending would reverse the order of the pieces
+    // of a text that spans lines, so the text goes piece by piece from its end.
+    Window* wp = ed.cw();
+    Line* header = ed.cb()->header;
+    if (wp->dot_line == header && header->back != header) {
+        wp->dot_line = header->back;
+        wp->dot_offset = header->back->used;
+    }
+    while (n > 0) {
+        long piece;
+        if (wp->dot_offset == 0) {
+            Line* prev = wp->dot_line->back;
+            if (prev == header) return FALSE;
+            wp->dot_line = prev;
+            wp->dot_offset = prev->used;
+            wp->flags |= wflag::MOVED;
+            piece = 1;  // the line break
+        } else {
+            piece = std::min<long>(n, wp->dot_offset);
+            wp->dot_offset = static_cast<int16_t>(wp->dot_offset - piece);
+        }
+        int s = ldelete(ed, piece, 2);
+        if (s != TRUE) return s;
+        n -= piece;
+    }
+    return TRUE;
+}
+
+namespace {
+
+// Bytes of the lines after lp, up to `lines` of them, each with its line break.
+long following_lines(const Line* lp, const Line* header, int lines) {
+    long n = 0;
+    for (lp = lp->fwd; lines > 0 && lp != header; lp = lp->fwd, --lines) n += lp->used + 1;
+    return n;
+}
+
+// Moves the dot up over `lines` lines (not past the first) and returns the
+// bytes of the lines passed, each with its line break.
+long take_preceding_lines(Editor& ed, int lines) {
+    Window* wp = ed.cw();
+    Line* header = ed.cb()->header;
+    long n = 0;
+    for (; lines > 0 && wp->dot_line->back != header; --lines) {
+        wp->dot_line = wp->dot_line->back;
+        wp->flags |= wflag::MOVED;
+        n += wp->dot_line->used + 1;
+    }
+    return n;
+}
+
+bool only_blanks_after_dot(const Window* wp) {
+    const Line* lp = wp->dot_line;
+    for (int i = wp->dot_offset; i < lp->used; ++i)
+        if (lp->text[i] != ' ' && lp->text[i] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+int kill_line(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    kill_rule(ed);
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    long n;
+    if (!(flags & arg::ANY)) {
+        n = lp->used - wp->dot_offset + (only_blanks_after_dot(wp) ? 1 : 0);
+    } else if (count > 0) {
+        n = lp->used - wp->dot_offset + 1 + following_lines(lp, ed.cb()->header, count - 1);
+    } else {
+        n = wp->dot_offset;
+        wp->dot_offset = 0;
+        n += take_preceding_lines(ed, -count);
+    }
+    return ldelete(ed, n, 1);
+}
+
+int kill_oneline(Editor& ed, int flags, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    kill_rule(ed);
+    Window* wp = ed.cw();
+    wp->dot_offset = 0;
+    long n = wp->dot_line->used + 1;
+    if (flags & arg::ANY) {
+        if (count >= 1) n += following_lines(wp->dot_line, ed.cb()->header, count - 1);
+        else n += take_preceding_lines(ed, -count);
+    }
+    return ldelete(ed, n, 1);
+}
+
+int yank(Editor& ed, int, int count) {
+    if (refuse_read_only(ed)) return TRUE;
+    if (count < 0) return FALSE;
+    int newlines = 0;
+    for (int i = 0; i < count; ++i) {
+        set_mark_quietly(ed);
+        for (int j = 0;; ++j) {
+            int c = kill_char_at(ed, j);
+            if (c < 0) break;
+            int s;
+            if (c == '\n') {
+                s = newline(ed, arg::QUIET, 1);
+                ++newlines;
+            } else {
+                s = linsert(ed, 1, c);
+            }
+            if (s != TRUE) return FALSE;
+        }
+    }
+    // Bring the inserted text into view when the dot is on the top line.
+    Window* wp = ed.cw();
+    if (wp->dot_line == wp->top_line) {
+        Line* header = ed.cb()->header;
+        for (int k = 0; k < newlines && wp->top_line->back != header; ++k) wp->top_line = wp->top_line->back;
+        wp->top_row_offset = 0;
+        wp->flags |= wflag::FULL;
+    }
+    return TRUE;
+}
+
+}  // namespace qe
