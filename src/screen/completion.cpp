@@ -328,29 +328,11 @@ bool completion_window_remove(Editor& ed) {
 
 namespace {
 
-// Until scroll-up and scroll-down are built in: a screenful less two rows
-// of overlap, not past the last line, with the dot on the top row.
-void page_window(Editor& ed, Window* wp, bool forward) {
-    int amount = std::max(wp->rows - 2, 1);
-    window_move_top(ed, wp, forward ? amount : -amount);
-    Line* header = wp->buffer->header;
-    if (wp->top_line == header && header->back != header) {
-        wp->top_line = header->back;
-        wp->top_row_offset = static_cast<int16_t>(line_screen_rows(header->back, ed.term.cols) - 1);
-    }
-    wp->dot_line = wp->top_line;
-    wp->dot_offset = static_cast<int16_t>(wp->top_row_offset ? skipline(ed, wp->top_line, wp->top_row_offset) : 0);
-    wp->flags |= wflag::MOVED | wflag::FULL;
-}
-
 bool completion_scroll(Editor& ed, bool forward) {
     if (!ed.completion.list_window) return false;
     int row = ed.term.cursor_row;
     int col = ed.term.cursor_col;
-    if (CommandFn scroll = command_by_name(forward ? "scroll-up" : "scroll-down"))
-        scroll(ed, arg::QUIET, 0);
-    else
-        page_window(ed, ed.cw(), forward);
+    (forward ? scroll_up : scroll_down)(ed, arg::QUIET, 0);
     display_update(ed);
     term_move(ed, row, col);
     return true;

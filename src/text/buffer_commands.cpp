@@ -162,20 +162,12 @@ int insert_buffer(Editor& ed, int, int) {
         echo_print(ed, "Cannot insert buffer into self");
         return FALSE;
     }
-    CommandFn newline = command_by_name("newline");
     int lines = 0;
     for (Line* lp = source->first_line(); lp != source->header; lp = lp->fwd) {
         for (int i = 0; i < lp->used; ++i)
             if (linsert(ed, 1, lp->text[i]) != TRUE) return FALSE;
         if (lp->fwd == source->header) break;
-        int r = newline ? newline(ed, arg::QUIET, 1) : split_line(ed);
-        if (r != TRUE) return FALSE;
-        if (!newline) {
-            // Without the newline command the dot stays before the break.
-            Window* wp = ed.cw();
-            wp->dot_line = wp->dot_line->fwd;
-            wp->dot_offset = 0;
-        }
+        if (newline(ed, arg::QUIET, 1) != TRUE) return FALSE;
         ++lines;
     }
     if (lines == 1) echo_print(ed, "[Inserted 1 line]");

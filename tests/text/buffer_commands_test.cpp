@@ -77,6 +77,16 @@ TEST(BufferCommands, InsertBufferCountsLineEnds) {
     EXPECT_EQ(f.echo_line(), "Cannot insert buffer into self");
 }
 
+TEST(BufferCommands, InsertBufferOfSeveralLines) {
+    EditorFixture f;
+    f.type(switch_to("src") + "one\rtwo\rthree");
+    f.type(switch_to("*scratch*") + "<>" + "\x02");  // C-b: between the brackets
+    f.type("\x1bxinsert-buffer\rsrc\r");
+    EXPECT_EQ(f.text(), "<one\ntwo\nthree>");
+    EXPECT_EQ(f.echo_line(), "[Inserted 2 lines]");
+    EXPECT_EQ(f.dot(), std::make_pair(2, 5));
+}
+
 TEST(BufferCommands, ModifiedAndReadOnlyFlags) {
     EditorFixture f;
     f.type("x");
