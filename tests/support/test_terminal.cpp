@@ -8,15 +8,17 @@
 
 namespace qe::test {
 
-std::string use_test_terminal(const char* name) {
-    std::string path = "/tmp/qe-test-termcap-" + std::to_string(getpid());
+std::string use_terminal_descriptions(const char* name, const std::string& termcap, const char* tag) {
+    std::string path = "/tmp/qe-test-termcap-" + std::string(tag) + std::to_string(getpid());
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) throw std::runtime_error("cannot write " + path);
-    std::fputs(TEST_TERMCAP, f);
+    std::fputs(termcap.c_str(), f);
     std::fclose(f);
     setenv("TERMCAP", path.c_str(), 1);
     setenv("TERM", name, 1);
     return path;
 }
+
+std::string use_test_terminal(const char* name) { return use_terminal_descriptions(name, TEST_TERMCAP, ""); }
 
 }  // namespace qe::test
