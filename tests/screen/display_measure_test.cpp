@@ -47,6 +47,11 @@ const MeasureCase CASES[] = {
     // it is drawn at column 1, which row_and_column_of reports.
     {"ControlCaretAtWMinusTwo", 10, "abcdefgh\x01y", {"abcdefgh^\\", "Ay"},
      {{8, 0, 8}, {9, 1, 1}, {10, 1, 2}}, {9}},
+    // The rows after it are counted as they are drawn, one column on.
+    {"ControlLetterCarriedThenARowExactlyFull", 10, "abcdefgh\x01" "12345678",
+     {"abcdefgh^\\", "A12345678\\", ""}, {{9, 1, 1}, {16, 1, 8}, {17, 2, 0}}, {9, 17}},
+    {"RowAfterACarriedControlLetter", 10, "abcdefgh\x01" "123456789xy",
+     {"abcdefgh^\\", "A12345678\\", "9xy"}, {{17, 2, 0}, {19, 2, 2}}, {9, 17}},
     {"ControlFillingTheRow", 10, "abcdefg\x7f", {"abcdefg^?\\", ""},
      {{7, 0, 7}, {8, 1, 0}}, {8}},
     {"HighSingleBytesTakeOneCell", 10, "\x80\xA0\xFF", {"\x80\xA0\xFF"}, {{3, 0, 3}}, {}},

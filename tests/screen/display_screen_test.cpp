@@ -102,6 +102,32 @@ TEST_F(Small, TabsAndControlCharacters) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
+// A control character whose caret ends a row carries its letter to the next
+// row, and everything after it moves one column on.
+TEST_F(Small, ControlLetterCarriedToTheNextRow) {
+    std::string digits = repeat("0123456789", 4).substr(0, 38);
+    h.set_text(std::string(38, 'x') + "\x01" + digits + "\nnext");
+    h.move_dot(0, 38 + 1 + 38);  // the end of the line: its third row, empty
+    h.update();
+    EXPECT_EQ(h.row(1), "A" + digits + "\\");
+    EXPECT_EQ(h.row(2), "");
+    EXPECT_EQ(h.row(3), "next");
+    EXPECT_EQ(h.screen().cursor_row(), 2);
+    EXPECT_EQ(h.screen().cursor_col(), 0);
+    EXPECT_TRUE(h.shows_virtual_screen());
+
+    // With the line's first row above the window the letter still leads.
+    wp()->top_row_offset = 1;
+    h.move_dot(0, 38 + 1 + 5);  // the digit 5, in column 6
+    wp()->flags |= wflag::FULL;
+    h.update();
+    EXPECT_EQ(h.row(0), "A" + digits + "\\");
+    EXPECT_EQ(h.screen().cursor_row(), 0);
+    EXPECT_EQ(h.screen().cursor_col(), 6);
+    EXPECT_EQ(h.screen().row_text(0)[6], '5');
+    EXPECT_TRUE(h.shows_virtual_screen());
+}
+
 TEST_F(Small, TwoByteCharacterNeverStraddlesARow) {
     h.insert(std::string(38, 'x') + "\xA4\xA2\xA4\xA4");
     h.update();
