@@ -24,9 +24,10 @@ void row_reset(ScreenRow& r) {
     r.cost = 0;
 }
 
-void row_copy(ScreenRow& to, const ScreenRow& from) {
+// Records a virtual row as sent: it is no longer marked changed.
+void row_copy(ScreenRow& to, ScreenRow& from) {
+    from.flags = static_cast<uint16_t>(from.flags & ~rowflag::CHANGED);
     to = from;
-    to.flags = static_cast<uint16_t>(from.flags & ~rowflag::CHANGED);
 }
 
 void row_mark(ScreenRow& r, uint16_t colour) {

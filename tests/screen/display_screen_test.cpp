@@ -270,6 +270,19 @@ TEST_F(Small, SecondWindowOnTheSameBufferFollowsAnEdit) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
+// Rows sent are no longer marked changed, so the next update of one edited
+// line looks at that line's rows only.
+TEST_F(Small, AnUpdateLeavesNoRowMarkedChanged) {
+    h.set_text(numbered_lines(20));
+    h.update();
+    h.insert("x");
+    h.update();
+    h.move_dot(15);
+    h.update();
+    for (int r = 0; r < 11; ++r) EXPECT_FALSE(h.ed().display.virt[r].flags & rowflag::CHANGED) << "row " << r;
+    EXPECT_TRUE(h.shows_virtual_screen());
+}
+
 TEST_F(Small, FullRedrawRepaintsWhatTheDisplayDoesNotKnow) {
     h.set_text(numbered_lines(20));
     h.update();
