@@ -283,22 +283,41 @@ TEST_F(Small, AnUpdateLeavesNoRowMarkedChanged) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
-TEST_F(Small, FullRedrawRepaintsWhatTheDisplayDoesNotKnow) {
-    h.set_text(numbered_lines(20));
+// A terminal without cd, whose description gives no size either.
+constexpr const char* NO_CD_TERMCAP =
+    "qetest-nocd|test terminal without cd:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:so=\\E[7m:se=\\E[m:\n";
+
+struct RedrawCase {
+    const char* terminal;
+    const char* termcap;  // null: the shared test descriptions
+    const char* erase;    // how the redraw clears the screen
+};
+
+class FullRedraw : public ::testing::TestWithParam<RedrawCase> {};
+
+TEST_P(FullRedraw, RepaintsWhatTheDisplayDoesNotKnow) {
+    ScreenHarness h(GetParam().terminal, 12, 40, GetParam().termcap);
+    h.set_text(numbered_lines(5));
     h.update();
-    std::string garbage = "\x1b[3;5Hgarbage\x1b[11;1H\x1b[K";
+    std::string garbage = "\x1b[3;5Hgarbage\x1b[8;1Hmore\x1b[11;1H\x1b[K";
     ASSERT_EQ(write(h.pty().slave_fd(), garbage.data(), garbage.size()), static_cast<ssize_t>(garbage.size()));
     h.update();  // nothing changed: the display sends nothing
     EXPECT_EQ(h.row(2), "linegarbage");
+    EXPECT_EQ(h.row(7), "more");
     EXPECT_EQ(h.row(10), "");
 
     h.ed().display.full_redraw = true;
     h.update();
-    EXPECT_EQ(h.sent().rfind("\x1b[1;1H\x1b[J", 0), 0u);  // home, erase the page
+    EXPECT_EQ(h.sent().rfind(GetParam().erase, 0), 0u);
     EXPECT_EQ(h.row(2), "line 2");
+    EXPECT_EQ(h.row(7), "");
     EXPECT_EQ(h.row(10).substr(0, 9), "-----Qe: ");
     EXPECT_TRUE(h.shows_virtual_screen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FullRedraw,
+                         ::testing::Values(RedrawCase{"qetest", nullptr, "\x1b[1;1H\x1b[J"},
+                                           RedrawCase{"qetest-nocd", NO_CD_TERMCAP, "\x1b[1;1H\x1b[K\x1b[2;1H\x1b[K"}));
 
 // The mode line on 24 x 80.
 class ModeLine : public ::testing::Test {

@@ -90,11 +90,14 @@ TEST_P(ErasePageFallback, ErasesEveryRowBelow) {
 }
 
 // Rows 3 and 4 of five, by moving to each, or by deleting them, and then the
-// position is forgotten.
+// position is forgotten; a description without li, or with too few, still
+// clears the whole screen.
 INSTANTIATE_TEST_SUITE_P(
     Terminal, ErasePageFallback,
     ::testing::Values(ErasePage{"li#5:ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
                       ErasePage{"li#5:ce=\\E[K:AL=\\E[%dL:DL=\\E[%dM:", 5, "\x1b[K\x1b[4;1H\x1b[2M\x1b[2L", "\x1b[3;4H"},
+                      ErasePage{"ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
+                      ErasePage{"li#3:ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
                       ErasePage{"li#5:cd=\\E[J:", 5, "\x1b[J", ""}));
 
 struct ForwardScroll {
