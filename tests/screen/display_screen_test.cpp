@@ -53,6 +53,21 @@ TEST(Screen, TypedKeysAppearAtTheCursor) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
+TEST(Screen, FinishLeavesTheScreenAndRestoresTheMode) {
+    ScreenHarness h("qetest", 12, 40);
+    echo_print(h.ed(), "bye");
+    h.collect();
+    screen_finish(h.ed());
+    h.collect();
+    // The region reset covers li#24 of the description, more than the 12 rows.
+    EXPECT_EQ(h.sent(), "\x1b[1;24r\x1b[12;1H\x1b[K\x1b[?1049l");
+    EXPECT_EQ(h.row(11), "");
+    termios tio{};
+    ASSERT_EQ(tcgetattr(h.pty().slave_fd(), &tio), 0);
+    EXPECT_TRUE(tio.c_lflag & ICANON);
+    EXPECT_TRUE(tio.c_lflag & ECHO);
+}
+
 // 12 x 40: a window of rows 0..9, its mode line on row 10, the echo line on 11.
 class Small : public ::testing::Test {
 protected:
@@ -171,6 +186,8 @@ TEST_F(Small, ReframesWhenTheDotLeavesTheWindow) {
         {30, 3, 2},
         {30, -2, 8},
         {2, 0, 2},    // near the start the first line stays on row 0
+        {30, 20, 9},  // beyond the window: its last row
+        {30, -20, 0}, // and its first
     };
     for (const Step& s : steps) {
         h.move_dot(s.line);
@@ -267,6 +284,21 @@ TEST_F(Small, SecondWindowOnTheSameBufferFollowsAnEdit) {
         EXPECT_TRUE(shown) << "window at row " << static_cast<int>(w->first_row);
         EXPECT_EQ(h.row(w->first_row + w->rows).substr(0, 5), "--**-");
     }
+    EXPECT_TRUE(h.shows_virtual_screen());
+}
+
+TEST_F(Small, NoUpdateWhileKeysArePushedBackOrACharacterIsHalfInserted) {
+    h.insert("x");
+    term_unget(h.ed(), 'a');
+    h.update();
+    EXPECT_EQ(h.sent(), "");
+    term_get(h.ed());
+    h.ed().keyboard.lead_byte_pending = true;
+    h.update();
+    EXPECT_EQ(h.sent(), "");
+    h.ed().keyboard.lead_byte_pending = false;
+    h.update();
+    EXPECT_EQ(h.row(0), "x");
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
