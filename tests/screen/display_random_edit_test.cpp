@@ -8,6 +8,7 @@
 
 #include "core/chars.h"
 #include "support/screen_harness.h"
+#include "support/test_terminal.h"
 #include "text/line.h"
 #include "text/windows.h"
 
@@ -100,12 +101,7 @@ TEST_P(RandomEdits, KeepTheScreenRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RandomEdits, ::testing::Values("qetest", "qetest-noinsdel", "qetest-nocs"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return terminal_test_name(info.param); });
 
 }  // namespace
 }  // namespace qe::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/screen_harness.h"
+#include "support/test_terminal.h"
 #include "text/line.h"
 #include "text/windows.h"
 
@@ -478,12 +479,7 @@ TEST_P(Scrolling, InsertsAndDeletesRowsAndStaysRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Scrolling, ::testing::ValuesIn(SCROLL_CASES),
-                         [](const ::testing::TestParamInfo<ScrollCase>& info) {
-                             std::string name = info.param.terminal;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) { return terminal_test_name(info.param.terminal); });
 
 // A terminal that can neither insert nor delete rows nor set a region.
 constexpr const char* NO_SCROLL_TERMCAP =

@@ -164,12 +164,7 @@ TEST_P(Cost, FollowsTheCapabilities) {
 INSTANTIATE_TEST_SUITE_P(Terminal, Cost,
                          ::testing::Values(Costs{"qetest", 22, 21, true}, Costs{"qetest-noinsdel", 22, 21, false},
                                            Costs{"qetest-nocs", 5, 5, true}),
-                         [](const ::testing::TestParamInfo<Costs>& info) {
-                             std::string name = info.param.terminal;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Costs>& info) { return terminal_test_name(info.param.terminal); });
 
 TEST(Terminal, NoRowInsertionCostsMoreThanAnyRedraw) {
     Scripted t("ce=\\E[K:");

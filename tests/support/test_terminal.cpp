@@ -19,6 +19,13 @@ std::string use_terminal_descriptions(const char* name, const std::string& termc
     return path;
 }
 
+std::string terminal_test_name(const char* name) {
+    std::string s = name;
+    for (char& ch : s)
+        if (ch == '-') ch = '_';
+    return s;
+}
+
 std::string use_test_terminal(const char* name) { return use_terminal_descriptions(name, TEST_TERMCAP, ""); }
 
 }  // namespace qe::test
