@@ -97,6 +97,20 @@ TEST_F(Small, LongLineWrapsWithContinuationMarks) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
+TEST_F(Small, RepaintSendsOnlyTheChangedMiddleAndErasesTheEnd) {
+    h.insert("abcdefghijklmnopqrstuvwxyz");
+    h.update();
+    h.move_dot(0, 3);
+    ldelete(h.ed(), 20, 0);
+    h.update();
+    EXPECT_EQ(h.row(0), "abcxyz");
+    EXPECT_EQ(h.sent(), "\x1b[1;4Hxyz\x1b[K\x1b[1;4H");  // the blanks cost more than ce
+    h.insert("0");
+    h.update();
+    EXPECT_EQ(h.sent(), "0xyz\x1b[1;5H");  // the cursor is already there
+    EXPECT_TRUE(h.shows_virtual_screen());
+}
+
 TEST_F(Small, TabsAndControlCharacters) {
     h.insert("a\tb\x01" "c\x7f\n");
     h.insert(std::string(38, 'x') + "\x01z\n");   // the caret lands in column 38
