@@ -88,7 +88,7 @@ TEST_F(Small, LongLineWrapsWithContinuationMarks) {
     EXPECT_TRUE(h.shows_virtual_screen());
 
     h.move_dot(0, 39);
-    h.insert("X");  // one line edited: only its rows are redrawn
+    h.insert("X");  // the dot line alone is redrawn
     h.update();
     EXPECT_EQ(h.row(1), "X" + text.substr(39, 38) + "\\");
     EXPECT_EQ(h.row(2), text.substr(77));
