@@ -24,9 +24,10 @@ void row_reset(ScreenRow& r) {
     r.cost = 0;
 }
 
-void row_copy(ScreenRow& to, const ScreenRow& from) {
+// Records a virtual row as sent: it is no longer marked changed.
+void row_copy(ScreenRow& to, ScreenRow& from) {
+    from.flags = static_cast<uint16_t>(from.flags & ~rowflag::CHANGED);
     to = from;
-    to.flags = static_cast<uint16_t>(from.flags & ~rowflag::CHANGED);
 }
 
 void row_mark(ScreenRow& r, uint16_t colour) {
@@ -34,9 +35,10 @@ void row_mark(ScreenRow& r, uint16_t colour) {
     r.colour = colour;
 }
 
-// The layout step shared by the measures: advances column c over byte b.
-// Returns true when the byte ended a row; `first` tells whether it was the
-// first byte of a 2-byte character.
+// The layout step shared by the measures, walking a line as screen_put lays
+// it out. `c` is the column of the next byte; after a row ends it is 1 when
+// the row's first cell is already taken (by a moved first byte, or by the
+// letter of a control character whose caret ended the row before), else 0.
 struct Walker {
     int cols;
     int c = 0;
@@ -44,6 +46,7 @@ struct Walker {
     int state = 0;  // 0 plain, 1 after a first byte, 2 after a second byte
     bool first = false;
 
+    // Advances over byte b; true when the byte ended a row.
     bool step(unsigned char b) {
         if (b == '\t') {
             c |= 7;
@@ -59,6 +62,7 @@ struct Walker {
         first = state == 1;
         if (c >= cols - 1) {
             ++rows;
+            c = first ? 1 : c - cols + 1;
             return true;
         }
         return false;
@@ -69,24 +73,25 @@ struct Walker {
 
 int line_screen_rows(const Line* lp, int cols) {
     Walker w{cols};
-    for (int i = 0; i < lp->used; ++i)
-        if (w.step(lp->text[i])) w.c = w.first ? 1 : 0;
+    for (int i = 0; i < lp->used; ++i) w.step(lp->text[i]);
     return w.rows + 1;
 }
 
 RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
     Walker w{cols};
-    for (int i = 0; i < offset && i < lp->used; ++i)
-        if (w.step(lp->text[i])) w.c = w.first ? 1 : w.c - cols + 1;
+    for (int i = 0; i < offset && i < lp->used; ++i) w.step(lp->text[i]);
     if (w.c == cols - 2 && offset < lp->used && chars::is_kanji(lp->text[offset])) return {w.rows + 1, 0};
     return {w.rows, w.c};
 }
 
+// The first byte that begins on row n: the moved first byte itself, else the
+// byte after the one that ended row n - 1 (a control character's letter
+// carried over does not count).
 int skipline(Editor& ed, const Line* lp, int n) {
     Walker w{width(ed)};
     for (int i = 0; i < lp->used; ++i) {
-        if (w.step(lp->text[i])) w.c = w.first ? 1 : 0;
-        if (w.rows == n) return i + 1 - w.c;
+        w.step(lp->text[i]);
+        if (w.rows == n) return w.first ? i : i + 1;
     }
     echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
     return 0;
@@ -298,13 +303,16 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r) {
         end_row = window_end;
     }
     int start = 0;
+    int lead = -1;  // a control character's letter that begins the first row
     if (r < wp->first_row) {
         start = skipline(ed, lp, wp->first_row - r);
+        if (start > 0 && row_and_column_of(lp, start, W).column == 1) lead = lp->text[start - 1] ^ 0x40;
         r = wp->first_row;
     }
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
     screen_move(ed, r, 0);
     d.row_limit = end_row;
+    if (lead >= 0) screen_put(ed, lead);
     for (int i = start; i < stop; ++i) screen_put(ed, lp->text[i]);
     if (stop < lp->used) screen_fill(ed, '\\');
     else screen_clear_rest(ed);

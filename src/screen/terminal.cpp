@@ -309,15 +309,17 @@ void term_erase_page(Editor& ed) {
         return;
     }
     int row = t.cursor_row;
+    // The screen's rows, which a description may leave out or understate.
+    int rows = t.li > t.rows ? t.li : t.rows;
     term_erase_line(ed);
     if (row != UNKNOWN_POS) {
         if (!t.insdel) {
-            for (int r = row + 1; r <= t.li - 1; ++r) {
+            for (int r = row + 1; r <= rows - 1; ++r) {
                 term_move(ed, r, 0);
                 term_erase_line(ed);
             }
-        } else if (t.li - row - 1 > 0) {
-            ttdell(ed, row + 1, t.li - 1, t.li - row - 1);
+        } else if (rows - row - 1 > 0) {
+            ttdell(ed, row + 1, rows - 1, rows - row - 1);
         }
     }
     t.cursor_row = t.cursor_col = UNKNOWN_POS;

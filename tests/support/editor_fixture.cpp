@@ -78,8 +78,9 @@ std::pair<int, int> EditorFixture::dot() const {
     return {n, wp->dot_offset};
 }
 
-void EditorFixture::set_text(std::string_view text) {
-    Editor& ed = *ed_;
+void EditorFixture::set_text(std::string_view text) { set_buffer_text(*ed_, text); }
+
+void set_buffer_text(Editor& ed, std::string_view text) {
     Buffer* bp = ed.cb();
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
     buffer_clear(ed, bp);

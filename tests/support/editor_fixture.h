@@ -48,5 +48,8 @@ private:
 
 std::string buffer_text(const Buffer* bp);
 std::vector<std::string> buffer_lines(const Buffer* bp);
+// Replaces the current buffer's text (unchanged afterwards), dot at the start,
+// and asks for the current window to be redrawn.
+void set_buffer_text(Editor& ed, std::string_view text);
 
 }  // namespace qe::test

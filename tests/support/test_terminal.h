@@ -22,4 +22,11 @@ inline constexpr const char* TEST_TERMCAP =
 // them; returns the file name.
 std::string use_test_terminal(const char* name = "qetest");
 
+// A terminal name as a test name: "qetest-nocs" becomes "qetest_nocs".
+std::string terminal_test_name(const char* name);
+
+// The same for descriptions of the test's own, written to a file of their
+// own (tag tells the files of one process apart).
+std::string use_terminal_descriptions(const char* name, const std::string& termcap, const char* tag);
+
 }  // namespace qe::test

@@ -1,0 +1,107 @@
+// Seeded sequences of edits, motions, reframes and window splits on several
+// screen sizes and terminals: after every update the user must see what the
+// display meant to show, with the cursor on the character at the dot.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "core/chars.h"
+#include "support/screen_harness.h"
+#include "support/test_terminal.h"
+#include "text/line.h"
+#include "text/windows.h"
+
+namespace qe::test {
+namespace {
+
+class Edits {
+public:
+    Edits(ScreenHarness& h, unsigned seed, int cols) : h_(h), rng_(seed), cols_(cols) {}
+
+    // One random change of the text, the dot, the framing or the windows.
+    void step() {
+        Editor& ed = h_.ed();
+        int op = pick(10);
+        if (op < 3) h_.insert(text());
+        else if (op < 4) split_line(ed);
+        else if (op < 6) ldelete(ed, pick(cols_ * 3), 0);
+        else if (op < 8) move_somewhere();
+        else if (op < 9) {
+            ed.cw()->reframe_row = static_cast<int8_t>(pick(7) - 3);
+            ed.cw()->flags |= wflag::REFRAME;
+        } else if (!ed.core.windows->next && ed.cw()->rows >= 3) {
+            split_window_vertically(ed, 0, 1);
+        } else {
+            other_window(ed, 0, 1);
+        }
+    }
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+    // Letters, blanks, a tab, a control character and 2-byte characters.
+    std::string text() {
+        static const char* const pieces[] = {"a", "b", "c", "d", " ", "\t", "\x01", "\xA4\xA2", "\xB0\xA1"};
+        std::string t;
+        for (int n = 1 + pick(cols_ * 2); n > 0; --n) t += pieces[pick(9)];
+        if (pick(3) == 0) t += '\n';
+        return t;
+    }
+
+    // A character boundary on a random line.
+    void move_somewhere() {
+        Buffer* bp = h_.ed().cb();
+        int lines = 0;
+        for (Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd) ++lines;
+        if (lines == 0) return;
+        int n = pick(lines);
+        const Line* lp = h_.line(n);
+        int target = pick(lp->used + 1);
+        int offset = 0;
+        while (offset < target) {
+            int next = offset + (chars::is_kanji(lp->text[offset]) ? 2 : 1);
+            if (next > target) break;
+            offset = next;
+        }
+        h_.move_dot(n, offset);
+    }
+
+    ScreenHarness& h_;
+    std::mt19937 rng_;
+    int cols_;
+};
+
+// The cell under the cursor shows the character at the dot.
+::testing::AssertionResult cursor_on_dot(ScreenHarness& h) {
+    const Window* wp = h.ed().cw();
+    if (wp->dot_line == wp->buffer->header || wp->dot_offset >= wp->dot_line->used) return ::testing::AssertionSuccess();
+    unsigned char c = wp->dot_line->text[wp->dot_offset];
+    char want = c == '\t' ? ' ' : chars::is_control(c) ? '^' : static_cast<char>(c);
+    char got = h.screen().row_text(h.screen().cursor_row())[static_cast<std::size_t>(h.screen().cursor_col())];
+    if (got == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cursor is on '" << got << "', the dot on '" << want << "'\n" << h.screen().dump();
+}
+
+class RandomEdits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RandomEdits, KeepTheScreenRight) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        int rows = 8 + static_cast<int>(seed) % 10;
+        int cols = 20 + static_cast<int>(seed * 7) % 40;
+        ScreenHarness h(GetParam(), rows, cols);
+        Edits edits(h, seed, cols);
+        for (int step = 0; step < 150; ++step) {
+            edits.step();
+            h.update();
+            ASSERT_TRUE(h.shows_virtual_screen()) << "seed " << seed << " step " << step;
+            ASSERT_TRUE(cursor_on_dot(h)) << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RandomEdits, ::testing::Values("qetest", "qetest-noinsdel", "qetest-nocs"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return terminal_test_name(info.param); });
+
+}  // namespace
+}  // namespace qe::test

@@ -1,0 +1,222 @@
+// The terminal driver's byte output, on descriptions made for each test.
+#include "screen/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/editor.h"
+#include "support/test_terminal.h"
+
+namespace qe::test {
+namespace {
+
+constexpr const char* MOVE_ONLY = ":cm=\\E[%i%d;%dH:up=\\E[A:";
+
+// An editor whose terminal output is collected, set up on one description:
+// "qett|" + MOVE_ONLY + caps.
+class Scripted {
+public:
+    explicit Scripted(const std::string& caps, int rows = 24, int cols = 80) {
+        use_terminal_descriptions("qett", std::string("qett|terminal test") + MOVE_ONLY + caps + "\n", "terminal-");
+        ed.term.scripted = true;
+        ed.term.scripted_rows = rows;
+        ed.term.scripted_cols = cols;
+        term_open(ed);
+        term_setup(ed);
+        taken();
+    }
+
+    // What was sent since the last call.
+    std::string taken() {
+        ttflush(ed);
+        std::string s = ed.term.captured;
+        ed.term.captured.clear();
+        return s;
+    }
+
+    Editor ed;
+};
+
+TEST(Terminal, MoveSendsNothingWhereTheCursorIs) {
+    Scripted t("ce=\\E[K:");
+    term_move(t.ed, 3, 4);
+    EXPECT_EQ(t.taken(), "\x1b[4;5H");
+    term_move(t.ed, 3, 4);
+    EXPECT_EQ(t.taken(), "");
+    term_erase_line(t.ed);  // ce keeps the position known
+    term_move(t.ed, 3, 4);
+    EXPECT_EQ(t.taken(), "\x1b[K");
+}
+
+TEST(Terminal, EraseWithoutCeWritesBlanksAndForgetsThePosition) {
+    Scripted t("co#80:li#24:");
+    term_erase_line(t.ed);  // position unknown: nothing can be written
+    EXPECT_EQ(t.taken(), "");
+    term_move(t.ed, 5, 70);
+    t.taken();
+    term_erase_line(t.ed);
+    EXPECT_EQ(t.taken(), std::string(10, ' '));
+    term_move(t.ed, 5, 70);  // sent again, even to the same place
+    EXPECT_EQ(t.taken(), "\x1b[6;71H");
+    EXPECT_EQ(t.ed.term.erase_cost, 80);
+}
+
+TEST(Terminal, InsertOrDeleteAtTheBottomRowOnlyErasesIt) {
+    Scripted t("ce=\\E[K:");  // no way to insert or delete rows at all
+    ttinsl(t.ed, 5, 5, 1);
+    EXPECT_EQ(t.taken(), "\x1b[6;1H\x1b[K");
+    ttdell(t.ed, 7, 7, 3);
+    EXPECT_EQ(t.taken(), "\x1b[8;1H\x1b[K");
+}
+
+struct ErasePage {
+    const char* caps;
+    int rows;
+    const char* sent;        // after the move to (2, 3)
+    const char* move_again;  // a move to (2, 3) after the erase
+};
+
+class ErasePageFallback : public ::testing::TestWithParam<ErasePage> {};
+
+TEST_P(ErasePageFallback, ErasesEveryRowBelow) {
+    Scripted t(GetParam().caps, GetParam().rows);
+    term_move(t.ed, 2, 3);
+    t.taken();
+    term_erase_page(t.ed);
+    EXPECT_EQ(t.taken(), GetParam().sent);
+    term_move(t.ed, 2, 3);
+    EXPECT_EQ(t.taken(), GetParam().move_again);
+}
+
+// Rows 3 and 4 of five, by moving to each, or by deleting them, and then the
+// position is forgotten; a description without li, or with too few, still
+// clears the whole screen.
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ErasePageFallback,
+    ::testing::Values(ErasePage{"li#5:ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
+                      ErasePage{"li#5:ce=\\E[K:AL=\\E[%dL:DL=\\E[%dM:", 5, "\x1b[K\x1b[4;1H\x1b[2M\x1b[2L", "\x1b[3;4H"},
+                      ErasePage{"ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
+                      ErasePage{"li#3:ce=\\E[K:", 5, "\x1b[K\x1b[4;1H\x1b[K\x1b[5;1H\x1b[K", "\x1b[3;4H"},
+                      ErasePage{"li#5:cd=\\E[J:", 5, "\x1b[J", ""}));
+
+struct ForwardScroll {
+    const char* caps;
+    const char* sent;
+};
+
+class ScrollFallback : public ::testing::TestWithParam<ForwardScroll> {};
+
+TEST_P(ScrollFallback, DeletionScrollsTheRegionWithIt) {
+    Scripted t(std::string("li#24:cs=\\E[%i%d;%dr:") + GetParam().caps);
+    ttdell(t.ed, 2, 10, 2);
+    std::string sf = GetParam().sent;
+    EXPECT_EQ(t.taken(), "\x1b[3;11r\x1b[11;1H" + sf + sf + "\x1b[1;24r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ScrollFallback,
+                         ::testing::Values(ForwardScroll{"sf=\\EX:do=\\EY:nl=\\EZ:", "\x1bX"},
+                                           ForwardScroll{"sf=:do=\\EY:nl=\\EZ:", "\x1bY"},
+                                           ForwardScroll{"do=\\EY:nl=\\EZ:", "\x1bY"},
+                                           ForwardScroll{"do=:nl=\\EZ:", "\x1bZ"},
+                                           ForwardScroll{"", "\n"}));
+
+TEST(Terminal, RegionWithoutReverseScrollInsertsWithAL) {
+    Scripted t("li#24:cs=\\E[%i%d;%dr:AL=\\E[%dL:DL=\\E[%dM:", 30, 80);
+    ttinsl(t.ed, 2, 10, 3);  // delete at the bottom, insert at the row
+    EXPECT_EQ(t.taken(), "\x1b[9;1H\x1b[3M\x1b[3;1H\x1b[3L");
+    ttdell(t.ed, 2, 10, 1);  // the region, reset to the larger of li and the rows
+    EXPECT_EQ(t.taken(), "\x1b[3;11r\x1b[11;1H\n\x1b[1;30r");
+    term_set_region(t.ed, 4, 8);
+    term_set_region(t.ed, 4, 8);
+    EXPECT_EQ(t.taken(), "\x1b[5;9r");
+}
+
+TEST(TerminalDeathTest, InsertionWithoutAnyWayToInsertIsFatal) {
+    Scripted t("cs=\\E[%i%d;%dr:");
+    EXPECT_DEATH(ttinsl(t.ed, 2, 10, 1), "panic: ttinsl: Can't insert/delete line");
+    Scripted u("");
+    EXPECT_DEATH(ttdell(u.ed, 2, 10, 1), "panic: ttdell: Can't insert/delete line");
+}
+
+struct Costs {
+    const char* terminal;
+    int insert;
+    int remove;
+    bool insdel;
+};
+
+class Cost : public ::testing::TestWithParam<Costs> {};
+
+TEST_P(Cost, FollowsTheCapabilities) {
+    use_test_terminal(GetParam().terminal);
+    Editor ed;
+    ed.term.scripted = true;
+    term_open(ed);
+    term_setup(ed);
+    EXPECT_EQ(ed.term.insert_cost, GetParam().insert);
+    EXPECT_EQ(ed.term.delete_cost, GetParam().remove);
+    EXPECT_EQ(ed.term.insdel, GetParam().insdel);
+    EXPECT_EQ(ed.term.erase_cost, 3);
+}
+
+// cs is 10 bytes as written, sr 2, sf 1, AL and DL 5.
+INSTANTIATE_TEST_SUITE_P(Terminal, Cost,
+                         ::testing::Values(Costs{"qetest", 22, 21, true}, Costs{"qetest-noinsdel", 22, 21, false},
+                                           Costs{"qetest-nocs", 5, 5, true}),
+                         [](const ::testing::TestParamInfo<Costs>& info) { return terminal_test_name(info.param.terminal); });
+
+TEST(Terminal, NoRowInsertionCostsMoreThanAnyRedraw) {
+    Scripted t("ce=\\E[K:");
+    EXPECT_EQ(t.ed.term.insert_cost, 8712);
+    EXPECT_EQ(t.ed.term.delete_cost, 8712);
+    EXPECT_FALSE(t.ed.term.insdel);
+}
+
+TEST(Terminal, The513thQueuedByteFlushesTheFirst512) {
+    Scripted t("");
+    for (int i = 0; i < 512; ++i) term_put(t.ed, 'a' + i % 26);
+    EXPECT_EQ(t.ed.term.captured, "");
+    term_put(t.ed, 'Z');
+    EXPECT_EQ(t.ed.term.captured.size(), 512u);
+    EXPECT_EQ(t.ed.term.captured.back(), 'a' + 511 % 26);
+    EXPECT_EQ(t.ed.term.out_count, 1);
+}
+
+struct Size {
+    const char* caps;
+    int reported_rows;
+    int reported_cols;
+    int rows;
+    int cols;
+};
+
+class TermSize : public ::testing::TestWithParam<Size> {};
+
+TEST_P(TermSize, ComesFromThePlatformOrTheDescription) {
+    const Size& s = GetParam();
+    Scripted t(s.caps, s.reported_rows, s.reported_cols);
+    EXPECT_EQ(t.ed.term.rows, s.rows);
+    EXPECT_EQ(t.ed.term.cols, s.cols);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TermSize,
+                         ::testing::Values(Size{"", 0, 0, 24, 80}, Size{"li#30:co#100:", 0, 0, 30, 100},
+                                           Size{"li#30:co#100:", 40, 0, 30, 100}, Size{"li#0:co#100:", 0, 0, 24, 80},
+                                           Size{"", 200, 300, 66, 132}, Size{"li#30:co#100:", 20, 50, 20, 50}));
+
+TEST(Terminal, TypeaheadOnlyCountsPushedBackKeys) {
+    Scripted t("");
+    t.ed.term.script.push_back('x');  // waiting in the driver, not pushed back
+    EXPECT_FALSE(term_typeahead(t.ed));
+    term_unget(t.ed, 'a');
+    term_unget(t.ed, 'b');
+    EXPECT_TRUE(term_typeahead(t.ed));
+    EXPECT_EQ(term_get(t.ed), 'b');
+    EXPECT_EQ(term_get(t.ed), 'a');
+    EXPECT_FALSE(term_typeahead(t.ed));
+    EXPECT_EQ(term_get(t.ed), 'x');
+}
+
+}  // namespace
+}  // namespace qe::test
