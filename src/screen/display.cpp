@@ -88,6 +88,7 @@ RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
 // byte after the one that ended row n - 1 (a control character's letter
 // carried over does not count).
 int skipline(Editor& ed, const Line* lp, int n) {
+    if (n <= 0) return 0;  // row 0 starts at the line's first byte
     Walker w{width(ed)};
     for (int i = 0; i < lp->used; ++i) {
         w.step(lp->text[i]);

@@ -85,6 +85,7 @@ TEST_P(Measure, AgreesWithTheDrawnLayout) {
         EXPECT_EQ(rc.column, p.column) << "offset " << p.offset;
     }
     ASSERT_EQ(static_cast<int>(c.row_starts.size()), rows - 1);
+    EXPECT_EQ(skipline(ed, lp, 0), 0);
     for (int n = 1; n < rows; ++n) EXPECT_EQ(skipline(ed, lp, n), c.row_starts[static_cast<std::size_t>(n - 1)]) << "row " << n;
     EXPECT_EQ(f.echo_line(), "");
 }
