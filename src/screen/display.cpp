@@ -521,7 +521,7 @@ void display_update(Editor& ed) {
         if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
         wp->flags = 0;
         wp->reframe_row = 0;
-        wp->dot_line_height = static_cast<int8_t>(line_screen_rows(wp->dot_line, W));
+        wp->dot_line_height = static_cast<int16_t>(line_screen_rows(wp->dot_line, W));
     }
 
     Window* cur = ed.cw();

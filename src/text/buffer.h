@@ -68,7 +68,7 @@ struct Window {
     int8_t rows = 0;              // text rows, the mode line not counted
     int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
     uint8_t flags = 0;
-    int8_t dot_line_height = 0;   // screen rows of the dot line at the last redraw
+    int16_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)
 };
 
 Buffer* buffer_find(Editor& ed, const char* name, bool create);
