@@ -6,6 +6,7 @@
 #include "commands/motion.h"
 #include "core/editor.h"
 #include "text/line.h"
+#include "text/windows.h"
 
 namespace qe {
 
@@ -125,14 +126,7 @@ int yank(Editor& ed, int, int count) {
             if (s != TRUE) return FALSE;
         }
     }
-    // Bring the inserted text into view when the dot is on the top line.
-    Window* wp = ed.cw();
-    if (wp->dot_line == wp->top_line) {
-        Line* header = ed.cb()->header;
-        for (int k = 0; k < newlines && wp->top_line->back != header; ++k) wp->top_line = wp->top_line->back;
-        wp->top_row_offset = 0;
-        wp->flags |= wflag::FULL;
-    }
+    window_show_inserted_lines(ed, newlines);
     return TRUE;
 }
 

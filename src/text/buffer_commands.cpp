@@ -172,13 +172,7 @@ int insert_buffer(Editor& ed, int, int) {
     }
     if (lines == 1) echo_print(ed, "[Inserted 1 line]");
     else echo_print(ed, "[Inserted %d lines]", lines);
-    Window* wp = ed.cw();
-    if (wp->top_line == wp->dot_line) {
-        Line* header = ed.cb()->header;
-        for (int i = 0; i < lines && wp->top_line->back != header; ++i) wp->top_line = wp->top_line->back;
-        wp->top_row_offset = 0;
-        wp->flags |= wflag::FULL;
-    }
+    window_show_inserted_lines(ed, lines);
     return TRUE;
 }
 

@@ -55,6 +55,15 @@ void window_move_top(Editor& ed, Window* wp, int k) {
     wp->top_row_offset = static_cast<int16_t>(r < 0 ? -r : 0);
 }
 
+void window_show_inserted_lines(Editor& ed, int lines) {
+    Window* wp = ed.cw();
+    if (wp->top_line != wp->dot_line) return;
+    Line* header = wp->buffer->header;
+    for (int i = 0; i < lines && wp->top_line->back != header; ++i) wp->top_line = wp->top_line->back;
+    wp->top_row_offset = 0;
+    wp->flags |= wflag::FULL;
+}
+
 int recenter(Editor& ed, int flags, int count) {
     Window* wp = ed.cw();
     if (flags & arg::ANY)

@@ -18,6 +18,11 @@ void window_release_buffer(Window* wp);
 // Moves the window's top position by k screen rows (forward for k > 0).
 void window_move_top(Editor& ed, Window* wp, int k);
 
+// After `lines` line ends were inserted before the dot: when the dot is on
+// the current window's top line, the top line moves back over them (not
+// before the first line) so the inserted text stays in view.
+void window_show_inserted_lines(Editor& ed, int lines);
+
 int recenter(Editor& ed, int flags, int count);
 int redraw_display(Editor& ed, int flags, int count);
 int other_window(Editor& ed, int flags, int count);
