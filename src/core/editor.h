@@ -8,6 +8,7 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
+#include "files/file_io.h"
 #include "japanese/kanji.h"
 #include "screen/display.h"
 #include "screen/echo.h"
@@ -53,6 +54,7 @@ struct Editor {
     DisplayState display;
     EchoState echo;
     KanjiState kanji;
+    FileState files;
     SubshellState subshell;
 
     Editor();
