@@ -1,10 +1,14 @@
 #include "files/file_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/editor.h"
 #include "screen/echo.h"
@@ -14,33 +18,44 @@ namespace qe {
 
 namespace {
 
-// Large stream buffers: files are read and written in big blocks.
-constexpr std::size_t STREAM_BUFFER = 64 * 1024;
-
-int open_stream(Editor& ed, const char* name, const char* how) {
-    file_close(ed);
-    std::FILE* f = std::fopen(name, how);
-    if (!f) return fio::ERROR;
-    std::setvbuf(f, nullptr, _IOFBF, STREAM_BUFFER);
-    ed.files.stream = f;
-    return fio::OK;
-}
+// Files are read and written in big blocks.
+constexpr int BLOCK = 64 * 1024;
 
 }  // namespace
 
 FileState::~FileState() {
     if (stream) std::fclose(stream);
+    if (input >= 0) ::close(input);
 }
 
 int file_open_read(Editor& ed, const char* name) {
+    file_close(ed);
+    FileState& fs = ed.files;
+    if (!fs.input_buffer) {
+        fs.input_buffer.reset(new (std::nothrow) unsigned char[BLOCK]);
+        if (!fs.input_buffer) {
+            echo_print(ed, "Can't get %d bytes", BLOCK);
+            return fio::ERROR;
+        }
+    }
     // Whatever the reason, a file that cannot be opened counts as missing.
-    return open_stream(ed, name, "r") == fio::OK ? fio::OK : fio::NOT_FOUND;
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fio::NOT_FOUND;
+    fs.input = fd;
+    fs.input_pos = fs.input_end = 0;
+    return fio::OK;
 }
 
 int file_open_write(Editor& ed, const char* name) {
-    if (open_stream(ed, name, "w") == fio::OK) return fio::OK;
-    echo_print(ed, "Cannot open file for writing");
-    return fio::ERROR;
+    file_close(ed);
+    std::FILE* f = std::fopen(name, "w");
+    if (!f) {
+        echo_print(ed, "Cannot open file for writing");
+        return fio::ERROR;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, BLOCK);
+    ed.files.stream = f;
+    return fio::OK;
 }
 
 int file_close(Editor& ed) {
@@ -48,27 +63,54 @@ int file_close(Editor& ed) {
     int s = fio::OK;
     if (fs.stream && std::fclose(fs.stream) != 0) s = fio::ERROR;
     fs.stream = nullptr;
+    if (fs.input >= 0) ::close(fs.input);
+    fs.input = -1;
     return s;
 }
 
+namespace {
+
+// Fills the empty input buffer: the bytes read, 0 at the end, -1 on error.
+int refill(FileState& fs) {
+    ssize_t r;
+    do r = ::read(fs.input, fs.input_buffer.get(), BLOCK);
+    while (r < 0 && errno == EINTR);
+    fs.input_pos = 0;
+    fs.input_end = r > 0 ? static_cast<int>(r) : 0;
+    return static_cast<int>(r);
+}
+
+}  // namespace
+
 int file_read_line(Editor& ed, unsigned char* buf, int size, int* length) {
-    std::FILE* f = ed.files.stream;
-    for (int n = 0; n < size; ++n) {
-        int c = getc_unlocked(f);
-        if (c == '\n') {
-            *length = n;
-            return fio::OK;
-        }
-        if (c == EOF) {
-            if (std::ferror(f)) {
+    FileState& fs = ed.files;
+    int n = 0;
+    while (n < size) {
+        if (fs.input_pos == fs.input_end) {
+            int r = refill(fs);
+            if (r < 0) {
                 echo_print(ed, "File read error");
                 return fio::ERROR;
             }
-            *length = n;
-            return fio::END;
+            if (r == 0) {
+                *length = n;
+                return fio::END;
+            }
         }
-        buf[n] = static_cast<unsigned char>(c);
+        const unsigned char* from = fs.input_buffer.get() + fs.input_pos;
+        int avail = std::min(fs.input_end - fs.input_pos, size - n);
+        auto* nl = static_cast<const unsigned char*>(std::memchr(from, '\n', static_cast<std::size_t>(avail)));
+        int k = nl ? static_cast<int>(nl - from) : avail;
+        std::memcpy(buf + n, from, static_cast<std::size_t>(k));
+        n += k;
+        fs.input_pos += k;
+        if (nl) {
+            ++fs.input_pos;  // the newline is not stored
+            *length = n;
+            return fio::OK;
+        }
     }
+    // The buffer is full; a newline that comes next is read by the next call.
     return fio::LONG;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "text/buffer.h"
@@ -25,7 +26,13 @@ inline constexpr int LONG = 4;      // the caller's buffer filled before a newli
 inline constexpr int READ_PIECE = 256;
 
 struct FileState {
-    std::FILE* stream = nullptr;        // at most one file is open
+    // At most one file is open: for reading (a descriptor and its buffer)
+    // or for writing (a stream).
+    int input = -1;
+    std::unique_ptr<unsigned char[]> input_buffer;
+    int input_pos = 0;
+    int input_end = 0;
+    std::FILE* stream = nullptr;
     std::string directory;              // the current directory, absolute
     char adjusted[FILE_NAME_SIZE] = {}; // the last result of adjust_name
     bool backups = true;                // make-backup-files
@@ -36,6 +43,8 @@ struct FileState {
     FileState& operator=(const FileState&) = delete;
 };
 
+// NOT_FOUND when the file cannot be opened, whatever the reason; ERROR
+// (after a message) when there is no memory for the input buffer.
 int file_open_read(Editor& ed, const char* name);
 int file_open_write(Editor& ed, const char* name);
 int file_close(Editor& ed);

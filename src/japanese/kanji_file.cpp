@@ -14,7 +14,24 @@ constexpr int ESC = 0x1b;
 
 }  // namespace
 
+namespace {
+
+// Most lines of most files have neither 8-bit bytes nor ESC; one pass that
+// the compiler can vectorise finds them.
+bool plain_ascii(const unsigned char* text, int n) {
+    unsigned bits = 0;
+    bool esc = false;
+    for (int i = 0; i < n; ++i) {
+        bits |= text[i];
+        esc |= text[i] == ESC;
+    }
+    return !(bits & 0x80) && !esc;
+}
+
+}  // namespace
+
 int kanji_detect(const unsigned char* text, int n) {
+    if (plain_ascii(text, n - 1)) return KANJI_NIL;
     bool eight_bit = false;
     int i = 0;
     // The last byte is never taken as a first byte: it has no partner here.
@@ -124,16 +141,35 @@ void kanji_file_shift(Editor& ed, std::FILE* stream, int on) {
 
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
-    if (code != KANJI_SJIS && code != KANJI_JIS && !k.file_out.pending) {
+    KanjiOutput& out = k.file_out;
+    if (out.pending) {
+        // Left by kanji_file_putc: go on byte by byte.
+        for (int i = 0; i < n; ++i) kanji_file_putc(ed, text[i], stream, code);
+        return;
+    }
+    if (code != KANJI_SJIS && code != KANJI_JIS) {
         // Every other code passes the bytes unchanged, a lone first byte at
         // the end included, so the line goes out as it stands.
         fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
         return;
     }
-    KanjiOutput& out = k.file_out;
+    // Character by character, as kanji_file_putc would do byte by byte.
     KanjiSelect sel = file_select(k);
     auto put = file_sink(stream);
-    for (int i = 0; i < n; ++i) kanji_output_byte(out, code, sel, text[i], put);
+    int i = 0;
+    while (i < n) {
+        int c = text[i];
+        if (!chars::is_kanji(c)) {
+            kanji_output_single(out, code, sel, c, put);
+            ++i;
+        } else if (i + 1 < n) {
+            kanji_output_pair(out, code, sel, c, text[i + 1], put);
+            i += 2;
+        } else {
+            out.pending = c;  // a lone first byte waits for the line end
+            ++i;
+        }
+    }
 }
 
 void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {
