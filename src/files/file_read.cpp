@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/editor.h"
@@ -35,7 +36,12 @@ std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self) {
 Buffer* buffer_for_file(Editor& ed, const char* name) {
     for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
         if (std::strcmp(bp->file_name, name) == 0) return bp;
-    return buffer_find(ed, buffer_name_for(ed, name, nullptr).c_str(), true);
+    try {
+        return buffer_find(ed, buffer_name_for(ed, name, nullptr).c_str(), true);
+    } catch (const std::bad_alloc&) {
+        echo_print(ed, "Can't get %d bytes", BASE_NAME_SIZE + 16);
+        return nullptr;
+    }
 }
 
 namespace {
@@ -47,14 +53,12 @@ class LineReader {
 public:
     explicit LineReader(Editor& ed) : ed_(ed) {}
 
-    bool ready() {
-        if (!grow(READ_PIECE)) return false;
-        return true;
-    }
+    // The first piece's room; false (with the failure noted) without it.
+    bool ready() { return grow(READ_PIECE); }
 
     // Reads every line and links it before `before`. Returns the reason
-    // the read stopped short, or an empty text when it reached the end.
-    std::string read_into(Buffer* bp, Line* before) {
+    // the read stopped short, or null when it reached the end.
+    const char* read_into(Buffer* bp, Line* before) {
         for (;;) {
             int total = 0;
             int n = 0;
@@ -74,13 +78,13 @@ public:
             lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
             line_link_before(lp, before);
             inserted_ = true;
-            if (s == fio::END) return {};
+            if (s == fio::END) return nullptr;
         }
     }
 
     int lines() const { return lines_; }
     bool inserted() const { return inserted_; }
-    const std::string& failure() const { return failure_; }
+    const char* failure() const { return failure_[0] ? failure_ : nullptr; }
 
 private:
     Editor& ed_;
@@ -88,13 +92,13 @@ private:
     int capacity_ = 0;
     int lines_ = 0;
     bool inserted_ = false;
-    std::string failure_;
+    char failure_[48] = {};
 
     bool grow(int size) {
         if (size <= capacity_) return true;
         void* fresh = std::realloc(block_.get(), static_cast<std::size_t>(size));
         if (!fresh) {
-            failure_ = allocation_failure(size);
+            allocation_failure(size);
             return false;
         }
         block_.release();
@@ -103,10 +107,9 @@ private:
         return true;
     }
 
-    std::string allocation_failure(int size) {
-        char text[48];
-        std::snprintf(text, sizeof text, "Could not allocate %d bytes", size);
-        return text;
+    const char* allocation_failure(int size) {
+        std::snprintf(failure_, sizeof failure_, "Could not allocate %d bytes", size);
+        return failure_;
     }
 };
 
@@ -131,14 +134,14 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     LineReader reader(ed);
     if (!reader.ready() || split_line(ed) != TRUE) {
         file_close(ed);
-        if (!reader.failure().empty()) echo_print(ed, "%s", reader.failure().c_str());
+        if (reader.failure()) echo_print(ed, "%s", reader.failure());
         return FALSE;
     }
     Line* f = wp->dot_line->back;
     kanji_read_begin(ed, b);
-    std::string stopped = reader.read_into(b, wp->dot_line);
+    const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
-    if (stopped.empty()) {
+    if (!stopped) {
         if (reader.lines() == 1)
             echo_print(ed, "(Read 1 line)");
         else
@@ -146,14 +149,14 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     }
     rejoin(ed, f, offset, reader.inserted());
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
-    if (stopped.empty()) return TRUE;
+    if (!stopped) return TRUE;
     // What was read stays. A visited file read in part must not be saved
     // over the whole file by accident: the buffer becomes read-only.
     if (visiting) {
         b->flags |= bflag::READONLY;
-        echo_print(ed, "%s: file partly read; buffer made read-only", stopped.c_str());
+        echo_print(ed, "%s: file partly read; buffer made read-only", stopped);
     } else {
-        echo_print(ed, "%s: file partly inserted", stopped.c_str());
+        echo_print(ed, "%s: file partly inserted", stopped);
     }
     return FALSE;
 }
