@@ -4,6 +4,8 @@
 #include "core/commands.h"
 #include "core/help.h"
 #include "core/keymap.h"
+#include "files/files.h"
+#include "japanese/kanji_commands.h"
 
 namespace qe {
 
@@ -21,6 +23,11 @@ const CommandRow kCommands[] = {
     {nullptr, "c-x prefix"},
     {call_last_kbd_macro, "call-last-kbd-macro"},
     {capitalize_word, "capitalize-word"},
+    {cd, "cd"},
+    {change_default_fileio_code, "change-default-fileio-code"},
+    {change_display_code, "change-display-code"},
+    {change_fileio_code, "change-fileio-code"},
+    {change_input_code, "change-input-code"},
     {copy_region_as_kill, "copy-region-as-kill"},
     {count_lines_page, "count-lines-page"},
     {count_lines_region, "count-lines-region"},
@@ -43,6 +50,9 @@ const CommandRow kCommands[] = {
     {nullptr, "esc prefix"},
     {exchange_point_and_mark, "exchange-point-and-mark"},
     {execute_extended_command, "execute-extended-command"},
+    {find_file, "find-file"},
+    {find_file_other_window, "find-file-other-window"},
+    {find_file_read_only, "find-file-read-only"},
     {forward_char, "forward-char"},
     {forward_word, "forward-word"},
     {global_set_key, "global-set-key"},
@@ -52,6 +62,7 @@ const CommandRow kCommands[] = {
     {help_help, "help-help"},
     {insert, "insert"},
     {insert_buffer, "insert-buffer"},
+    {insert_file, "insert-file"},
     {just_one_space, "just-one-space"},
     {nullptr, "kanji-prefix"},
     {keyboard_quit, "keyboard-quit"},
@@ -61,8 +72,11 @@ const CommandRow kCommands[] = {
     {kill_region, "kill-region"},
     {kill_word, "kill-word"},
     {list_buffers, "list-buffers"},
+    {list_kanji_codes, "list-kanji-codes"},
+    {list_kanji_codes_briefly, "list-kanji-codes-briefly"},
     {local_set_key, "local-set-key"},
     {local_unset_key, "local-unset-key"},
+    {make_backup_files, "make-backup-files"},
     {meta_key_mode, "meta-key-mode"},
     {negative_argument, "negative-argument"},
     {newline, "newline"},
@@ -73,18 +87,29 @@ const CommandRow kCommands[] = {
     {other_window, "other-window"},
     {prefix_region, "prefix-region"},
     {previous_line, "previous-line"},
+    {pwd, "pwd"},
     {qe_version, "qe-version"},
     {quoted_insert, "quoted-insert"},
     {recenter, "recenter"},
     {redraw_display, "redraw-display"},
+    {save_buffer, "save-buffer"},
     {save_buffers_kill_vemla, "save-buffers-kill-vemla"},
     {save_some_buffers_command, "save-some-buffers"},
     {scroll_down, "scroll-down"},
     {scroll_other_window, "scroll-other-window"},
     {scroll_up, "scroll-up"},
     {self_insert_command, "self-insert-command"},
+    {set_default_fileio_code, "set-default-fileio-code"},
+    {set_kanji_display_code, "set-kanji-display-code"},
+    {set_kanji_expected_code, "set-kanji-expected-code"},
+    {set_kanji_fileio_code, "set-kanji-fileio-code"},
+    {set_kanji_input_code, "set-kanji-input-code"},
     {set_mark_command, "set-mark-command"},
     {set_prefix_string, "set-prefix-string"},
+    {set_to_ascii_display, "set-to-ascii-display"},
+    {set_to_ascii_fileio, "set-to-ascii-fileio"},
+    {set_to_kanji_display, "set-to-kanji-display"},
+    {set_to_kanji_fileio, "set-to-kanji-fileio"},
     {shrink_window, "shrink-window"},
     {split_window_vertically, "split-window-vertically"},
     {start_kbd_macro, "start-kbd-macro"},
@@ -98,6 +123,7 @@ const CommandRow kCommands[] = {
     {upcase_word, "upcase-word"},
     {vemla_version, "vemla-version"},
     {what_cursor_position, "what-cursor-position"},
+    {write_file, "write-file"},
     {yank, "yank"},
 };
 

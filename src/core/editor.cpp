@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/commands.h"
+#include "files/files.h"
 #include "text/line.h"
 
 namespace qe {
@@ -11,6 +12,7 @@ Editor::Editor() {
     keymaps_init(*this);
     core.default_modes[0] = mode_row(*this, MapId::Fundamental);
     completion_init(*this);
+    core.save_buffer = buffer_save;
 }
 
 Editor::~Editor() {

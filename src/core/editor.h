@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
+#include "files/file_io.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
 #include "screen/completion.h"
@@ -61,6 +62,7 @@ struct Editor {
     KanjiWordState kanji_words;
     MotionState motion;
     RegionState region;
+    FileState files;
     SubshellState subshell;
 
     Editor();

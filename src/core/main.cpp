@@ -5,6 +5,8 @@
 
 #include "core/editor.h"
 #include "core/version.h"
+#include "files/file_names.h"
+#include "files/files.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && argv[1][0] == '-') {
@@ -19,7 +21,9 @@ int main(int argc, char** argv) {
     }
     auto editor = std::make_unique<qe::Editor>();  // lives until the process exits
     qe::screen_init(*editor);
+    qe::directory_init(*editor);
     qe::edinit(*editor);
     qe::display_update(*editor);
+    qe::visit_startup_files(*editor, argc - 1, argv + 1);
     qe::command_loop(*editor);
 }

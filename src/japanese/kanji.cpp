@@ -2,87 +2,26 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
+#include "japanese/kanji_output.h"
 #include "screen/display.h"
 
 namespace qe {
-
-void euc_to_sjis(int e1, int e2, int* s1, int* s2) {
-    int j1 = e1 & 0x7f;
-    int j2 = e2 & 0x7f;
-    if (j1 > 0x5e) j1 += 0x80;
-    if (j1 % 2 == 0) {
-        *s1 = ((j1 - 0x30) / 2 + 0x88) & 0xff;
-        *s2 = (j2 + 0x7e) & 0xff;
-    } else {
-        if (j2 > 0x5f) j2 += 1;
-        *s1 = ((j1 - 0x31) / 2 + 0x89) & 0xff;
-        *s2 = (j2 + 0x1f) & 0xff;
-    }
-}
-
-void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
-    int t = s1 > 0xdf ? s1 - 0x40 : s1;
-    if (s2 < 0x9f) {
-        if (s2 > 0x7e) s2 -= 1;
-        *e1 = (2 * t - 0x61) & 0xff;
-        *e2 = (s2 + 0x61) & 0xff;
-    } else {
-        *e1 = (2 * t - 0x60) & 0xff;
-        *e2 = (s2 + 2) & 0xff;
-    }
-}
 
 void kanji_buffer_init(Editor& ed, Buffer* bp) { bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code); }
 
 namespace {
 
-void escape(Editor& ed, int intermediate, int final) {
-    term_put(ed, 0x1b);
-    term_put(ed, intermediate);
-    term_put(ed, final);
+auto display_sink(Editor& ed) {
+    return [&ed](int c) { term_put(ed, c); };
 }
+
+KanjiSelect display_select(const KanjiState& k) { return {k.to_kanji_display, k.to_ascii_display}; }
 
 }  // namespace
 
 void kanji_display_putc(Editor& ed, int c) {
     KanjiState& k = ed.kanji;
-    KanjiOutput& out = k.display_out;
-    c &= 0xff;
-    if (!out.pending) {
-        if (chars::is_kanji(c)) {
-            out.pending = c;
-            return;
-        }
-        if (k.display_code == KANJI_JIS && out.shift) {
-            escape(ed, '(', k.to_ascii_display);
-            out.shift = 0;
-        }
-        term_put(ed, c);
-        return;
-    }
-    int first = out.pending;
-    out.pending = 0;
-    switch (k.display_code) {
-    case KANJI_JIS:
-        if (!out.shift) {
-            escape(ed, '$', k.to_kanji_display);
-            out.shift = 1;
-        }
-        term_put(ed, first & 0x7f);
-        term_put(ed, c & 0x7f);
-        break;
-    case KANJI_SJIS: {
-        int s1, s2;
-        euc_to_sjis(first, c, &s1, &s2);
-        term_put(ed, s1);
-        term_put(ed, s2);
-        break;
-    }
-    default:
-        term_put(ed, first);
-        term_put(ed, c);
-        break;
-    }
+    kanji_output_byte(k.display_out, k.display_code, display_select(k), c, display_sink(ed));
 }
 
 void kanji_display_shift(Editor& ed, int on) {
@@ -94,13 +33,7 @@ void kanji_display_shift(Editor& ed, int on) {
         out.pending = 0;
     }
     if (k.display_code != KANJI_JIS) return;
-    if (on && !out.shift) {
-        escape(ed, '$', k.to_kanji_display);
-        out.shift = 1;
-    } else if (!on && out.shift) {
-        escape(ed, '(', k.to_ascii_display);
-        out.shift = 0;
-    }
+    kanji_output_escape(out, on ? 1 : 0, display_select(k), display_sink(ed));
 }
 
 int kanji_input_getc(Editor& ed) {

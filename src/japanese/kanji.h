@@ -54,9 +54,55 @@ void kanji_input_reset(Editor& ed);
 // Puts the three code letters and ':' on the screen; returns 4.
 int kanji_mode_letters(Editor& ed, const Buffer* bp);
 
-// The standard JIS X 0208 pair arithmetic, low 8 bits kept.
-void euc_to_sjis(int e1, int e2, int* s1, int* s2);
-void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2);
+// File input. kanji_read_begin chooses the read code for one file read;
+// kanji_read_line converts each line read, in place, to EUC and returns its
+// new length (never larger). The line converters never look past n bytes.
+void kanji_read_begin(Editor& ed, Buffer* bp);
+int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
+int kanji_detect(const unsigned char* text, int n);
+int jis_to_euc(unsigned char* text, int n);
+void sjis_to_euc(unsigned char* text, int n);
+
+// File output, EUC bytes in, the file's code out. kanji_file_begin starts a
+// new file with no pending byte and in ASCII. kanji_file_end_line ends a
+// line: a lone first byte left pending is written as it is (after the
+// return to ASCII in JIS), and JIS returns to ASCII, so that nothing
+// carries over the line end. kanji_file_write_line writes a whole line's
+// bytes as kanji_file_putc would, one by one.
+void kanji_file_begin(Editor& ed);
+void kanji_file_putc(Editor& ed, int c, std::FILE* stream, int code);
+void kanji_file_shift(Editor& ed, std::FILE* stream, int on);
+void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code);
+void kanji_file_end_line(Editor& ed, std::FILE* stream, int code);
+
+// The standard JIS X 0208 pair arithmetic, low 8 bits kept. No byte is
+// validated. Inline, because the converters run it for every pair.
+inline void euc_to_sjis(int e1, int e2, int* s1, int* s2) {
+    int j1 = e1 & 0x7f;
+    int j2 = e2 & 0x7f;
+    if (j1 > 0x5e) j1 += 0x80;
+    if (j1 % 2 == 0) {
+        *s1 = ((j1 - 0x30) / 2 + 0x88) & 0xff;
+        *s2 = (j2 + 0x7e) & 0xff;
+    } else {
+        if (j2 > 0x5f) j2 += 1;
+        *s1 = ((j1 - 0x31) / 2 + 0x89) & 0xff;
+        *s2 = (j2 + 0x1f) & 0xff;
+    }
+}
+
+inline void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
+    int t = s1 > 0xdf ? s1 - 0x40 : s1;
+    if (s2 < 0x9f) {
+        if (s2 > 0x7e) s2 -= 1;
+        *e1 = (2 * t - 0x61) & 0xff;
+        *e2 = (s2 + 0x61) & 0xff;
+    } else {
+        *e1 = (2 * t - 0x60) & 0xff;
+        *e2 = (s2 + 2) & 0xff;
+    }
+}
+
 inline bool sjis_lead(int c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 
 }  // namespace qe

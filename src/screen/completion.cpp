@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
+#include "files/file_names.h"
 #include "japanese/kanji.h"
 #include "screen/display.h"
 #include "screen/echo.h"
@@ -343,7 +344,16 @@ bool completion_scroll(Editor& ed, bool forward) {
 bool completion_scroll_forward(Editor& ed) { return completion_scroll(ed, true); }
 bool completion_scroll_back(Editor& ed) { return completion_scroll(ed, false); }
 
+namespace {
+
+int list_files(Editor&, const char* reply, std::vector<std::string>& names) {
+    return make_file_list(reply, names) < 0 ? FALSE : TRUE;
+}
+
+}  // namespace
+
 void completion_init(Editor& ed) {
+    ed.completion.make_file_list = list_files;
     EchoState& e = ed.echo;
     e.complete_step = complete_step;
     e.complete_on_return = complete_on_return;

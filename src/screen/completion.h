@@ -41,8 +41,8 @@ struct CompletionState {
     int top_row_offset = 0;
     int dot_offset = 0;
     int mark_offset = 0;
-    // The file layer's listing; while it is not set, file names cannot be
-    // completed and the status is NO_FILE_LIST.
+    // The listing of file names (the file layer's, unless a test puts in its
+    // own); when it fails the status is NO_FILE_LIST.
     FileListFn make_file_list = nullptr;
 };
 

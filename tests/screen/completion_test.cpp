@@ -80,11 +80,12 @@ TEST(CompleteName, ExtendsByTheCommonPrefixAndTellsWhatMatched) {
         // A common prefix never ends inside a 2-byte character.
         {"\xa4\xa2", BUFFERS, 24, "\xa4\xa2", completion::AMBIGUOUS},
         {"ka", BUFFERS, 5, "kan", completion::SOLE},
-        {"x", FILES, 80, "x", completion::NO_FILE_LIST},  // no file lister set
+        {"x", FILES, 80, "x", completion::NO_FILE_LIST},  // the file list fails
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         EditorFixture f;
+        f.ed().completion.make_file_list = nullptr;
         make_buffer(f.ed(), "longer");
         make_buffer(f.ed(), "long");
         make_buffer(f.ed(), "\xa4\xa2\xa4\xa4");  // two kanji sharing their first byte
@@ -126,6 +127,7 @@ TEST(CompleteStep, EchoesWhatItAddsOrANoteAfterTheReply) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " " + std::to_string(c.key));
         EditorFixture f;
+        f.ed().completion.make_file_list = nullptr;  // the file list fails
         TypedReply r(f, c.reply);
         r.key(c.key, c.flags);
         EXPECT_STREQ(r.buf, c.result);

@@ -1,5 +1,6 @@
 #include "support/editor_fixture.h"
 
+#include "files/file_names.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
 
@@ -11,6 +12,7 @@ EditorFixture::EditorFixture(int rows, int cols) : ed_(std::make_unique<Editor>(
     ed_->term.scripted_rows = rows;
     ed_->term.scripted_cols = cols;
     screen_init(*ed_);
+    directory_init(*ed_);
     edinit(*ed_);
     display_update(*ed_);
 }

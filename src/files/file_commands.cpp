@@ -1,0 +1,171 @@
+// The file and directory commands, and the files named at start-up.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "core/editor.h"
+#include "files/file_io.h"
+#include "files/file_names.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SIZE]) {
+    char reply[FILE_NAME_SIZE];
+    int s = echo_read_flags(ed, prompt, reply, sizeof reply, FILE_REPLY);
+    if (s != TRUE) return s;
+    const char* adjusted = adjust_name(ed, reply);
+    if (!adjusted) return FALSE;
+    std::strcpy(name, adjusted);
+    return TRUE;
+}
+
+namespace {
+
+// Reads the visited file into the current buffer; a write-protected file
+// makes the buffer read-only. A read that stopped short has said so, and
+// its message stays.
+int read_visited_file(Editor& ed, const char* name) {
+    int s = read_file(ed, name);
+    if (file_is_write_protected(name)) {
+        ed.cb()->flags |= bflag::READONLY;
+        if (s == TRUE) echo_print(ed, "File is write protected");
+    }
+    return s;
+}
+
+// The code in which the next read takes the file, from a visiting
+// command's argument; false for an argument that names no choice.
+bool expected_code_for(int count, int* code) {
+    if (count < 0)
+        *code = KANJI_NIL;
+    else if (count == 4)
+        *code = KANJI_T;  // a bare universal-argument: detect
+    else if (count <= KANJI_EUC)
+        *code = count;
+    else
+        return false;
+    return true;
+}
+
+// Puts kanji-expected-code back when a visit ends.
+class ExpectedCodeRestore {
+public:
+    explicit ExpectedCodeRestore(Editor& ed) : ed_(ed), saved_(ed.kanji.expected_code) {}
+    ~ExpectedCodeRestore() { ed_.kanji.expected_code = saved_; }
+    ExpectedCodeRestore(const ExpectedCodeRestore&) = delete;
+    ExpectedCodeRestore& operator=(const ExpectedCodeRestore&) = delete;
+
+private:
+    Editor& ed_;
+    int saved_;
+};
+
+enum class Visit { Here, OtherWindow, ReadOnly };
+
+bool show_visited(Editor& ed, Buffer* bp, Visit how) {
+    if (how == Visit::OtherWindow) {
+        Window* wp = popup_buffer(ed, bp);
+        if (!wp) return false;
+        ed.core.current_window = wp;
+    } else if (show_buffer(ed, bp, ed.cw(), wflag::FULL) != TRUE) {
+        return false;
+    }
+    ed.core.current_buffer = bp;
+    return true;
+}
+
+int visit(Editor& ed, int flags, int count, const char* prompt, Visit how) {
+    char name[FILE_NAME_SIZE];
+    int s = read_adjusted_name(ed, prompt, name);
+    if (s != TRUE) return s;
+    ExpectedCodeRestore restore(ed);
+    if (flags & arg::ANY) {
+        int code;
+        if (!expected_code_for(count, &code)) {
+            echo_print(ed, "Invalid argument %d", count);
+            return FALSE;
+        }
+        ed.kanji.expected_code = code;
+    }
+    Buffer* bp = buffer_for_file(ed, name);
+    if (!bp || !show_visited(ed, bp, how)) return FALSE;
+    if (bp->file_name[0] != '\0') {
+        // Already visited: shown as it is, not read again.
+        if (how == Visit::ReadOnly) {
+            bp->flags |= bflag::READONLY;
+            mark_mode_lines(ed, bp);
+        }
+        return TRUE;
+    }
+    if (how != Visit::ReadOnly) return read_visited_file(ed, name);
+    s = read_file(ed, name);
+    bp->flags |= bflag::READONLY;
+    return s;
+}
+
+}  // namespace
+
+int find_file(Editor& ed, int flags, int count) { return visit(ed, flags, count, "Find file: ", Visit::Here); }
+
+int find_file_other_window(Editor& ed, int flags, int count) {
+    return visit(ed, flags, count, "Find file in other window: ", Visit::OtherWindow);
+}
+
+int find_file_read_only(Editor& ed, int flags, int count) {
+    return visit(ed, flags, count, "Find file read-only: ", Visit::ReadOnly);
+}
+
+int insert_file(Editor& ed, int, int) {
+    char reply[FILE_NAME_SIZE];
+    int s = echo_read_flags(ed, "Insert file: ", reply, sizeof reply, FILE_REPLY);
+    if (s != TRUE) return s;
+    if (ed.cb()->read_only()) {
+        readonly_message(ed);
+        return TRUE;
+    }
+    const char* adjusted = adjust_name(ed, reply);
+    if (!adjusted) return FALSE;
+    char name[FILE_NAME_SIZE];
+    std::strcpy(name, adjusted);
+    return insert_file_text(ed, name, nullptr);
+}
+
+int cd(Editor& ed, int, int) {
+    char reply[FILE_NAME_SIZE];
+    int s = echo_read_flags(ed, "Change default directory: ", reply, sizeof reply, FILE_REPLY);
+    if (s != TRUE) return s;
+    // An empty reply replayed from a macro means the current directory.
+    const char* target = reply[0] ? reply : ed.files.directory.c_str();
+    if (::chdir(target) != 0) {
+        echo_print(ed, "Can't change dir to %s", reply);
+        return FALSE;
+    }
+    directory_init(ed);
+    echo_print(ed, "Current directory is now %s", ed.files.directory.c_str());
+    return TRUE;
+}
+
+int pwd(Editor& ed, int, int) {
+    echo_print(ed, "Current directory: %s", ed.files.directory.c_str());
+    return TRUE;
+}
+
+void visit_startup_files(Editor& ed, int count, char* const* names) {
+    for (int i = 0; i < count; ++i) {
+        const char* adjusted = adjust_name(ed, names[i]);
+        if (!adjusted) continue;
+        char name[FILE_NAME_SIZE];
+        std::strcpy(name, adjusted);
+        Buffer* bp = buffer_for_file(ed, name);
+        if (!bp) continue;
+        ed.core.current_buffer = bp;
+        show_buffer(ed, bp, ed.cw(), 0);
+        read_visited_file(ed, name);
+    }
+}
+
+}  // namespace qe

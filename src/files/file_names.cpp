@@ -1,0 +1,117 @@
+#include "files/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/editor.h"
+#include "screen/echo.h"
+
+namespace qe {
+
+void directory_init(Editor& ed) {
+    // No fixed limit: a deep directory still works for absolute names.
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) panic("Can't get current directory!");
+    ed.files.directory = cwd;
+    std::free(cwd);
+}
+
+namespace {
+
+// Removes the last component of a result that ends with '/'; the root stays.
+void drop_component(std::string& r) {
+    if (r.size() <= 1) return;
+    std::size_t slash = r.rfind('/', r.size() - 2);
+    r.resize(slash == std::string::npos ? 0 : slash + 1);
+}
+
+void drop_final_slash(std::string& r) {
+    if (!r.empty() && r.back() == '/') r.pop_back();
+}
+
+// The start of the result and the rest of the typed name.
+const char* start_name(Editor& ed, const char* p, std::string& r) {
+    if (p[0] == '/') {
+        r = "/";
+        return p + 1;
+    }
+    if (p[0] == '~' && (p[1] == '/' || p[1] == '\0')) {
+        const char* home = std::getenv("HOME");
+        r = home && *home ? home : "/";  // without a home, "~" is the root
+        return p[1] ? p + 2 : p + 1;
+    }
+    // Also "~user": there is no user database to ask, so it is relative.
+    r = ed.files.directory;
+    return p;
+}
+
+}  // namespace
+
+const char* adjust_name(Editor& ed, const char* typed) {
+    std::string r;
+    const char* p = start_name(ed, typed, r);
+    if (!r.empty() && r.back() != '/') r += '/';
+    while (*p) {
+        if (p[0] == '.' && p[1] == '\0') break;
+        if (p[0] == '.' && p[1] == '/') {
+            p += 2;
+        } else if (p[0] == '.' && p[1] == '.' && (p[2] == '/' || p[2] == '\0')) {
+            drop_component(r);
+            p += p[2] ? 3 : 2;
+        } else if (p[0] == '/') {
+            ++p;
+        } else {
+            const char* end = std::strchr(p, '/');
+            std::size_t n = end ? static_cast<std::size_t>(end - p) + 1 : std::strlen(p);
+            r.append(p, n);
+            p += n;
+        }
+    }
+    drop_final_slash(r);
+    if (r.empty()) r = "/";
+    if (r.size() > FILE_NAME_SIZE - 1) {
+        echo_print(ed, "File name too long (over %d characters)", FILE_NAME_SIZE - 1);
+        return nullptr;
+    }
+    std::memcpy(ed.files.adjusted, r.c_str(), r.size() + 1);
+    return ed.files.adjusted;
+}
+
+const char* path_last_component(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int make_file_list(const char* prefix, std::vector<std::string>& names) {
+    names.clear();
+    const char* slash = std::strrchr(prefix, '/');
+    std::size_t dir_len = slash ? static_cast<std::size_t>(slash - prefix) + 1 : 0;
+    const char* part = prefix + dir_len;
+    std::size_t part_len = std::strlen(part);
+    try {
+        std::string dir(prefix, dir_len);
+        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "./" : dir.c_str()), ::closedir);
+        if (!d) return 0;
+        while (const dirent* e = ::readdir(d.get())) {
+            if (std::strncmp(e->d_name, part, part_len) != 0) continue;
+            std::string candidate = dir + e->d_name;
+            struct stat st;
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) candidate += '/';
+            std::size_t n = candidate.size();
+            if (n >= 3 && candidate[n - 2] == '.' && candidate[n - 1] == 'o') continue;  // object files
+            names.push_back(std::move(candidate));
+        }
+    } catch (const std::bad_alloc&) {
+        names.clear();
+        return -1;
+    }
+    return static_cast<int>(names.size());
+}
+
+}  // namespace qe

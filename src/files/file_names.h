@@ -1,0 +1,34 @@
+// File names: the current directory, the normalisation of typed names, and
+// the directory listing that file-name completion offers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qe {
+
+struct Editor;
+
+// Records the process's current directory; panics when it cannot be learnt.
+void directory_init(Editor& ed);
+
+// Makes a typed name absolute against the current directory (or HOME for a
+// leading "~"), with ".", ".." and repeated slashes resolved. The result
+// lives in ed.files.adjusted until the next call. A result longer than
+// FILE_NAME_SIZE - 1 characters is refused: the message says so and the
+// result is null.
+const char* adjust_name(Editor& ed, const char* typed);
+
+// The text after the last '/' (the path itself when it has none).
+const char* path_last_component(const char* path);
+
+// The names that complete a typed file name: for every entry of the
+// prefix's directory (its text up to the last '/', or "./") whose name
+// begins with the rest of the prefix, the directory part as typed followed
+// by the entry's name, with '/' appended for a directory; names of three or
+// more characters that end in ".o" are left out. `names` is replaced by the
+// list, in directory order. Returns the count, 0 (and an empty list) when
+// the directory cannot be opened, -1 when memory runs out.
+int make_file_list(const char* prefix, std::vector<std::string>& names);
+
+}  // namespace qe

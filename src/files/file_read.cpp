@@ -1,0 +1,202 @@
+// Reading files into buffers: the buffer that visits a file, replacing a
+// buffer's text by a file's, and inserting a file at the dot.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/editor.h"
+#include "files/file_io.h"
+#include "files/file_names.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+void file_base_name(char (&dest)[BASE_NAME_SIZE], const char* path) {
+    std::strncpy(dest, path_last_component(path), BASE_NAME_SIZE - 1);
+    dest[BASE_NAME_SIZE - 1] = '\0';
+}
+
+std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self) {
+    char base[BASE_NAME_SIZE];
+    file_base_name(base, path);
+    std::string name = base;
+    for (int n = 2;; ++n) {
+        Buffer* other = buffer_find(ed, name.c_str(), false);
+        if (!other || other == self) return name;
+        name = std::string(base) + '<' + std::to_string(n) + '>';
+    }
+}
+
+Buffer* buffer_for_file(Editor& ed, const char* name) {
+    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+        if (std::strcmp(bp->file_name, name) == 0) return bp;
+    try {
+        return buffer_find(ed, buffer_name_for(ed, name, nullptr).c_str(), true);
+    } catch (const std::bad_alloc&) {
+        echo_print(ed, "Can't get %d bytes", BASE_NAME_SIZE + 16);
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The lines of the open file, read in pieces, converted and linked in
+// order before one line. A longer line is gathered in one growing block
+// that serves every line of the read, so a line costs one allocation.
+class LineReader {
+public:
+    explicit LineReader(Editor& ed) : ed_(ed) {}
+
+    // The first piece's room; false (with the failure noted) without it.
+    bool ready() { return grow(READ_PIECE); }
+
+    // Reads every line and links it before `before`. Returns the reason
+    // the read stopped short, or null when it reached the end.
+    const char* read_into(Buffer* bp, Line* before) {
+        for (;;) {
+            int total = 0;
+            int n = 0;
+            int s;
+            while ((s = file_read_line(ed_, block_.get() + total, READ_PIECE, &n)) == fio::LONG) {
+                total += READ_PIECE;
+                if (total > LINE_MAX_BYTES) return "Line too long";
+                if (!grow(total + READ_PIECE)) return failure_;
+            }
+            if (s == fio::ERROR) return "File read error";
+            total += n;
+            if (total > LINE_MAX_BYTES) return "Line too long";
+            if (s == fio::OK) ++lines_;
+            Line* lp = line_alloc_exact(ed_, total);
+            if (!lp) return allocation_failure(static_cast<int>(LINE_HEADER) + total);
+            std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
+            lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
+            line_link_before(lp, before);
+            inserted_ = true;
+            if (s == fio::END) return nullptr;
+        }
+    }
+
+    int lines() const { return lines_; }
+    bool inserted() const { return inserted_; }
+    const char* failure() const { return failure_[0] ? failure_ : nullptr; }
+
+private:
+    Editor& ed_;
+    std::unique_ptr<unsigned char, decltype(&std::free)> block_{nullptr, &std::free};
+    int capacity_ = 0;
+    int lines_ = 0;
+    bool inserted_ = false;
+    char failure_[48] = {};
+
+    bool grow(int size) {
+        if (size <= capacity_) return true;
+        void* fresh = std::realloc(block_.get(), static_cast<std::size_t>(size));
+        if (!fresh) {
+            allocation_failure(size);
+            return false;
+        }
+        block_.release();
+        block_.reset(static_cast<unsigned char*>(fresh));
+        capacity_ = size;
+        return true;
+    }
+
+    const char* allocation_failure(int size) {
+        std::snprintf(failure_, sizeof failure_, "Could not allocate %d bytes", size);
+        return failure_;
+    }
+};
+
+// Puts the text read (the lines after f, before the dot line) in place of
+// the split at the old dot: the dot at its beginning, the mark at its end.
+void rejoin(Editor& ed, Line* f, int offset, bool inserted) {
+    Window* wp = ed.cw();
+    if (inserted) {
+        Line* last = wp->dot_line->back;
+        wp->mark_line = wp->dot_line = last;
+        wp->mark_offset = wp->dot_offset = last->used;
+        join_lines(ed);
+    }
+    wp->dot_line = f;
+    wp->dot_offset = static_cast<int16_t>(offset);
+    join_lines(ed);
+}
+
+int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
+    Window* wp = ed.cw();
+    int offset = wp->dot_offset;
+    LineReader reader(ed);
+    if (!reader.ready() || split_line(ed) != TRUE) {
+        file_close(ed);
+        if (reader.failure()) echo_print(ed, "%s", reader.failure());
+        return FALSE;
+    }
+    Line* f = wp->dot_line->back;
+    kanji_read_begin(ed, b);
+    const char* stopped = reader.read_into(b, wp->dot_line);
+    file_close(ed);
+    if (!stopped) {
+        if (reader.lines() == 1)
+            echo_print(ed, "(Read 1 line)");
+        else
+            echo_print(ed, "(Read %d lines)", reader.lines());
+    }
+    rejoin(ed, f, offset, reader.inserted());
+    if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
+    if (!stopped) return TRUE;
+    // What was read stays. A visited file read in part must not be saved
+    // over the whole file by accident: the buffer becomes read-only.
+    if (visiting) {
+        b->flags |= bflag::READONLY;
+        echo_print(ed, "%s: file partly read; buffer made read-only", stopped);
+    } else {
+        echo_print(ed, "%s: file partly inserted", stopped);
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int insert_file_text(Editor& ed, const char* name, const char* visit) {
+    Buffer* b = ed.cb();
+    if (visit && visit != b->file_name) {
+        std::strncpy(b->file_name, visit, FILE_NAME_SIZE - 1);
+        b->file_name[FILE_NAME_SIZE - 1] = '\0';
+    }
+    int status = TRUE;
+    int opened = file_open_read(ed, name);
+    if (opened == fio::NOT_FOUND)
+        echo_print(ed, visit ? "(New file)" : "(File not found)");
+    else if (opened == fio::OK)
+        status = insert_open_file(ed, b, visit != nullptr);
+    else
+        status = FALSE;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+        if (wp->buffer == b) wp->flags |= wflag::MODE | wflag::EDIT;
+    return status;
+}
+
+int read_file(Editor& ed, const char* name) {
+    Buffer* b = ed.cb();
+    if (buffer_clear(ed, b) != TRUE) return TRUE;
+    int s = insert_file_text(ed, name, name);
+    b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->buffer != b) continue;
+        wp->top_line = wp->dot_line = b->first_line();
+        wp->top_row_offset = 0;
+        wp->dot_offset = 0;
+        wp->mark_line = nullptr;
+        wp->mark_offset = 0;
+    }
+    // C mode for ".c" and ".h" files is switched on here once the modes exist.
+    return s;
+}
+
+}  // namespace qe

@@ -1,0 +1,43 @@
+// Buffers and files: visiting, reading, inserting and saving, and the file
+// and directory commands.
+#pragma once
+
+#include "text/buffer.h"
+
+namespace qe {
+
+struct Editor;
+
+inline constexpr int BASE_NAME_SIZE = 24;  // 23 characters and the terminator
+
+// The buffer that visits name (an adjusted name), else a new buffer named
+// after the file; null when it cannot be made.
+Buffer* buffer_for_file(Editor& ed, const char* name);
+// Copies the last component of path, at most 23 characters.
+void file_base_name(char (&dest)[BASE_NAME_SIZE], const char* path);
+
+// Replaces the current buffer's text by the file's.
+int read_file(Editor& ed, const char* name);
+// Inserts the file's text at the dot of the current window; with a visit
+// name the buffer visits that file. A file that cannot be read completely
+// leaves what was read; when visiting, the buffer becomes read-only so that
+// saving cannot cut the file short.
+int insert_file_text(Editor& ed, const char* name, const char* visit);
+// Writes bp to its own file, with a backup on the first save.
+int buffer_save(Editor& ed, Buffer* bp);
+int write_buffer(Editor& ed, Buffer* bp, const char* name);
+
+// Reads the files named on the command line, each into its own buffer.
+void visit_startup_files(Editor& ed, int count, char* const* names);
+
+int write_file(Editor& ed, int flags, int count);
+int save_buffer(Editor& ed, int flags, int count);
+int make_backup_files(Editor& ed, int flags, int count);
+int cd(Editor& ed, int flags, int count);
+int pwd(Editor& ed, int flags, int count);
+int insert_file(Editor& ed, int flags, int count);
+int find_file(Editor& ed, int flags, int count);
+int find_file_other_window(Editor& ed, int flags, int count);
+int find_file_read_only(Editor& ed, int flags, int count);
+
+}  // namespace qe

@@ -1,0 +1,25 @@
+// Helpers shared by the file modules.
+#pragma once
+
+#include <string>
+
+#include "screen/echo.h"
+#include "text/buffer.h"
+
+namespace qe {
+
+struct Editor;
+struct Buffer;
+
+// A buffer name for the file at path: its base name, with <2>, <3>, ...
+// after it while another buffer than self has that name.
+std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self);
+
+// File-name replies: completion, a fresh prompt, a carriage return after.
+inline constexpr int FILE_REPLY = reply::FILES | reply::FRESH | reply::RETURN;
+
+// Reads a file name and puts its adjusted form in name. Any reply result
+// but TRUE is returned, and FALSE for a name too long to adjust.
+int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SIZE]);
+
+}  // namespace qe
