@@ -112,7 +112,8 @@ std::optional<int> wait_exit(pid_t pid, int timeout_ms, const std::function<void
     }
 }
 
-void short_pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+// The interval between two looks of a wait for a condition.
+void poll_interval() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 // ---------------------------------------------------------------------------
 // Options and start-up failures: standard output on a pipe, byte for byte.
@@ -406,7 +407,7 @@ TEST(StartupE2e, HangUpEndsTheEditorWithStatus1) {
     bool drawn = read_screen_until(*pty, screen, [&] { return shows_mode_line(screen); });
     pty.reset();  // closing the master hangs the terminal up
     EXPECT_TRUE(drawn) << screen.dump();
-    EXPECT_EQ(wait_exit(pid, TIMEOUT_MS, short_pause), 1);
+    EXPECT_EQ(wait_exit(pid, TIMEOUT_MS, poll_interval), 1);
 }
 
 TEST(StartupE2e, ReadErrorRestoresTheTerminalModeAndEndsWithStatus1) {
