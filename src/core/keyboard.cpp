@@ -62,9 +62,16 @@ namespace {
 
 // Records an argument for the command it applies to: the last entry (the
 // argument command itself) becomes the marker, then the value and the command.
+// An argument command reached from another one (C-u ESC 3) was recorded as
+// that one's command: its marker and value go, so one marker stands for the
+// final argument and a typed character that drops it finds no stale value.
 void record_argument(Editor& ed, int value, CommandFn fn) {
     MacroState& m = ed.macro;
     if (!m.defining) return;
+    if (m.count >= 3 && m.entries[m.count - 3].fn == universal_argument && !m.entries[m.count - 2].fn) {
+        m.entries[m.count - 3] = m.entries[m.count - 1];
+        m.count -= 2;
+    }
     if (m.count > 0) m.entries[m.count - 1].fn = universal_argument;
     if (m.count < MACRO_SIZE - 1) {
         macro_append_value(ed, value);
