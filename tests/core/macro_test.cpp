@@ -170,16 +170,24 @@ TEST(Macro, FailingCommandEndsTheRecording) {
 
 TEST(Macro, FullMacroCannotBeCalled) {
     struct Case {
-        int commands;  // C-a before C-x )
+        int commands;      // C-a before the rest
+        const char* rest;  // before C-x )
         int status;
-    } cases[] = {{254, TRUE}, {255, FALSE}, {300, FALSE}};
+    } cases[] = {
+        {254, "", TRUE},
+        {255, "", FALSE},
+        {300, "", FALSE},
+        {254, "\x15" "3x", FALSE},  // the argument finds no room
+        {252, "\x15" "3x", TRUE},   // marker, value and insert fit
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.commands);
+        SCOPED_TRACE(std::to_string(c.commands) + (*c.rest ? " C-a, C-u 3 x" : " C-a"));
         EditorFixture f;
-        f.type(recorded(std::string(static_cast<std::size_t>(c.commands), '\x01')));
+        f.type(recorded(std::string(static_cast<std::size_t>(c.commands), '\x01') + c.rest));
         EXPECT_FALSE(f.ed().macro.defining);
-        EXPECT_EQ(f.ed().macro.count, std::min(c.commands + 1, 256));
+        std::string typed = f.text();
         EXPECT_EQ(call_last_kbd_macro(f.ed(), 0, 1), c.status);
+        EXPECT_EQ(f.text(), c.status == TRUE ? typed + typed : typed);
     }
 }
 
