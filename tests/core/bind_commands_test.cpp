@@ -43,7 +43,8 @@ TEST(BindCommands, EachCommandEditsItsMap) {
         MapId unchanged;
         const char* still;
     } cases[] = {
-        {"global-set-key\r\x03goto-line\r", true, MapId::Fundamental, 3, "goto-line", MapId::Fill, "rescan"},
+        // RET completes the name.
+        {"global-set-key\r\x03goto-l\r", true, MapId::Fundamental, 3, "goto-line", MapId::Fill, "rescan"},
         {"local-set-key\r\x03goto-line\r", true, MapId::Fill, 3, "goto-line", MapId::Fundamental, "rescan"},
         {"local-set-key\r\x03goto-line\r", false, MapId::Fundamental, 3, "goto-line", MapId::Fill, "rescan"},
         {"global-unset-key\r\x06", true, MapId::Fundamental, 6, "rescan", MapId::Fill, "rescan"},
@@ -190,7 +191,7 @@ TEST(ExecuteExtendedCommand, RunsByNameWithTheArgument) {
 TEST(ExecuteExtendedCommand, PassesFlagsAndCountAndReturnsTheStatus) {
     EditorFixture f;
     f.set_text("abcdef");
-    f.type(std::string("\x15" "3") + mx("forward-char"));
+    f.type(std::string("\x15" "3") + mx("forward-c"));  // RET completes the name
     EXPECT_EQ(f.dot(), std::make_pair(0, 3));
     f.type(std::string(ESC) + "-" + mx("forward-char"));  // negative: backward
     EXPECT_EQ(f.dot(), std::make_pair(0, 2));

@@ -130,6 +130,23 @@ TEST(Macro, RepliesReplayWithoutPrompting) {
     EXPECT_EQ(buffer_find(f.ed(), "", false), nullptr);
 }
 
+// A reply completed with the list shown stores only itself: the list's own
+// kill-buffer of "*Completions*" leaves nothing in the macro.
+TEST(Macro, CompletedReplyWithTheListStoresOnlyTheReply) {
+    EditorFixture f;
+    buffer_find(f.ed(), "alpha1", true);
+    buffer_find(f.ed(), "alpha2", true);
+    f.type(recorded("\x18" "balp\t\t1\r"));
+    ASSERT_EQ(f.ed().cb()->name, "alpha1");
+    EXPECT_EQ(f.ed().macro.count, 2);
+    EXPECT_EQ(text_lines(f.ed().macro), 1);
+    f.type("\x18" "b*scratch*\r");
+    f.type(CALL);
+    EXPECT_EQ(f.ed().cb()->name, "alpha1");
+    EXPECT_EQ(f.ed().core.windows->next, nullptr);
+    EXPECT_EQ(buffer_find(f.ed(), "*Completions*", false), nullptr);
+}
+
 TEST(Macro, YesOrNoAnswersAreNotStored) {
     EditorFixture f;
     f.type("\x18" "bwork\r" "text" "\x18" "b*scratch*\r");
