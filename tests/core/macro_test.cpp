@@ -100,6 +100,19 @@ TEST(Macro, ArgumentsReplayWithTheirCount) {
     }
 }
 
+// In a minor mode the keys reach their commands through the rescan
+// function, which records what it finally runs.
+TEST(Macro, ArgumentsThroughAMinorModeMap) {
+    EditorFixture f;
+    Buffer* bp = f.ed().cb();
+    bp->modes[1] = mode_row(f.ed(), MapId::Fill);
+    bp->top_mode = 1;
+    f.type(recorded("\x15\x1b" "3x" "\x1b" "2y"));
+    EXPECT_EQ(f.text(), "xxxyy");
+    f.type(CALL);
+    EXPECT_EQ(f.text(), "xxxyyxxxyy");
+}
+
 TEST(Macro, CommandByNameReplaysWithoutItsReply) {
     EditorFixture f;
     // M-x switch-to-buffer, then the buffer name: only the name is stored.
