@@ -62,9 +62,21 @@ namespace {
 
 // Records an argument for the command it applies to: the last entry (the
 // argument command itself) becomes the marker, then the value and the command.
+// An argument command reached from another one (C-u ESC 3) was recorded as
+// that one's command: its marker and value go, so one marker stands for the
+// final argument and a typed character that drops it finds no stale value.
+// True when the last entry is a command recorded after a marker and its value.
+bool argument_recorded(const MacroState& m) {
+    return m.count >= 3 && m.entries[m.count - 3].fn == universal_argument && !m.entries[m.count - 2].fn;
+}
+
 void record_argument(Editor& ed, int value, CommandFn fn) {
     MacroState& m = ed.macro;
     if (!m.defining) return;
+    if (argument_recorded(m)) {
+        m.entries[m.count - 3] = m.entries[m.count - 1];
+        m.count -= 2;
+    }
     if (m.count > 0) m.entries[m.count - 1].fn = universal_argument;
     if (m.count < MACRO_SIZE - 1) {
         macro_append_value(ed, value);
@@ -131,7 +143,12 @@ namespace {
 void record_typed(Editor& ed, int flags, int n, int c) {
     MacroState& m = ed.macro;
     if (!m.defining || m.count > MACRO_SIZE - 1) return;
-    if (flags & arg::ANY) macro_drop(ed, 2);
+    if (flags & arg::ANY) {
+        // An argument that found the macro full was not recorded: dropping
+        // two entries then would eat real commands; the macro stays full.
+        if (!argument_recorded(m)) return;
+        macro_drop(ed, 2);
+    }
     std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     if (!(ed.core.last_command & cmdflag::MACRO_INSERT)) {

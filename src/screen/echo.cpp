@@ -191,14 +191,17 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
     }
     MacroState& m = ed.macro;
     if (m.replaying) {
+        // The stored reply gives the status the typed one gave: an empty
+        // reply still means "the default" to the command that asked.
         Line* lp = m.current;
+        int n = 0;
         if (lp && lp != m.text) {
-            int n = lp->used < cap - 1 ? lp->used : cap - 1;
+            n = lp->used < cap - 1 ? lp->used : cap - 1;
             std::memcpy(buf, lp->text, static_cast<std::size_t>(n));
             buf[n] = '\0';
             m.current = lp->fwd;
         }
-        return TRUE;
+        return n > 0 ? TRUE : FALSE;
     }
 
     if (!(flags & reply::FRESH) && ed.term.cursor_row == echo_row(ed)) {

@@ -11,17 +11,12 @@
 #include "core/editor.h"
 #include "screen/display.h"
 #include "screen/echo.h"
+#include "screen/subshell.h"
 #include "text/windows.h"
 
 namespace qe {
 
 namespace {
-
-const char* choose_shell() {
-    if (const char* s = std::getenv("SHELL")) return s;
-    if (const char* s = std::getenv("shell")) return s;
-    return "/bin/sh";
-}
 
 void erase_message(Editor& ed) {
     if (!ed.echo.message) return;
@@ -32,9 +27,18 @@ void erase_message(Editor& ed) {
 
 }  // namespace
 
-int suspend_vemla(Editor& ed, int, int) {
-    if (!ed.subshell.shell) ed.subshell.shell = choose_shell();
-    const char* shell = ed.subshell.shell;
+const char* shell_path_from(const char* shell_upper, const char* shell_lower) {
+    if (shell_upper) return shell_upper;
+    if (shell_lower) return shell_lower;
+    return "/bin/sh";
+}
+
+const char* subshell_path(Editor& ed) {
+    if (!ed.subshell.shell) ed.subshell.shell = shell_path_from(std::getenv("SHELL"), std::getenv("shell"));
+    return ed.subshell.shell;
+}
+
+void subshell_park_cursor(Editor& ed, const char* shell) {
     int H = ed.term.rows;
     term_set_colour(ed, COLOUR_TEXT);
     term_reset_region(ed);
@@ -45,6 +49,11 @@ int suspend_vemla(Editor& ed, int, int) {
         term_move(ed, H - 1, 0);
         erase_message(ed);
     }
+}
+
+int suspend_vemla(Editor& ed, int, int) {
+    const char* shell = subshell_path(ed);
+    subshell_park_cursor(ed, shell);
     term_close(ed);
 
     if (std::strcmp(shell, "/bin/sh") == 0) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "core/commands.h"
@@ -66,6 +68,129 @@ TEST(BufferCommands, ListBuffersLayout) {
     EXPECT_NE(f.ed().core.windows->next, nullptr);  // popped up in a second window
 }
 
+// Names longer than the 25 columns of their field push the rest right; a
+// line is cut at 127 characters; sizes count line ends but the last.
+TEST(BufferCommands, ListBuffersNamesFilesAndSizes) {
+    EditorFixture f;
+    Editor& ed = f.ed();
+    const std::string n25(25, 'n'), n26(26, 'm'), n40(40, 'l'), file79 = "/" + std::string(78, 'f');
+    Buffer* a = buffer_find(ed, "a", true);
+    buffer_append_line(ed, a, "one");
+    buffer_append_line(ed, a, "two");
+    std::strcpy(a->file_name, "/tmp/a.txt");
+    Buffer* blank = buffer_find(ed, "blank", true);
+    buffer_append_line(ed, blank, "");
+    buffer_append_line(ed, blank, "");
+    buffer_find(ed, n25.c_str(), true);
+    buffer_find(ed, n26.c_str(), true);
+    std::strcpy(buffer_find(ed, n40.c_str(), true)->file_name, file79.c_str());
+    f.type("\x18\x02");
+    std::vector<std::string> expected = {
+        " MR Buffer                   Size   File",
+        " -- ------                   ----   ----",
+        "    *Buffer List*            0      ",
+        ("    " + n40 + "0      " + file79).substr(0, 127),
+        "    " + n26 + "0      ",
+        "    " + n25 + "0      ",
+        "    blank                    1      ",
+        "    a                        7      /tmp/a.txt",
+        ".   *scratch*                0      ",
+    };
+    EXPECT_EQ(buffer_lines(buffer_find(ed, "*Buffer List*", false)), expected);
+    EXPECT_EQ(expected[3].size(), 127u);
+}
+
+TEST(BufferCommands, ListBuffersAgainShowsOneListFromItsTop) {
+    EditorFixture f;
+    f.type("\x18\x02" "\x18o" "\x0e\x0e");  // list, go there, move down
+    f.type("\x18o" "\x18\x02");
+    Buffer* listing = buffer_find(f.ed(), "*Buffer List*", false);
+    EXPECT_EQ(buffer_lines(listing).size(), 4u);
+    Window* shown = f.ed().core.windows->next;
+    ASSERT_EQ(shown->buffer, listing);
+    EXPECT_EQ(shown->dot_line, listing->first_line());
+    EXPECT_EQ(shown->next, nullptr);  // no third window
+    EXPECT_FALSE(listing->changed());
+}
+
+TEST(BufferCommands, SwitchInOtherWindow) {
+    EditorFixture f;
+    Window* first = f.ed().cw();
+    EXPECT_EQ(f.prompt_after("\x18" "4b"), "Switch to buffer in other window: (default *scratch*)");
+    f.type("\x18" "4bnotes\r");
+    EXPECT_EQ(f.ed().cb()->name, "notes");
+    ASSERT_NE(f.ed().cw(), first);
+    EXPECT_EQ(f.ed().cw()->buffer, f.ed().cb());
+    EXPECT_EQ(first->buffer->name, "*scratch*");
+    // The empty reply takes the buffer's alternate.
+    f.type("\x18" "4b\r");
+    EXPECT_EQ(f.ed().cb()->name, "*scratch*");
+    EXPECT_EQ(f.ed().cw(), first);
+}
+
+TEST(BufferCommands, KillUnknownBufferFails) {
+    EditorFixture f;
+    int bells = f.bells();
+    f.type(kill("nosuch"));
+    EXPECT_EQ(f.bells(), bells + 1);
+    EXPECT_EQ(f.ed().cb()->name, "*scratch*");
+    EXPECT_EQ(f.prompt_after("\x18k"), "Kill buffer: (default *scratch*)");
+}
+
+// The windows of a killed buffer show its alternate, else the newest other
+// buffer; buffers that had it as their alternate inherit its alternate.
+TEST(BufferCommands, KillReplacesItInEveryWindow) {
+    struct Case {
+        bool keep_alternate;
+        const char* replacement;
+    } cases[] = {{true, "*scratch*"}, {false, "newest"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        EditorFixture f;
+        Editor& ed = f.ed();
+        f.type(switch_to("target") + "\x18" "2");
+        Buffer* target = ed.cb();
+        Buffer* fan = buffer_find(ed, "fan", true);
+        fan->alternate = target;
+        buffer_find(ed, "newest", true);
+        if (!c.keep_alternate) target->alternate = nullptr;
+        f.type(kill(""));
+        EXPECT_EQ(buffer_find(ed, "target", false), nullptr);
+        EXPECT_EQ(ed.cb()->name, c.replacement);
+        for (Window* wp = ed.core.windows; wp; wp = wp->next) EXPECT_EQ(wp->buffer, ed.cb());
+        EXPECT_EQ(fan->alternate, c.keep_alternate ? buffer_find(ed, "*scratch*", false) : nullptr);
+    }
+}
+
+TEST(BufferCommands, InsertBufferDefaultsAndRefusals) {
+    EditorFixture f;
+    EXPECT_EQ(f.prompt_after("\x1bxinsert-buffer\r"), "Insert buffer:");  // no alternate yet
+    f.type(switch_to("src") + "one\rtwo" + switch_to("*scratch*"));
+    EXPECT_EQ(f.prompt_after("\x1bxinsert-buffer\r"), "Insert buffer: (default src)");
+    f.type("\x1bxinsert-buffer\r\r");
+    EXPECT_EQ(f.text(), "one\ntwo");
+    EXPECT_EQ(f.echo_line(), "[Inserted 1 line]");
+    int bells = f.bells();
+    f.type("\x1bxinsert-buffer\rnosuch\r");
+    EXPECT_EQ(f.bells(), bells + 1);
+    EXPECT_EQ(buffer_find(f.ed(), "nosuch", false), nullptr);
+    f.ed().cb()->flags |= bflag::READONLY;
+    f.type("\x1bxinsert-buffer\r");  // no prompt: the message at once
+    EXPECT_EQ(f.echo_line(), "Buffer is read-only: #<buffer *scratch*>");
+    EXPECT_EQ(f.text(), "one\ntwo");
+}
+
+TEST(BufferCommands, InsertBufferAtTheTopKeepsTheInsertedLinesInView) {
+    EditorFixture f;
+    f.type(switch_to("src") + "a\rb\rc" + switch_to("*scratch*") + "x\x01");
+    f.type("\x1bxinsert-buffer\rsrc\r");
+    EXPECT_EQ(f.text(), "a\nb\ncx");
+    Window* wp = f.ed().cw();
+    EXPECT_EQ(wp->top_line, f.ed().cb()->first_line());
+    EXPECT_EQ(wp->top_row_offset, 0);
+    EXPECT_EQ(f.row(0), "a");
+}
+
 TEST(BufferCommands, InsertBufferCountsLineEnds) {
     EditorFixture f;
     f.type(switch_to("src") + "one");
@@ -105,6 +230,49 @@ TEST(BufferCommands, SaveSomeBuffersWithNothingToSave) {
     EditorFixture f;
     f.type("\x18s");
     EXPECT_EQ(f.echo_line(), "(No files need saving)");
+}
+
+int saves = 0;
+int count_save(Editor&, Buffer*) { return ++saves, TRUE; }
+
+// The command passes its flag word on (a bare C-u saves without asking)
+// and turns everything but ABORT into TRUE.
+TEST(BufferCommands, SaveSomeBuffersAsksUnlessBareUniversalArgument) {
+    struct Case {
+        const char* keys;
+        int saved;
+        int bells;
+        const char* echo;
+    } cases[] = {
+        {"\x18sy", 1, 0, "Save file /tmp/f? (y or n)"},
+        {"\x18sn", 0, 0, "Save file /tmp/f? (y or n)"},
+        {"\x18s\x07", 0, 1, "Quit"},
+        {"\x15\x18s", 1, 0, ""},
+        {"\x15" "4\x18sn", 0, 0, "Save file /tmp/f? (y or n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EditorFixture f;
+        f.ed().core.save_buffer = count_save;
+        saves = 0;
+        std::strcpy(f.ed().cb()->file_name, "/tmp/f");
+        f.type("text");
+        f.type(c.keys);
+        EXPECT_EQ(saves, c.saved);
+        EXPECT_EQ(f.bells(), c.bells);
+        EXPECT_EQ(f.echo_line(), c.echo);
+    }
+}
+
+TEST(BufferCommands, ToggleReadOnlyTwiceAndNotModifiedRedrawTheModeLine) {
+    EditorFixture f;
+    f.type("x");
+    EXPECT_EQ(f.row(22).substr(0, 5), "--**-");
+    f.type("\x18\x11\x18\x11");
+    EXPECT_FALSE(f.ed().cb()->read_only());
+    EXPECT_EQ(f.row(22).substr(0, 5), "--**-");
+    f.type("\x1b~");
+    EXPECT_EQ(f.row(22).substr(0, 5), "-----");
 }
 
 }  // namespace
