@@ -26,13 +26,13 @@ int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SI
 namespace {
 
 // Reads the visited file into the current buffer; a write-protected file
-// makes the buffer read-only. A read that stopped short has said so, and
-// its message stays.
+// makes the buffer read-only. A read that stopped short, or that would not
+// be written back as it was, has said so, and its message stays.
 int read_visited_file(Editor& ed, const char* name) {
     int s = read_file(ed, name);
     if (file_is_write_protected(name)) {
         ed.cb()->flags |= bflag::READONLY;
-        if (s == TRUE) echo_print(ed, "File is write protected");
+        if (s == TRUE && ed.kanji.read_comes_back) echo_print(ed, "File is write protected");
     }
     return s;
 }

@@ -12,6 +12,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "japanese/kanji_commands.h"
 #include "screen/echo.h"
 #include "text/line.h"
 
@@ -128,6 +129,25 @@ void rejoin(Editor& ed, Line* f, int offset, bool inserted) {
     join_lines(ed);
 }
 
+// A complete read. When a converted line would not be written back in the
+// read code as it was read, saving the visited file would change bytes
+// that nobody edited: the buffer becomes read-only and the user is told.
+void report_read(Editor& ed, Buffer* b, int lines, bool visiting) {
+    if (!ed.kanji.read_comes_back) {
+        const char* code = kanji_long_name(ed.kanji.read_code);
+        if (visiting) {
+            b->flags |= bflag::READONLY;
+            echo_print(ed, "File holds bytes that %s conversion would change; buffer made read-only", code);
+        } else {
+            echo_print(ed, "File holds bytes that %s conversion would change", code);
+        }
+    } else if (lines == 1) {
+        echo_print(ed, "(Read 1 line)");
+    } else {
+        echo_print(ed, "(Read %d lines)", lines);
+    }
+}
+
 int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     Window* wp = ed.cw();
     int offset = wp->dot_offset;
@@ -141,15 +161,12 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     kanji_read_begin(ed, b);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
-    if (!stopped) {
-        if (reader.lines() == 1)
-            echo_print(ed, "(Read 1 line)");
-        else
-            echo_print(ed, "(Read %d lines)", reader.lines());
-    }
     rejoin(ed, f, offset, reader.inserted());
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
-    if (!stopped) return TRUE;
+    if (!stopped) {
+        report_read(ed, b, reader.lines(), visiting);
+        return TRUE;
+    }
     // What was read stays. A visited file read in part must not be saved
     // over the whole file by accident: the buffer becomes read-only.
     if (visiting) {
@@ -169,6 +186,7 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
         std::strncpy(b->file_name, visit, FILE_NAME_SIZE - 1);
         b->file_name[FILE_NAME_SIZE - 1] = '\0';
     }
+    ed.kanji.read_comes_back = true;  // nothing read yet
     int status = TRUE;
     int opened = file_open_read(ed, name);
     if (opened == fio::NOT_FOUND)

@@ -39,6 +39,8 @@ struct KanjiState {
     int to_ascii_display = 'J';
 
     int read_code = KANJI_NIL;
+    bool read_comes_back = true;  // every line read so far would be written back as read
+    bool read_check = true;       // off only to measure what the check costs
     KanjiOutput file_out;
     KanjiOutput display_out;
     bool input_pending = false;
@@ -56,12 +58,16 @@ int kanji_mode_letters(Editor& ed, const Buffer* bp);
 
 // File input. kanji_read_begin chooses the read code for one file read;
 // kanji_read_line converts each line read, in place, to EUC and returns its
-// new length (never larger). The line converters never look past n bytes.
+// new length (never larger), and clears read_comes_back when the line
+// would not be written back in the read code as it was read. The line
+// converters never look past n bytes; given `back`, they clear *back when
+// writing the result back in their code would not give the bytes they
+// were given (for JIS, the escapes' final bytes aside).
 void kanji_read_begin(Editor& ed, Buffer* bp);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
 int kanji_detect(const unsigned char* text, int n);
-int jis_to_euc(unsigned char* text, int n);
-void sjis_to_euc(unsigned char* text, int n);
+int jis_to_euc(unsigned char* text, int n, bool* back = nullptr);
+void sjis_to_euc(unsigned char* text, int n, bool* back = nullptr);
 
 // File output, EUC bytes in, the file's code out. kanji_file_begin starts a
 // new file with no pending byte and in ASCII. kanji_file_end_line ends a
@@ -76,8 +82,9 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
 void kanji_file_end_line(Editor& ed, std::FILE* stream, int code);
 
 // The standard JIS X 0208 pair arithmetic, low 8 bits kept. No byte is
-// validated. Inline, because the converters run it for every pair.
-inline void euc_to_sjis(int e1, int e2, int* s1, int* s2) {
+// validated. Inline, because the converters run it for every pair, and
+// constexpr, so that tables can be made from it.
+constexpr void euc_to_sjis(int e1, int e2, int* s1, int* s2) {
     int j1 = e1 & 0x7f;
     int j2 = e2 & 0x7f;
     if (j1 > 0x5e) j1 += 0x80;
@@ -91,7 +98,7 @@ inline void euc_to_sjis(int e1, int e2, int* s1, int* s2) {
     }
 }
 
-inline void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
+constexpr void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
     int t = s1 > 0xdf ? s1 - 0x40 : s1;
     if (s2 < 0x9f) {
         if (s2 > 0x7e) s2 -= 1;
@@ -103,6 +110,6 @@ inline void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
     }
 }
 
-inline bool sjis_lead(int c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
+constexpr bool sjis_lead(int c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 
 }  // namespace qe

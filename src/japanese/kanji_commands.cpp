@@ -18,7 +18,6 @@ constexpr const char* kLongNames[CODE_COUNT] = {"No-conversion", "Shift-JIS", "J
 constexpr const char* kUpperNames[CODE_COUNT] = {"NOCONV", "SHIFT-JIS", "JIS", "EUC", "NIL", "T"};
 constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "euc", "nil", "t"};
 
-const char* long_name(int code) { return code >= 0 && code < CODE_COUNT ? kLongNames[code] : "?"; }
 char letter(int code) { return code >= 0 && code < CODE_COUNT ? KANJI_LETTERS[code] : '?'; }
 
 constexpr int REPLY_SIZE = 80;
@@ -111,6 +110,8 @@ bool shows_select_characters(const Editor& ed) {
 }
 
 }  // namespace
+
+const char* kanji_long_name(int code) { return code >= 0 && code < CODE_COUNT ? kLongNames[code] : "?"; }
 
 int change_default_fileio_code(Editor& ed, int, int) {
     ed.kanji.default_fileio_code = next_file_code(ed.kanji.default_fileio_code);
@@ -206,10 +207,10 @@ int list_kanji_codes(Editor& ed, int, int) {
     };
     add("%s", "* List of kanji-code related variables *");
     add("%s", "Global variables:");
-    add("\tdefault-kanji-fileio-code : %s", long_name(k.default_fileio_code));
-    add("\tkanji-expected-code : %s", long_name(k.expected_code));
-    add("\tkanji-display-code : %s", long_name(k.display_code));
-    add("\tkanji-input-code : %s", long_name(k.input_code));
+    add("\tdefault-kanji-fileio-code : %s", kanji_long_name(k.default_fileio_code));
+    add("\tkanji-expected-code : %s", kanji_long_name(k.expected_code));
+    add("\tkanji-display-code : %s", kanji_long_name(k.display_code));
+    add("\tkanji-input-code : %s", kanji_long_name(k.input_code));
     if (shows_select_characters(ed)) {
         add("\tto-kanji-fileio : %d (%c)", k.to_kanji_fileio, k.to_kanji_fileio);
         add("\tto-ascii-fileio : %d (%c)", k.to_ascii_fileio, k.to_ascii_fileio);
@@ -217,7 +218,7 @@ int list_kanji_codes(Editor& ed, int, int) {
         add("\tto-ascii-display : %d (%c)", k.to_ascii_display, k.to_ascii_display);
     }
     add("%s", "Buffer local variable:");
-    add("\tkanji-fileio-code : %s", long_name(ed.cb()->kanji_code));
+    add("\tkanji-fileio-code : %s", kanji_long_name(ed.cb()->kanji_code));
     if (!ok) return FALSE;
     return show_listing(ed, bp);
 }

@@ -5,6 +5,9 @@ namespace qe {
 
 struct Editor;
 
+// The long name of a code ("Shift-JIS"), as the listings show it.
+const char* kanji_long_name(int code);
+
 int change_default_fileio_code(Editor& ed, int flags, int count);
 int set_default_fileio_code(Editor& ed, int flags, int count);
 int change_fileio_code(Editor& ed, int flags, int count);

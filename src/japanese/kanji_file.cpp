@@ -1,7 +1,9 @@
 // Kanji codes of files: detection while reading, the in-place line
 // converters to EUC, and the output conversion of the file writer.
+#include <array>
 #include <cstdio>
 
+#include "core/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_output.h"
@@ -50,53 +52,131 @@ int kanji_detect(const unsigned char* text, int n) {
     return eight_bit ? KANJI_EUC : KANJI_NIL;
 }
 
-int jis_to_euc(unsigned char* text, int n) {
+namespace {
+
+// Whether a JIS escape that the reader takes would be written again: the
+// writer puts one only where the shift changes, just before a character of
+// the new shift (or, for ASCII, at the line end). Which final byte the
+// escape uses is left to the user's select characters.
+constexpr bool escape_comes_back(bool kanji_in, bool kanji_now, bool after_escape) {
+    return kanji_in != kanji_now && !after_escape;
+}
+
+// The JIS line converter; with Check it also clears *back when the file
+// writer would not give these bytes back from the result.
+template <bool Check>
+int jis_line(unsigned char* text, int n, bool* back) {
     int r = 0;
     int w = 0;
     bool kanji = false;  // every line starts in ASCII
+    bool same = true;
+    bool after_escape = false;
     while (r < n) {
         int c = text[r];
         if (c == ESC && r + 2 < n) {
             int b = text[r + 1];
             int f = text[r + 2];
-            if (b == '$' && (f == '@' || f == 'B')) {
-                kanji = true;
-                r += 3;
-                continue;
-            }
-            if (b == '(' && (f == 'B' || f == 'J' || f == 'H')) {
-                kanji = false;
+            bool kanji_in = b == '$' && (f == '@' || f == 'B');
+            bool ascii_in = b == '(' && (f == 'B' || f == 'J' || f == 'H');
+            if (kanji_in || ascii_in) {
+                if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
+                kanji = kanji_in;
+                after_escape = true;
                 r += 3;
                 continue;
             }
         }
+        after_escape = false;
         if (kanji && c != ESC && r + 1 < n) {
+            int d = text[r + 1];
+            // The writer clears bit 7 of both bytes again, and pairs only
+            // a first byte of 0xA1..0xFE.
+            if constexpr (Check) same &= (static_cast<unsigned>(c - 0x21) < 0x5e) & (d < 0x80);
             text[w++] = static_cast<unsigned char>(c | 0x80);
-            text[w++] = static_cast<unsigned char>(text[r + 1] | 0x80);
+            text[w++] = static_cast<unsigned char>(d | 0x80);
             r += 2;
             continue;
         }
-        // ASCII, an unknown escape, or a lone last byte of a kanji run.
+        // ASCII, an unknown escape, or a lone last byte of a kanji run. The
+        // writer would end the kanji run before it, and would take a byte
+        // of 0xA1..0xFE with another after it for the first of a pair.
+        if constexpr (Check) same &= !kanji && (!chars::is_kanji(c) || r + 1 == n);
         text[w++] = static_cast<unsigned char>(c);
         ++r;
+    }
+    // The writer ends every line in ASCII.
+    if constexpr (Check) {
+        if (!same || kanji) *back = false;
     }
     return w;
 }
 
-void sjis_to_euc(unsigned char* text, int n) {
-    for (int i = 0; i < n; ++i) {
-        // A lead byte that ends the line has no partner and stays as it is.
-        if (!sjis_lead(text[i]) || i + 1 >= n) continue;
+// Whether the file writer gives back the Shift-JIS pair s1 s2 from its
+// EUC form: it pairs only a first byte of 0xA1..0xFE, and the arithmetic
+// is not invertible outside the defined ranges.
+constexpr bool sjis_pair_comes_back(int s1, int s2) {
+    int e1 = 0, e2 = 0, b1 = 0, b2 = 0;
+    sjis_to_euc_pair(s1, s2, &e1, &e2);
+    euc_to_sjis(e1, e2, &b1, &b2);
+    return chars::is_kanji(e1) && b1 == s1 && b2 == s2;
+}
+
+// Whether a pair comes back depends on each byte alone (the lead byte's
+// result depends on the second byte only through the parity of the row,
+// so one good second byte of each parity tells for the lead byte); the
+// two tables hold the answers, bit 0 for a lead byte, bit 1 for a second.
+constexpr std::array<unsigned char, 256> make_sjis_back_table() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        bool lead = sjis_lead(c) && sjis_pair_comes_back(c, 0x40) && sjis_pair_comes_back(c, 0x9f);
+        bool second = sjis_pair_comes_back(0x88, c);
+        t[c] = static_cast<unsigned char>((lead ? 1 : 0) | (second ? 2 : 0));
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> sjis_back = make_sjis_back_table();
+
+template <bool Check>
+bool sjis_line(unsigned char* text, int n) {
+    bool same = true;
+    for (int i = 0; i + 1 < n; ++i) {
+        int c = text[i];
+        if (!sjis_lead(c)) {
+            // The writer would pair any other byte of 0xA1..0xFE (a
+            // half-width katakana) with the byte after it.
+            if constexpr (Check) same &= !chars::is_kanji(c);
+            continue;
+        }
+        int d = text[i + 1];
+        if constexpr (Check) same &= (sjis_back[c] & (sjis_back[d] >> 1)) != 0;
         int e1, e2;
-        sjis_to_euc_pair(text[i], text[i + 1], &e1, &e2);
+        sjis_to_euc_pair(c, d, &e1, &e2);
         text[i] = static_cast<unsigned char>(e1);
         text[++i] = static_cast<unsigned char>(e2);
     }
+    // A last byte that no pair took stays as it is, and the writer leaves
+    // a lone byte at a line's end so too.
+    return same;
+}
+
+}  // namespace
+
+int jis_to_euc(unsigned char* text, int n, bool* back) {
+    return back ? jis_line<true>(text, n, back) : jis_line<false>(text, n, nullptr);
+}
+
+void sjis_to_euc(unsigned char* text, int n, bool* back) {
+    if (!back)
+        sjis_line<false>(text, n);
+    else if (!sjis_line<true>(text, n))
+        *back = false;
 }
 
 void kanji_read_begin(Editor& ed, Buffer* bp) {
     KanjiState& k = ed.kanji;
     k.read_code = k.expected_code;
+    k.read_comes_back = true;
     if (k.read_code == KANJI_T)
         k.read_code = KANJI_NIL;
     else if (k.read_code == KANJI_NIL && bp)
@@ -109,10 +189,13 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
         k.read_code = kanji_detect(text, n);
         if (k.read_code == KANJI_NIL) return n;
     }
+    // Lines read before the code was decided pass unchanged: only the
+    // converted ones can fail to come back.
+    bool* back = k.read_check ? &k.read_comes_back : nullptr;
     if (k.read_code == KANJI_JIS)
-        n = jis_to_euc(text, n);
+        n = jis_to_euc(text, n, back);
     else if (k.read_code == KANJI_SJIS)
-        sjis_to_euc(text, n);
+        sjis_to_euc(text, n, back);
     if (bp && bp->kanji_code == KANJI_NIL) bp->kanji_code = static_cast<int8_t>(k.read_code);
     return n;
 }

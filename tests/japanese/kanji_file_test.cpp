@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "core/editor.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
+#include "support/memory_stream.h"
 
 namespace qe::test {
 namespace {
@@ -208,24 +208,15 @@ TEST(KanjiRead, TheFirstDecisiveLineFixesTheCodeForTheRest) {
 class FileOutput : public testing::Test {
 protected:
     EditorFixture f;
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-
-    ~FileOutput() override {
-        if (stream) std::fclose(stream);
-        std::free(data);
-    }
+    MemoryStream out;
+    std::FILE* stream = out.get();
 
     void line(Bytes text, int code) {
         kanji_file_write_line(f.ed(), u(text), static_cast<int>(text.size()), stream, code);
         kanji_file_end_line(f.ed(), stream, code);
     }
 
-    Bytes written() {
-        std::fflush(stream);
-        return Bytes(data, size);
-    }
+    Bytes written() { return out.written(); }
 };
 
 TEST_F(FileOutput, JisEscapesAtRunsAndLineEnds) {

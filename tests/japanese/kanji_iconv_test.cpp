@@ -1,9 +1,11 @@
 // An independent check of the file conversions: every JIS X 0208 character,
 // read from a file in one code and written in each other code, must give
-// what the C library's iconv gives for the same text.
+// what the C library's iconv gives for the same text, and a file read in its
+// own code is not taken for one that would change when written back.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +97,10 @@ TEST(KanjiIconv, EveryCharacterInEveryCodeAsIconvHasIt) {
         std::string source = d.write("from" + std::to_string(from.code), from.bytes);
         f.type("\x18\x06" + source + "\r");
         ASSERT_EQ(ed.cb()->kanji_code, from.code);  // detected
+        // Every character comes back in its own code: nothing is flagged.
+        // The count is of lines ended by a newline; the last has none.
+        EXPECT_EQ(f.echo_line(), "(Read " + std::to_string(std::count(euc.begin(), euc.end(), '\n')) + " lines)");
+        EXPECT_FALSE(ed.cb()->read_only());
         ASSERT_TRUE(f.text() == euc);
         for (const Code& to : codes) {
             ed.cb()->kanji_code = static_cast<int8_t>(to.code);
