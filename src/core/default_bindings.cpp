@@ -18,7 +18,7 @@ struct Binding {
     const char* name;
 };
 
-struct MapSpec {
+struct DefaultMap {
     MapId id;
     const char* name;
     std::initializer_list<std::pair<int, int>> ranges;
@@ -29,7 +29,7 @@ constexpr int C(char c) { return c & 0x1f; }
 constexpr int ESC = 27;
 constexpr int DEL = 127;
 
-const MapSpec kMaps[] = {
+const DefaultMap kMaps[] = {
     {MapId::Fundamental, "fundamental", {{0, 8}, {10, 26}, {27, 31}, {127, 127}},
      {{0, "set-mark-command"}, {C('a'), "beginning-of-line"}, {C('b'), "backward-char"},
       {C('d'), "delete-char"}, {C('e'), "end-of-line"}, {C('f'), "forward-char"},
@@ -90,21 +90,21 @@ const MapSpec kMaps[] = {
 void keymaps_init(Editor& ed) {
     KeyMapState& ks = ed.keymaps;
     // First the empty maps, so that prefix bindings can name any of them.
-    for (const MapSpec& spec : kMaps) {
-        int capacity = spec.ranges.size() ? static_cast<int>(spec.ranges.size()) : 1;
-        CommandFn fallback = spec.id == MapId::Fundamental ? self_insert_command : rescan;
+    for (const DefaultMap& def : kMaps) {
+        int capacity = def.ranges.size() ? static_cast<int>(def.ranges.size()) : 1;
+        CommandFn fallback = def.id == MapId::Fundamental ? self_insert_command : rescan;
         KeyMap* map = keymap_new(ed, capacity, fallback);
-        for (auto [base, top] : spec.ranges) {
+        for (auto [base, top] : def.ranges) {
             KeyRange& r = map->ranges[map->count++];
             r.base = static_cast<int16_t>(base);
             r.top = static_cast<int16_t>(top);
             r.entries.assign(static_cast<std::size_t>(top - base + 1), rescan);
         }
-        ks.rows[static_cast<int>(spec.id)] = ModeRow{map, spec.name};
+        ks.rows[static_cast<int>(def.id)] = ModeRow{map, def.name};
     }
-    for (const MapSpec& spec : kMaps) {
-        KeyMap* map = ks.rows[static_cast<int>(spec.id)].map;
-        for (const Binding& b : spec.bindings) {
+    for (const DefaultMap& def : kMaps) {
+        KeyMap* map = ks.rows[static_cast<int>(def.id)].map;
+        for (const Binding& b : def.bindings) {
             KeyRange* r = nullptr;
             for (int i = 0; i < map->count; ++i)
                 if (map->ranges[i].base <= b.key && b.key <= map->ranges[i].top) r = &map->ranges[i];
