@@ -167,6 +167,8 @@ KeyMap* buffer_mode_map(Editor& ed, int m) { return ed.cb()->modes[m]->map; }
 
 }  // namespace
 
+KeyMap* top_mode_map(Editor& ed) { return buffer_mode_map(ed, ed.cb()->top_mode); }
+
 CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&)) {
     for (;;) {
         KeyCode k = next(ed);

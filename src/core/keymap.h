@@ -77,6 +77,8 @@ ModeRow* map_row_by_name(Editor& ed, const char* name);
 const char* map_name_of(const Editor& ed, const KeyMap* map);
 KeyMap* mode_map(Editor& ed, MapId id);
 ModeRow* mode_row(Editor& ed, MapId id);
+// The map of the current buffer's top mode, where a key sequence is looked up first.
+KeyMap* top_mode_map(Editor& ed);
 
 // The default function of every map but fundamental: runs what
 // rescan_lookup finds, or gives ABORT when no mode binds the sequence.
