@@ -179,21 +179,32 @@ CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&)) {
     }
 }
 
+namespace {
+
+// Walks the first n keys of the current key sequence from `map` through
+// prefix keys. Returns the function of the first key that is not a prefix
+// key, with `at` its index; null when all n are prefix keys, with `map`
+// then the map the last of them leads into.
+CommandFn walk_keys(Editor& ed, KeyMap*& map, int n, int& at) {
+    for (at = 0; at < n; ++at) {
+        if (CommandFn fn = keymap_lookup(ed, map, ed.core.keys[at])) return fn;
+        map = found_sub_map(ed);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
     int m = ed.cb()->top_mode;
+    int at;
     for (;;) {
         int n = ed.core.key_count;
-        const auto& keys = ed.core.keys;
         // Upper-case letters after a prefix fall back to their lower-case binding.
-        if (n >= 2 && chars::is_upper(keys[n - 1])) {
+        if (n >= 2 && chars::is_upper(ed.core.keys[n - 1])) {
             KeyMap* map = buffer_mode_map(ed, m);
-            bool walked = true;
-            for (int j = 0; j < n - 1 && walked; ++j) {
-                if (keymap_lookup(ed, map, keys[j])) walked = false;
-                else map = found_sub_map(ed);
-            }
-            if (walked) {
-                CommandFn fn = keymap_lookup(ed, map, keys[n - 1] + 0x20);
+            if (!walk_keys(ed, map, n - 1, at)) {
+                CommandFn fn = keymap_lookup(ed, map, ed.core.keys[n - 1] + 0x20);
                 if (!fn) fn = read_keys_from(ed, found_sub_map(ed), next);
                 if (fn != rescan) return fn;
             }
@@ -201,15 +212,9 @@ CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
         if (--m < 0) return nullptr;
         n = ed.core.key_count;
         KeyMap* map = buffer_mode_map(ed, m);
-        CommandFn fn = nullptr;
-        int j = 0;
-        for (; j < n; ++j) {
-            fn = keymap_lookup(ed, map, ed.core.keys[j]);
-            if (fn) break;
-            map = found_sub_map(ed);
-        }
+        CommandFn fn = walk_keys(ed, map, n, at);
         if (!fn) fn = read_keys_from(ed, map, next);
-        else if (j < n - 1) continue;  // this mode binds a shorter prefix
+        else if (at < n - 1) continue;  // this mode binds a shorter prefix
         if (fn == rescan) continue;
         return fn;
     }
