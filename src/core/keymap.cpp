@@ -40,14 +40,13 @@ namespace {
 
 // Makes room for one more range. The record keeps its identity, so every
 // reference to it stays valid; the room grows by three ranges.
-bool keymap_make_room(KeyMap* map) {
-    if (map->count < map->capacity) return true;
+void keymap_make_room(KeyMap* map) {
+    if (map->count < map->capacity) return;
     int capacity = map->capacity + 3;
     auto ranges = std::make_unique<KeyRange[]>(static_cast<std::size_t>(capacity));
     for (int i = 0; i < map->count; ++i) ranges[i] = std::move(map->ranges[i]);
     map->ranges = std::move(ranges);
     map->capacity = static_cast<int16_t>(capacity);
-    return true;
 }
 
 void insert_range(KeyMap* map, int at, KeyRange&& range) {
@@ -55,10 +54,6 @@ void insert_range(KeyMap* map, int at, KeyRange&& range) {
     map->ranges[at] = std::move(range);
     ++map->count;
 }
-
-}  // namespace
-
-namespace {
 
 int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub) {
     CommandFn old = keymap_lookup(ed, map, key);

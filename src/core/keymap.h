@@ -60,7 +60,7 @@ const char* command_name_of(CommandFn fn);
 // which the last lookup stopped.
 struct KeyMapState {
     ModeRow rows[MAP_ROWS] = {};
-    std::vector<std::unique_ptr<KeyMap>> pool;  // every map, live or replaced
+    std::vector<std::unique_ptr<KeyMap>> pool;  // every map made, also those no key leads to any more
     KeyMap* found_map = nullptr;
     int found = 0;  // index of the found range in found_map
 };
