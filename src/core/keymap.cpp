@@ -218,7 +218,7 @@ CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
 int rescan(Editor& ed, int flags, int count) {
     CommandFn fn = rescan_lookup(ed, read_key);
     if (!fn) return ABORT;
-    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE) macro_replace_last(ed, fn);
+    if (ed.macro.defining) macro_replace_last(ed, fn);
     return fn(ed, flags, count);
 }
 

@@ -28,7 +28,6 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
         delete bp;
         return nullptr;
     }
-    bp->header->used = 0;
     bp->saved_dot = bp->header;
     bp->flags = ed.core.default_flags;
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
