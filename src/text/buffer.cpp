@@ -53,14 +53,7 @@ int buffer_clear(Editor& ed, Buffer* bp) {
 }
 
 void buffer_free(Buffer* bp) {
-    if (bp->header) {
-        while (bp->header->fwd != bp->header) {
-            Line* lp = bp->header->fwd;
-            line_unlink(lp);
-            line_release(lp);
-        }
-        line_release(bp->header);
-    }
+    if (bp->header) line_free_ring(bp->header);
     delete bp;
 }
 
