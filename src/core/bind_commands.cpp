@@ -69,21 +69,19 @@ int bind_in(Editor& ed, KeyMap* map, std::string prompt, bool set) {
     return keymap_bind(ed, map, key, nullptr, sub);
 }
 
-KeyMap* local_map(Editor& ed) { return ed.cb()->modes[ed.cb()->top_mode]->map; }
-
 }  // namespace
 
 int global_set_key(Editor& ed, int, int) {
     return bind_in(ed, mode_map(ed, MapId::Fundamental), "Global set key: ", true);
 }
 
-int local_set_key(Editor& ed, int, int) { return bind_in(ed, local_map(ed), "Local set key: ", true); }
+int local_set_key(Editor& ed, int, int) { return bind_in(ed, top_mode_map(ed), "Local set key: ", true); }
 
 int global_unset_key(Editor& ed, int, int) {
     return bind_in(ed, mode_map(ed, MapId::Fundamental), "Global unset key: ", false);
 }
 
-int local_unset_key(Editor& ed, int, int) { return bind_in(ed, local_map(ed), "Local unset key: ", false); }
+int local_unset_key(Editor& ed, int, int) { return bind_in(ed, top_mode_map(ed), "Local unset key: ", false); }
 
 int define_key(Editor& ed, int, int) {
     char name[32];

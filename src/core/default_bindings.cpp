@@ -18,35 +18,31 @@ struct Binding {
     const char* name;
 };
 
-struct MapSpec {
+struct DefaultMap {
     MapId id;
     const char* name;
     std::initializer_list<std::pair<int, int>> ranges;
     std::initializer_list<Binding> bindings;
 };
 
-constexpr int C(char c) { return c & 0x1f; }
-constexpr int ESC = 27;
-constexpr int DEL = 127;
-
-const MapSpec kMaps[] = {
+const DefaultMap kMaps[] = {
     {MapId::Fundamental, "fundamental", {{0, 8}, {10, 26}, {27, 31}, {127, 127}},
-     {{0, "set-mark-command"}, {C('a'), "beginning-of-line"}, {C('b'), "backward-char"},
-      {C('d'), "delete-char"}, {C('e'), "end-of-line"}, {C('f'), "forward-char"},
-      {C('g'), "keyboard-quit"}, {C('h'), "help"}, {C('j'), "newline-and-indent"},
-      {C('k'), "kill-line"}, {C('l'), "recenter"}, {C('m'), "newline"}, {C('n'), "next-line"},
-      {C('o'), "open-line"}, {C('p'), "previous-line"}, {C('q'), "quoted-insert"},
-      {C('r'), "isearch-backward"}, {C('s'), "isearch-forward"}, {C('t'), "transpose-chars"},
-      {C('u'), "universal-argument"}, {C('v'), "scroll-up"}, {C('w'), "kill-region"},
-      {C('x'), "c-x prefix"}, {C('y'), "yank"}, {C('z'), "suspend-vemla"}, {ESC, "esc prefix"},
-      {DEL, "delete-backward-char"}}},
+     {{0, "set-mark-command"}, {ctrl('a'), "beginning-of-line"}, {ctrl('b'), "backward-char"},
+      {ctrl('d'), "delete-char"}, {ctrl('e'), "end-of-line"}, {ctrl('f'), "forward-char"},
+      {ctrl('g'), "keyboard-quit"}, {ctrl('h'), "help"}, {ctrl('j'), "newline-and-indent"},
+      {ctrl('k'), "kill-line"}, {ctrl('l'), "recenter"}, {ctrl('m'), "newline"}, {ctrl('n'), "next-line"},
+      {ctrl('o'), "open-line"}, {ctrl('p'), "previous-line"}, {ctrl('q'), "quoted-insert"},
+      {ctrl('r'), "isearch-backward"}, {ctrl('s'), "isearch-forward"}, {ctrl('t'), "transpose-chars"},
+      {ctrl('u'), "universal-argument"}, {ctrl('v'), "scroll-up"}, {ctrl('w'), "kill-region"},
+      {ctrl('x'), "c-x prefix"}, {ctrl('y'), "yank"}, {ctrl('z'), "suspend-vemla"}, {KEY_ESC, "esc prefix"},
+      {KEY_DEL, "delete-backward-char"}}},
     {MapId::Fill, "fill", {{' ', ' '}}, {{' ', "insert-with-wrap"}}},
     {MapId::Indent, "indent", {{10, 13}}, {{10, "newline"}, {13, "newline-and-indent"}}},
     {MapId::Blink, "blink", {{')', ')'}}, {{')', "blink-matching-paren-hack"}}},
     {MapId::Overwrite, "overwrite", {}, {}},
     {MapId::Esc, "esc prefix",
-     {{7, 7}, {22, 22}, {' ', ' '}, {'%', '%'}, {'-', '>'}, {'[', 'f'}, {'l', 'x'}, {'~', DEL}},
-     {{C('g'), "keyboard-quit"}, {C('v'), "scroll-other-window"}, {' ', "just-one-space"},
+     {{7, 7}, {22, 22}, {' ', ' '}, {'%', '%'}, {'-', '>'}, {'[', 'f'}, {'l', 'x'}, {'~', KEY_DEL}},
+     {{ctrl('g'), "keyboard-quit"}, {ctrl('v'), "scroll-other-window"}, {' ', "just-one-space"},
       {'%', "query-replace"}, {'-', "negative-argument"}, {'0', "digit-argument"},
       {'1', "digit-argument"}, {'2', "digit-argument"}, {'3', "digit-argument"},
       {'4', "digit-argument"}, {'5', "digit-argument"}, {'6', "digit-argument"},
@@ -57,27 +53,27 @@ const MapSpec kMaps[] = {
       {'l', "downcase-word"}, {'q', "fill-paragraph"}, {'r', "search-backward"},
       {'s', "search-forward"}, {'u', "upcase-word"}, {'v', "scroll-down"},
       {'w', "copy-region-as-kill"}, {'x', "execute-extended-command"}, {'~', "not-modified"},
-      {DEL, "backward-kill-word"}}},
+      {KEY_DEL, "backward-kill-word"}}},
     {MapId::CtlX, "c-x prefix", {{2, 7}, {11, 24}, {'(', ')'}, {'.', '4'}, {'=', '='}, {'^', 's'}},
-     {{C('b'), "list-buffers"}, {C('c'), "save-buffers-kill-vemla"}, {C('f'), "find-file"},
-      {C('g'), "keyboard-quit"}, {C('k'), "kanji-prefix"}, {C('l'), "downcase-region"},
-      {C('o'), "delete-blank-lines"}, {C('q'), "toggle-read-only"}, {C('r'), "find-file-read-only"},
-      {C('s'), "save-buffer"}, {C('u'), "upcase-region"}, {C('w'), "write-file"},
-      {C('x'), "exchange-point-and-mark"}, {'(', "start-kbd-macro"}, {')', "end-kbd-macro"},
+     {{ctrl('b'), "list-buffers"}, {ctrl('c'), "save-buffers-kill-vemla"}, {ctrl('f'), "find-file"},
+      {ctrl('g'), "keyboard-quit"}, {ctrl('k'), "kanji-prefix"}, {ctrl('l'), "downcase-region"},
+      {ctrl('o'), "delete-blank-lines"}, {ctrl('q'), "toggle-read-only"}, {ctrl('r'), "find-file-read-only"},
+      {ctrl('s'), "save-buffer"}, {ctrl('u'), "upcase-region"}, {ctrl('w'), "write-file"},
+      {ctrl('x'), "exchange-point-and-mark"}, {'(', "start-kbd-macro"}, {')', "end-kbd-macro"},
       {'.', "set-fill-prefix"}, {'0', "delete-window"}, {'1', "delete-other-windows"},
       {'2', "split-window-vertically"}, {'4', "c-x 4 prefix"}, {'=', "what-cursor-position"},
       {'^', "enlarge-window"}, {'b', "switch-to-buffer"}, {'e', "call-last-kbd-macro"},
       {'f', "set-fill-column"}, {'i', "insert-file"}, {'k', "kill-buffer"},
       {'l', "count-lines-page"}, {'o', "other-window"}, {'s', "save-some-buffers"}}},
     {MapId::CtlX4, "c-x 4 prefix", {{6, 7}, {'b', 'f'}},
-     {{C('f'), "find-file-other-window"}, {C('g'), "keyboard-quit"},
+     {{ctrl('f'), "find-file-other-window"}, {ctrl('g'), "keyboard-quit"},
       {'b', "switch-to-buffer-other-window"}, {'f', "find-file-other-window"}}},
     {MapId::Kanji, "kanji-prefix", {{7, 7}, {'C', 'F'}, {'c', 'i'}},
-     {{C('g'), "keyboard-quit"}, {'C', "list-kanji-codes"}, {'F', "change-default-fileio-code"},
+     {{ctrl('g'), "keyboard-quit"}, {'C', "list-kanji-codes"}, {'F', "change-default-fileio-code"},
       {'c', "list-kanji-codes-briefly"}, {'d', "change-display-code"}, {'f', "change-fileio-code"},
       {'i', "change-input-code"}}},
     {MapId::Help, "help", {{7, 8}, {'a', 'c'}},
-     {{C('g'), "keyboard-quit"}, {C('h'), "help-help"}, {'a', "apropos"},
+     {{ctrl('g'), "keyboard-quit"}, {ctrl('h'), "help-help"}, {'a', "apropos"},
       {'b', "describe-bindings"}, {'c', "describe-key-briefly"}}},
     {MapId::C, "C", {{9, 13}, {':', ';'}, {'{', '}'}},
      {{9, "c-indent-command"}, {10, "c-newline-and-indent"}, {13, "newline"},
@@ -90,21 +86,21 @@ const MapSpec kMaps[] = {
 void keymaps_init(Editor& ed) {
     KeyMapState& ks = ed.keymaps;
     // First the empty maps, so that prefix bindings can name any of them.
-    for (const MapSpec& spec : kMaps) {
-        int capacity = spec.ranges.size() ? static_cast<int>(spec.ranges.size()) : 1;
-        CommandFn fallback = spec.id == MapId::Fundamental ? self_insert_command : rescan;
+    for (const DefaultMap& def : kMaps) {
+        int capacity = def.ranges.size() ? static_cast<int>(def.ranges.size()) : 1;
+        CommandFn fallback = def.id == MapId::Fundamental ? self_insert_command : rescan;
         KeyMap* map = keymap_new(ed, capacity, fallback);
-        for (auto [base, top] : spec.ranges) {
+        for (auto [base, top] : def.ranges) {
             KeyRange& r = map->ranges[map->count++];
             r.base = static_cast<int16_t>(base);
             r.top = static_cast<int16_t>(top);
             r.entries.assign(static_cast<std::size_t>(top - base + 1), rescan);
         }
-        ks.rows[static_cast<int>(spec.id)] = ModeRow{map, spec.name};
+        ks.rows[static_cast<int>(def.id)] = ModeRow{map, def.name};
     }
-    for (const MapSpec& spec : kMaps) {
-        KeyMap* map = ks.rows[static_cast<int>(spec.id)].map;
-        for (const Binding& b : spec.bindings) {
+    for (const DefaultMap& def : kMaps) {
+        KeyMap* map = ks.rows[static_cast<int>(def.id)].map;
+        for (const Binding& b : def.bindings) {
             KeyRange* r = nullptr;
             for (int i = 0; i < map->count; ++i)
                 if (map->ranges[i].base <= b.key && b.key <= map->ranges[i].top) r = &map->ranges[i];

@@ -58,7 +58,7 @@ void edinit(Editor& ed) {
 int execute_key_sequence(Editor& ed) {
     key_sequence_reset(ed);
     CommandFn fn = read_command_keys(ed, read_key(ed));
-    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE - 1) macro_append(ed, fn);
+    if (ed.macro.defining) macro_append(ed, fn);
     return fn(ed, 0, 1);
 }
 

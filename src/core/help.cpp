@@ -21,8 +21,6 @@ constexpr int BINDINGS_NAME_COLUMN = 16;  // describe-bindings: command names
 constexpr int APROPOS_KEYS_COLUMN = 32;   // apropos: the first key sequence
 constexpr int APROPOS_REPLY = 32;
 
-KeyMap* top_mode_map(Editor& ed) { return ed.cb()->modes[ed.cb()->top_mode]->map; }
-
 // The keys being described are shown as they are typed, a prefix key
 // followed by "-" while the next key is awaited.
 KeyCode read_described_key(Editor& ed) {

@@ -52,9 +52,8 @@ void unread_key(Editor& ed, KeyCode k) {
 }
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
-    KeyMap* map = ed.cb()->modes[ed.cb()->top_mode]->map;
     key_sequence_add(ed, k);
-    if (CommandFn fn = keymap_lookup(ed, map, k)) return fn;
+    if (CommandFn fn = keymap_lookup(ed, top_mode_map(ed), k)) return fn;
     return read_keys_from(ed, found_sub_map(ed), read_key);
 }
 

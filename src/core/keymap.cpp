@@ -40,14 +40,13 @@ namespace {
 
 // Makes room for one more range. The record keeps its identity, so every
 // reference to it stays valid; the room grows by three ranges.
-bool keymap_make_room(KeyMap* map) {
-    if (map->count < map->capacity) return true;
+void keymap_make_room(KeyMap* map) {
+    if (map->count < map->capacity) return;
     int capacity = map->capacity + 3;
     auto ranges = std::make_unique<KeyRange[]>(static_cast<std::size_t>(capacity));
     for (int i = 0; i < map->count; ++i) ranges[i] = std::move(map->ranges[i]);
     map->ranges = std::move(ranges);
     map->capacity = static_cast<int16_t>(capacity);
-    return true;
 }
 
 void insert_range(KeyMap* map, int at, KeyRange&& range) {
@@ -55,10 +54,6 @@ void insert_range(KeyMap* map, int at, KeyRange&& range) {
     map->ranges[at] = std::move(range);
     ++map->count;
 }
-
-}  // namespace
-
-namespace {
 
 int keymap_bind_unguarded(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub) {
     CommandFn old = keymap_lookup(ed, map, key);
@@ -167,6 +162,8 @@ KeyMap* buffer_mode_map(Editor& ed, int m) { return ed.cb()->modes[m]->map; }
 
 }  // namespace
 
+KeyMap* top_mode_map(Editor& ed) { return buffer_mode_map(ed, ed.cb()->top_mode); }
+
 CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&)) {
     for (;;) {
         KeyCode k = next(ed);
@@ -177,21 +174,32 @@ CommandFn read_keys_from(Editor& ed, KeyMap* map, KeyCode (*next)(Editor&)) {
     }
 }
 
+namespace {
+
+// Walks the first n keys of the current key sequence from `map` through
+// prefix keys. Returns the function of the first key that is not a prefix
+// key, with `at` its index; null when all n are prefix keys, with `map`
+// then the map the last of them leads into.
+CommandFn walk_keys(Editor& ed, KeyMap*& map, int n, int& at) {
+    for (at = 0; at < n; ++at) {
+        if (CommandFn fn = keymap_lookup(ed, map, ed.core.keys[at])) return fn;
+        map = found_sub_map(ed);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
     int m = ed.cb()->top_mode;
+    int at;
     for (;;) {
         int n = ed.core.key_count;
-        const auto& keys = ed.core.keys;
         // Upper-case letters after a prefix fall back to their lower-case binding.
-        if (n >= 2 && chars::is_upper(keys[n - 1])) {
+        if (n >= 2 && chars::is_upper(ed.core.keys[n - 1])) {
             KeyMap* map = buffer_mode_map(ed, m);
-            bool walked = true;
-            for (int j = 0; j < n - 1 && walked; ++j) {
-                if (keymap_lookup(ed, map, keys[j])) walked = false;
-                else map = found_sub_map(ed);
-            }
-            if (walked) {
-                CommandFn fn = keymap_lookup(ed, map, keys[n - 1] + 0x20);
+            if (!walk_keys(ed, map, n - 1, at)) {
+                CommandFn fn = keymap_lookup(ed, map, ed.core.keys[n - 1] + 0x20);
                 if (!fn) fn = read_keys_from(ed, found_sub_map(ed), next);
                 if (fn != rescan) return fn;
             }
@@ -199,15 +207,9 @@ CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
         if (--m < 0) return nullptr;
         n = ed.core.key_count;
         KeyMap* map = buffer_mode_map(ed, m);
-        CommandFn fn = nullptr;
-        int j = 0;
-        for (; j < n; ++j) {
-            fn = keymap_lookup(ed, map, ed.core.keys[j]);
-            if (fn) break;
-            map = found_sub_map(ed);
-        }
+        CommandFn fn = walk_keys(ed, map, n, at);
         if (!fn) fn = read_keys_from(ed, map, next);
-        else if (j < n - 1) continue;  // this mode binds a shorter prefix
+        else if (at < n - 1) continue;  // this mode binds a shorter prefix
         if (fn == rescan) continue;
         return fn;
     }
@@ -216,7 +218,7 @@ CommandFn rescan_lookup(Editor& ed, KeyCode (*next)(Editor&)) {
 int rescan(Editor& ed, int flags, int count) {
     CommandFn fn = rescan_lookup(ed, read_key);
     if (!fn) return ABORT;
-    if (ed.macro.defining && ed.macro.count <= MACRO_SIZE) macro_replace_last(ed, fn);
+    if (ed.macro.defining) macro_replace_last(ed, fn);
     return fn(ed, flags, count);
 }
 

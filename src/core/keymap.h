@@ -60,7 +60,7 @@ const char* command_name_of(CommandFn fn);
 // which the last lookup stopped.
 struct KeyMapState {
     ModeRow rows[MAP_ROWS] = {};
-    std::vector<std::unique_ptr<KeyMap>> pool;  // every map, live or replaced
+    std::vector<std::unique_ptr<KeyMap>> pool;  // every map made, also those no key leads to any more
     KeyMap* found_map = nullptr;
     int found = 0;  // index of the found range in found_map
 };
@@ -77,6 +77,8 @@ ModeRow* map_row_by_name(Editor& ed, const char* name);
 const char* map_name_of(const Editor& ed, const KeyMap* map);
 KeyMap* mode_map(Editor& ed, MapId id);
 ModeRow* mode_row(Editor& ed, MapId id);
+// The map of the current buffer's top mode, where a key sequence is looked up first.
+KeyMap* top_mode_map(Editor& ed);
 
 // The default function of every map but fundamental: runs what
 // rescan_lookup finds, or gives ABORT when no mode binds the sequence.

@@ -42,21 +42,16 @@ int macro_extend_text(Editor& ed, const unsigned char* text, int len) {
     MacroState& m = ed.macro;
     Line* lp = m.current;
     if (!lp || lp == m.text) return macro_add_text(ed, text, len);
-    if (lp->used + len > lp->capacity) {
-        Line* bigger = line_alloc(ed, lp->used + len);
+    int used = lp->used;
+    if (used + len > lp->capacity) {
+        Line* bigger = line_alloc(ed, used + len);
         if (!bigger) return FALSE;
-        std::memcpy(bigger->text, lp->text, static_cast<std::size_t>(lp->used));
-        bigger->fwd = lp->fwd;
-        bigger->back = lp->back;
-        lp->back->fwd = bigger;
-        lp->fwd->back = bigger;
-        line_release(lp);
-        lp = bigger;
-        m.current = lp;
-        lp->used = static_cast<int16_t>(lp->used - len);
+        std::memcpy(bigger->text, lp->text, static_cast<std::size_t>(used));
+        line_replace(lp, bigger);
+        m.current = lp = bigger;
     }
-    std::memcpy(lp->text + lp->used, text, static_cast<std::size_t>(len));
-    lp->used = static_cast<int16_t>(lp->used + len);
+    std::memcpy(lp->text + used, text, static_cast<std::size_t>(len));
+    lp->used = static_cast<int16_t>(used + len);
     return TRUE;
 }
 
@@ -72,12 +67,7 @@ void macro_remove_last_text(Editor& ed) {
 void macro_free_text(Editor& ed) {
     MacroState& m = ed.macro;
     if (!m.text) return;
-    while (m.text->fwd != m.text) {
-        Line* lp = m.text->fwd;
-        line_unlink(lp);
-        line_release(lp);
-    }
-    line_release(m.text);
+    line_free_ring(m.text);
     m.text = m.current = nullptr;
 }
 

@@ -26,6 +26,7 @@ struct MacroState {
     Line* current = nullptr;  // last added while recording, next to consume while replaying
 };
 
+// Entries past the last of MACRO_SIZE are not recorded.
 void macro_append(Editor& ed, CommandFn fn);
 void macro_append_value(Editor& ed, int value);
 void macro_replace_last(Editor& ed, CommandFn fn);

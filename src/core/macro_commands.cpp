@@ -18,7 +18,6 @@ int start_kbd_macro(Editor& ed, int, int) {
     macro_free_text(ed);
     m.text = line_alloc_exact(ed, 0);
     if (!m.text) return FALSE;
-    m.text->used = 0;
     m.current = m.text;
     echo_print(ed, "Defining Keyboard Macro...");
     m.defining = true;

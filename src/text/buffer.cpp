@@ -28,7 +28,6 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
         delete bp;
         return nullptr;
     }
-    bp->header->used = 0;
     bp->saved_dot = bp->header;
     bp->flags = ed.core.default_flags;
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
@@ -54,14 +53,7 @@ int buffer_clear(Editor& ed, Buffer* bp) {
 }
 
 void buffer_free(Buffer* bp) {
-    if (bp->header) {
-        while (bp->header->fwd != bp->header) {
-            Line* lp = bp->header->fwd;
-            line_unlink(lp);
-            line_release(lp);
-        }
-        line_release(bp->header);
-    }
+    if (bp->header) line_free_ring(bp->header);
     delete bp;
 }
 

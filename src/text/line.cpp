@@ -42,6 +42,23 @@ Line* line_alloc(Editor& ed, int n) {
 
 void line_release(Line* lp) { std::free(lp); }
 
+void line_replace(Line* old, Line* fresh) {
+    fresh->fwd = old->fwd;
+    fresh->back = old->back;
+    old->back->fwd = fresh;
+    old->fwd->back = fresh;
+    line_release(old);
+}
+
+void line_free_ring(Line* header) {
+    while (header->fwd != header) {
+        Line* lp = header->fwd;
+        line_unlink(lp);
+        line_release(lp);
+    }
+    line_release(header);
+}
+
 void mark_changed(Editor& ed, int flags) {
     Buffer* bp = ed.cb();
     if (!(bp->flags & bflag::CHANGED)) {
@@ -61,15 +78,6 @@ void mark_mode_lines(Editor& ed, Buffer* bp) {
 }
 
 namespace {
-
-// Replaces `old` by `fresh` in the ring and frees `old`.
-void line_replace(Line* old, Line* fresh) {
-    fresh->fwd = old->fwd;
-    fresh->back = old->back;
-    old->back->fwd = fresh;
-    old->fwd->back = fresh;
-    line_release(old);
-}
 
 // A line that got shorter may no longer have the rows that a window with it
 // as top line hides above its first row; such a window shows it from its start.

@@ -34,6 +34,10 @@ inline constexpr int LINE_MAX_BYTES = 32767;
 Line* line_alloc_exact(Editor& ed, int n);
 Line* line_alloc(Editor& ed, int n);
 void line_release(Line* lp);  // frees the record; no window bookkeeping
+// Puts `fresh` in the ring in place of `old` and frees `old`.
+void line_replace(Line* old, Line* fresh);
+// Frees every line of the ring and its header; no window bookkeeping.
+void line_free_ring(Line* header);
 
 // Window flag bits that the primitives set (see Window::flags).
 void mark_changed(Editor& ed, int window_flags);
