@@ -1,7 +1,5 @@
 #include "commands/killing.h"
 
-#include <algorithm>
-
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
@@ -13,35 +11,6 @@ namespace qe {
 void kill_rule(Editor& ed) {
     if (!(ed.core.last_command & cmdflag::KILL)) kill_clear(ed);
     ed.core.this_command |= cmdflag::KILL;
-}
-
-int kill_before_dot(Editor& ed, long n) {
-    // Deleting forward with prepending would reverse the order of the pieces
-    // of a text that spans lines, so the text goes piece by piece from its end.
-    Window* wp = ed.cw();
-    Line* header = ed.cb()->header;
-    if (wp->dot_line == header && header->back != header) {
-        wp->dot_line = header->back;
-        wp->dot_offset = header->back->used;
-    }
-    while (n > 0) {
-        long piece;
-        if (wp->dot_offset == 0) {
-            Line* prev = wp->dot_line->back;
-            if (prev == header) return FALSE;
-            wp->dot_line = prev;
-            wp->dot_offset = prev->used;
-            wp->flags |= wflag::MOVED;
-            piece = 1;  // the line break
-        } else {
-            piece = std::min<long>(n, wp->dot_offset);
-            wp->dot_offset = static_cast<int16_t>(wp->dot_offset - piece);
-        }
-        int s = ldelete(ed, piece, 2);
-        if (s != TRUE) return s;
-        n -= piece;
-    }
-    return TRUE;
 }
 
 namespace {

@@ -129,9 +129,6 @@ int backward_kill_word(Editor& ed, int, int n) {
     if (refuse_read_only(ed)) return TRUE;
     if (n < 0) return FALSE;
     kill_rule(ed);
-    Window* wp = ed.cw();
-    Line* end = wp->dot_line;
-    int end_offset = wp->dot_offset;
     int first = step_backward(ed);
     if (first < 0) return TRUE;
     long bytes = first;
@@ -139,9 +136,7 @@ int backward_kill_word(Editor& ed, int, int n) {
         int s = step_forward(ed);
         if (s > 0) bytes -= s;
     }
-    wp->dot_line = end;
-    wp->dot_offset = static_cast<int16_t>(end_offset);
-    return kill_before_dot(ed, bytes);
+    return ldelete(ed, bytes, 2);
 }
 
 }  // namespace qe
