@@ -84,9 +84,7 @@ int delete_blank_lines(Editor& ed, int, int) {
     int blank = 0;
     for (Line* q = lp->fwd; q != header && q->used == 0; q = q->fwd) ++blank;
     if (blank == 0) return TRUE;
-    wp->dot_line = lp->fwd;
-    wp->dot_offset = 0;
-    wp->flags |= wflag::MOVED;
+    move_dot(wp, lp->fwd, 0);
     return ldelete(ed, blank, 0);
 }
 

@@ -22,15 +22,15 @@ long following_lines(const Line* lp, const Line* header, int lines) {
     return n;
 }
 
-// Moves the dot up over `lines` lines (not past the first) and returns the
-// bytes of the lines passed, each with its line break.
+// Moves the dot up to the start of the line `lines` lines above (not past
+// the first) and returns the bytes of the lines passed, each with its line
+// break.
 long take_preceding_lines(Editor& ed, int lines) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     long n = 0;
     for (; lines > 0 && wp->dot_line->back != header; --lines) {
-        wp->dot_line = wp->dot_line->back;
-        wp->flags |= wflag::MOVED;
+        move_dot(wp, wp->dot_line->back, 0);
         n += wp->dot_line->used + 1;
     }
     return n;

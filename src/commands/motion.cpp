@@ -23,12 +23,6 @@ int column_after(int col, unsigned char c) {
     return col + 1;
 }
 
-void move_dot(Window* wp, Line* lp, int offset) {
-    wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
-    wp->flags |= wflag::MOVED;
-}
-
 // One step back over a byte or a line end; false at the start of the buffer.
 // `split` tells whether the dot stands between the bytes of a 2-byte character.
 bool back_one(Editor& ed, bool& split) {
@@ -46,6 +40,12 @@ bool back_one(Editor& ed, bool& split) {
 }
 
 }  // namespace
+
+void move_dot(Window* wp, Line* lp, int offset) {
+    wp->dot_line = lp;
+    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->flags |= wflag::MOVED;
+}
 
 int beginning_of_line(Editor& ed, int, int) {
     ed.cw()->dot_offset = 0;

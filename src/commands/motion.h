@@ -6,6 +6,7 @@ namespace qe {
 
 struct Editor;
 struct Line;
+struct Window;
 
 // The display column that a run of next-line and previous-line keeps.
 struct MotionState {
@@ -27,6 +28,8 @@ int set_mark_command(Editor& ed, int flags, int count);
 int exchange_point_and_mark(Editor& ed, int flags, int count);
 int goto_line(Editor& ed, int flags, int count);
 
+// Puts the dot of wp at (lp, offset) and sets the moved flag.
+void move_dot(Window* wp, Line* lp, int offset);
 // Mark = dot, without a message.
 void set_mark_quietly(Editor& ed);
 // The dot's display column counted from 1 (tabs to multiples of 8, control
