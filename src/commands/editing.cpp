@@ -24,6 +24,13 @@ bool is_blank(int c) { return c == ' ' || c == '\t'; }
 // counts alone).
 int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p + 1 < lp->used ? 2 : 1; }
 
+// The display column at which the line's text starts after its blanks.
+int indentation(const Line* lp) {
+    int col = 0;
+    for (int i = 0; i < lp->used && is_blank(lp->text[i]); ++i) col = column_after(col, lp->text[i]);
+    return col;
+}
+
 // Bytes from position (a, ao) forward to (b, bo), a line break counting 1.
 long bytes_between(const Line* a, int ao, const Line* b, int bo) {
     long n = 0;
@@ -115,9 +122,7 @@ int newline_and_indent(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
     for (int i = 0; i < count; ++i) {
-        const Line* lp = ed.cw()->dot_line;
-        int col = 0;
-        for (int j = 0; j < lp->used && is_blank(lp->text[j]); ++j) col = lp->text[j] == '\t' ? (col | 7) + 1 : col + 1;
+        int col = indentation(ed.cw()->dot_line);
         if (split_line(ed) != TRUE) return FALSE;
         if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
     }

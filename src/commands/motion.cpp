@@ -16,13 +16,6 @@ namespace {
 
 Line* header_of(const Editor& ed) { return ed.cb()->header; }
 
-// The display column after byte c when it starts at column col.
-int column_after(int col, unsigned char c) {
-    if (c == '\t') return (col | 7) + 1;
-    if (chars::is_control(c)) return col + 2;
-    return col + 1;
-}
-
 // One step back over a byte or a line end; false at the start of the buffer.
 // `split` tells whether the dot stands between the bytes of a 2-byte character.
 bool back_one(Editor& ed, bool& split) {
@@ -40,6 +33,12 @@ bool back_one(Editor& ed, bool& split) {
 }
 
 }  // namespace
+
+int column_after(int col, unsigned char c) {
+    if (c == '\t') return (col | 7) + 1;
+    if (chars::is_control(c)) return col + 2;
+    return col + 1;
+}
 
 void move_dot(Window* wp, Line* lp, int offset) {
     wp->dot_line = lp;
