@@ -16,9 +16,9 @@ bool refuse_read_only(Editor& ed) {
     return true;
 }
 
-namespace {
-
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+namespace {
 
 // Bytes of the character at offset p (a first byte without its partner
 // counts alone).

@@ -39,7 +39,7 @@ long take_preceding_lines(Editor& ed, int lines) {
 bool only_blanks_after_dot(const Window* wp) {
     const Line* lp = wp->dot_line;
     for (int i = wp->dot_offset; i < lp->used; ++i)
-        if (lp->text[i] != ' ' && lp->text[i] != '\t') return false;
+        if (!is_blank(lp->text[i])) return false;
     return true;
 }
 
