@@ -75,9 +75,7 @@ int newline(Editor& ed, int, int count) {
 
 int open_line(Editor& ed, int flags, int count) {
     if (refuse_read_only(ed)) return TRUE;
-    if (count < 0) return FALSE;
-    if (count == 0) return TRUE;
-    int s = newline(ed, flags, count);
+    int s = newline(ed, flags, count);  // FALSE for a negative count
     if (s != TRUE) return s;
     return backward_char(ed, flags | arg::QUIET, count);
 }
