@@ -16,13 +16,20 @@ bool refuse_read_only(Editor& ed) {
     return true;
 }
 
-namespace {
-
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+namespace {
 
 // Bytes of the character at offset p (a first byte without its partner
 // counts alone).
 int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p + 1 < lp->used ? 2 : 1; }
+
+// The display column at which the line's text starts after its blanks.
+int indentation(const Line* lp) {
+    int col = 0;
+    for (int i = 0; i < lp->used && is_blank(lp->text[i]); ++i) col = column_after(col, lp->text[i]);
+    return col;
+}
 
 // Bytes from position (a, ao) forward to (b, bo), a line break counting 1.
 long bytes_between(const Line* a, int ao, const Line* b, int bo) {
@@ -68,9 +75,7 @@ int newline(Editor& ed, int, int count) {
 
 int open_line(Editor& ed, int flags, int count) {
     if (refuse_read_only(ed)) return TRUE;
-    if (count < 0) return FALSE;
-    if (count == 0) return TRUE;
-    int s = newline(ed, flags, count);
+    int s = newline(ed, flags, count);  // FALSE for a negative count
     if (s != TRUE) return s;
     return backward_char(ed, flags | arg::QUIET, count);
 }
@@ -84,9 +89,7 @@ int delete_blank_lines(Editor& ed, int, int) {
     int blank = 0;
     for (Line* q = lp->fwd; q != header && q->used == 0; q = q->fwd) ++blank;
     if (blank == 0) return TRUE;
-    wp->dot_line = lp->fwd;
-    wp->dot_offset = 0;
-    wp->flags |= wflag::MOVED;
+    move_dot(wp, lp->fwd, 0);
     return ldelete(ed, blank, 0);
 }
 
@@ -117,9 +120,7 @@ int newline_and_indent(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
     for (int i = 0; i < count; ++i) {
-        const Line* lp = ed.cw()->dot_line;
-        int col = 0;
-        for (int j = 0; j < lp->used && is_blank(lp->text[j]); ++j) col = lp->text[j] == '\t' ? (col | 7) + 1 : col + 1;
+        int col = indentation(ed.cw()->dot_line);
         if (split_line(ed) != TRUE) return FALSE;
         if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
     }

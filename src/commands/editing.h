@@ -9,6 +9,8 @@ struct Editor;
 // The read-only rule of every command that changes text: true (after the
 // read-only message) when the current buffer must not change.
 bool refuse_read_only(Editor& ed);
+// A space or a tab.
+bool is_blank(int c);
 
 int transpose_chars(Editor& ed, int flags, int count);
 int open_line(Editor& ed, int flags, int count);

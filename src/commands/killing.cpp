@@ -1,7 +1,5 @@
 #include "commands/killing.h"
 
-#include <algorithm>
-
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
@@ -15,35 +13,6 @@ void kill_rule(Editor& ed) {
     ed.core.this_command |= cmdflag::KILL;
 }
 
-int kill_before_dot(Editor& ed, long n) {
-    // Deleting forward with prepending would reverse the order of the pieces
-    // of a text that spans lines, so the text goes piece by piece from its end.
-    Window* wp = ed.cw();
-    Line* header = ed.cb()->header;
-    if (wp->dot_line == header && header->back != header) {
-        wp->dot_line = header->back;
-        wp->dot_offset = header->back->used;
-    }
-    while (n > 0) {
-        long piece;
-        if (wp->dot_offset == 0) {
-            Line* prev = wp->dot_line->back;
-            if (prev == header) return FALSE;
-            wp->dot_line = prev;
-            wp->dot_offset = prev->used;
-            wp->flags |= wflag::MOVED;
-            piece = 1;  // the line break
-        } else {
-            piece = std::min<long>(n, wp->dot_offset);
-            wp->dot_offset = static_cast<int16_t>(wp->dot_offset - piece);
-        }
-        int s = ldelete(ed, piece, 2);
-        if (s != TRUE) return s;
-        n -= piece;
-    }
-    return TRUE;
-}
-
 namespace {
 
 // Bytes of the lines after lp, up to `lines` of them, each with its line break.
@@ -53,15 +22,15 @@ long following_lines(const Line* lp, const Line* header, int lines) {
     return n;
 }
 
-// Moves the dot up over `lines` lines (not past the first) and returns the
-// bytes of the lines passed, each with its line break.
+// Moves the dot up to the start of the line `lines` lines above (not past
+// the first) and returns the bytes of the lines passed, each with its line
+// break.
 long take_preceding_lines(Editor& ed, int lines) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     long n = 0;
     for (; lines > 0 && wp->dot_line->back != header; --lines) {
-        wp->dot_line = wp->dot_line->back;
-        wp->flags |= wflag::MOVED;
+        move_dot(wp, wp->dot_line->back, 0);
         n += wp->dot_line->used + 1;
     }
     return n;
@@ -70,7 +39,7 @@ long take_preceding_lines(Editor& ed, int lines) {
 bool only_blanks_after_dot(const Window* wp) {
     const Line* lp = wp->dot_line;
     for (int i = wp->dot_offset; i < lp->used; ++i)
-        if (lp->text[i] != ' ' && lp->text[i] != '\t') return false;
+        if (!is_blank(lp->text[i])) return false;
     return true;
 }
 

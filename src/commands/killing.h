@@ -10,10 +10,6 @@ struct Editor;
 // accumulate.
 void kill_rule(Editor& ed);
 
-// Deletes n bytes before the dot, putting them in front of the kill buffer
-// in their own order; the dot ends where they started.
-int kill_before_dot(Editor& ed, long n);
-
 int kill_line(Editor& ed, int flags, int count);
 int kill_oneline(Editor& ed, int flags, int count);
 int yank(Editor& ed, int flags, int count);

@@ -16,19 +16,6 @@ namespace {
 
 Line* header_of(const Editor& ed) { return ed.cb()->header; }
 
-// The display column after byte c when it starts at column col.
-int column_after(int col, unsigned char c) {
-    if (c == '\t') return (col | 7) + 1;
-    if (chars::is_control(c)) return col + 2;
-    return col + 1;
-}
-
-void move_dot(Window* wp, Line* lp, int offset) {
-    wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
-    wp->flags |= wflag::MOVED;
-}
-
 // One step back over a byte or a line end; false at the start of the buffer.
 // `split` tells whether the dot stands between the bytes of a 2-byte character.
 bool back_one(Editor& ed, bool& split) {
@@ -46,6 +33,18 @@ bool back_one(Editor& ed, bool& split) {
 }
 
 }  // namespace
+
+int column_after(int col, unsigned char c) {
+    if (c == '\t') return (col | 7) + 1;
+    if (chars::is_control(c)) return col + 2;
+    return col + 1;
+}
+
+void move_dot(Window* wp, Line* lp, int offset) {
+    wp->dot_line = lp;
+    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->flags |= wflag::MOVED;
+}
 
 int beginning_of_line(Editor& ed, int, int) {
     ed.cw()->dot_offset = 0;
@@ -189,22 +188,17 @@ void keep_goal_column(Editor& ed) {
     ed.core.this_command |= cmdflag::LINE_MOTION;
 }
 
-// Past the end of a writable buffer next-line adds empty lines.
+// Past the end of a writable buffer next-line adds empty lines. Each is a
+// line break made at the end of the buffer (the header), so the primitive
+// marks the change and moves the top line of a window on an empty buffer.
 int append_empty_lines(Editor& ed, int n) {
     Window* wp = ed.cw();
-    Buffer* bp = ed.cb();
-    if (!bp->changed()) {
-        bp->flags |= bflag::CHANGED;
-        mark_mode_lines(ed, bp);  // every window on the buffer shows the change
-    }
-    wp->dot_offset = 0;
-    for (int i = 0; i < n; ++i) {
-        Line* fresh = line_alloc(ed, 0);
-        if (!fresh) return FALSE;
-        line_link_before(fresh, bp->header);
-    }
-    wp->dot_line = bp->header->back;
-    return TRUE;
+    Line* header = ed.cb()->header;
+    move_dot(wp, header, 0);
+    int s = TRUE;
+    for (int i = 0; i < n && s == TRUE; ++i) s = split_line(ed);
+    if (header->back != header) move_dot(wp, header->back, 0);
+    return s;
 }
 
 }  // namespace

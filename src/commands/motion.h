@@ -6,6 +6,7 @@ namespace qe {
 
 struct Editor;
 struct Line;
+struct Window;
 
 // The display column that a run of next-line and previous-line keeps.
 struct MotionState {
@@ -27,10 +28,15 @@ int set_mark_command(Editor& ed, int flags, int count);
 int exchange_point_and_mark(Editor& ed, int flags, int count);
 int goto_line(Editor& ed, int flags, int count);
 
+// The display column after byte c when it starts at column col: a tab goes
+// to the next multiple of 8, a control character takes 2 columns, every
+// other byte 1.
+int column_after(int col, unsigned char c);
+// Puts the dot of wp at (lp, offset) and sets the moved flag.
+void move_dot(Window* wp, Line* lp, int offset);
 // Mark = dot, without a message.
 void set_mark_quietly(Editor& ed);
-// The dot's display column counted from 1 (tabs to multiples of 8, control
-// characters 2 wide, every other byte 1).
+// The dot's display column counted from 1.
 int current_column(const Editor& ed);
 void set_goal_column(Editor& ed);
 // The offset in lp of the character whose columns cover the goal column,

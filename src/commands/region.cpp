@@ -161,10 +161,7 @@ int kill_region(Editor& ed, int, int) {
     int s = get_region(ed, r);
     if (s != TRUE) return s;
     kill_rule(ed);
-    Window* wp = ed.cw();
-    wp->dot_line = r.line;
-    wp->dot_offset = static_cast<int16_t>(r.offset);
-    wp->flags |= wflag::MOVED;
+    move_dot(ed.cw(), r.line, r.offset);
     return ldelete(ed, r.size, 1);
 }
 
@@ -212,9 +209,7 @@ int prefix_region(Editor& ed, int flags, int count) {
     const Line* last = r.line == wp->dot_line && r.offset == wp->dot_offset ? wp->mark_line : wp->dot_line;
     int lines = 1;
     for (const Line* lp = r.line; lp != last && lp != ed.cb()->header; lp = lp->fwd) ++lines;
-    wp->dot_line = r.line;
-    wp->dot_offset = static_cast<int16_t>(r.offset);
-    wp->flags |= wflag::MOVED;
+    move_dot(wp, r.line, r.offset);
     const char* prefix = ed.region.prefix_string;
     for (int i = 0; i < lines; ++i) {
         beginning_of_line(ed, 0, 1);

@@ -78,10 +78,16 @@ void set_case(Editor& ed, bool upper) {
     mark_changed(ed, wflag::FULL);
 }
 
-int change_word_case(Editor& ed, int n, bool upper) {
+enum class WordCase { UPPER, LOWER, CAPITALIZED };
+
+// Moves as forward-word does, giving every letter of the words passed the
+// case asked for (capitalized: upper case for a word's first character).
+int change_word_case(Editor& ed, int n, WordCase to) {
     if (refuse_read_only(ed)) return TRUE;
     if (n < 0) return FALSE;
-    walk_words(ed, n, [&](bool) { set_case(ed, upper); });
+    walk_words(ed, n, [&](bool first) {
+        set_case(ed, to == WordCase::UPPER || (to == WordCase::CAPITALIZED && first));
+    });
     return TRUE;
 }
 
@@ -101,16 +107,11 @@ int backward_word(Editor& ed, int flags, int n) {
     return forward_char(ed, arg::QUIET, 1);
 }
 
-int upcase_word(Editor& ed, int, int n) { return change_word_case(ed, n, true); }
+int upcase_word(Editor& ed, int, int n) { return change_word_case(ed, n, WordCase::UPPER); }
 
-int downcase_word(Editor& ed, int, int n) { return change_word_case(ed, n, false); }
+int downcase_word(Editor& ed, int, int n) { return change_word_case(ed, n, WordCase::LOWER); }
 
-int capitalize_word(Editor& ed, int, int n) {
-    if (refuse_read_only(ed)) return TRUE;
-    if (n < 0) return FALSE;
-    walk_words(ed, n, [&](bool first) { set_case(ed, first); });
-    return TRUE;
-}
+int capitalize_word(Editor& ed, int, int n) { return change_word_case(ed, n, WordCase::CAPITALIZED); }
 
 int kill_word(Editor& ed, int, int n) {
     if (refuse_read_only(ed)) return TRUE;
@@ -129,9 +130,6 @@ int backward_kill_word(Editor& ed, int, int n) {
     if (refuse_read_only(ed)) return TRUE;
     if (n < 0) return FALSE;
     kill_rule(ed);
-    Window* wp = ed.cw();
-    Line* end = wp->dot_line;
-    int end_offset = wp->dot_offset;
     int first = step_backward(ed);
     if (first < 0) return TRUE;
     long bytes = first;
@@ -139,9 +137,7 @@ int backward_kill_word(Editor& ed, int, int n) {
         int s = step_forward(ed);
         if (s > 0) bytes -= s;
     }
-    wp->dot_line = end;
-    wp->dot_offset = static_cast<int16_t>(end_offset);
-    return kill_before_dot(ed, bytes);
+    return ldelete(ed, bytes, 2);
 }
 
 }  // namespace qe

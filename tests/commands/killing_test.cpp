@@ -108,16 +108,5 @@ TEST(Yank, TwoByteTextComesBackWhole) {
     EXPECT_EQ(f.text(), HIRA_A + "x" + KANJI_A);
 }
 
-TEST(KillBeforeDot, KeepsTheOrderOfTextOverLineEnds) {
-    EditorFixture f;
-    f.set_text("ab\ncd\nef");
-    kinsert(f.ed(), 'Z', 1);
-    set_dot(f.ed(), 2, 1);
-    EXPECT_EQ(kill_before_dot(f.ed(), 6), TRUE);
-    EXPECT_EQ(f.text(), "af");
-    EXPECT_EQ(f.dot(), std::make_pair(0, 1));
-    EXPECT_EQ(kill_text(f.ed()), "b\ncd\neZ");
-}
-
 }  // namespace
 }  // namespace qe::test

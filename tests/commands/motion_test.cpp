@@ -149,6 +149,18 @@ TEST(LineMotion, NextLineInAnEmptyBufferMakesTheDotLineAndOneBelow) {
     EXPECT_EQ(f.dot(), std::make_pair(1, 0));
 }
 
+TEST(LineMotion, LinesAddedToAnEmptyBufferShowInItsOtherWindow) {
+    EditorFixture f;
+    f.type("\x18" "2");  // two windows on the empty *scratch*
+    f.type("\x0ex");
+    ASSERT_EQ(f.text(), "\nx");
+    Window* home = f.ed().cw();
+    Window* other = home->next ? home->next : f.ed().core.windows;
+    ASSERT_NE(other, home);
+    EXPECT_EQ(f.row(home->first_row + 1), "x");
+    EXPECT_EQ(f.row(other->first_row + 1), "x");
+}
+
 TEST(LineMotion, NextLineAtTheEndOfAReadOnlyBufferOnlyReports) {
     EditorFixture f;
     f.set_text("a\nb");
