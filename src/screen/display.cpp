@@ -320,8 +320,8 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r) {
     return end_row;
 }
 
-void draw_window(Editor& ed, Window* wp) {
-    DisplayState& d = ed.display;
+// Draws what the window's flags ask for; true when that was every row.
+bool draw_window(Editor& ed, Window* wp) {
     int W = width(ed);
     Line* header = wp->buffer->header;
     int r = wp->first_row - wp->top_row_offset;
@@ -329,9 +329,9 @@ void draw_window(Editor& ed, Window* wp) {
     if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
         for (; lp != wp->dot_line && lp != header; lp = lp->fwd) r += line_screen_rows(lp, W);
         if (lp != header) draw_line(ed, wp, lp, r);
-        return;
+        return false;
     }
-    if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return;
+    if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return false;
     int window_end = wp->first_row + wp->rows;
     while (r < window_end) {
         if (lp == header) {
@@ -342,7 +342,7 @@ void draw_window(Editor& ed, Window* wp) {
         r = draw_line(ed, wp, lp, r);
         lp = lp->fwd;
     }
-    d.some_window_full = true;
+    return true;
 }
 
 void update_hash(Editor& ed, ScreenRow& row) {
@@ -508,7 +508,7 @@ void display_update(Editor& ed) {
         return;
     }
     int W = width(ed);
-    d.some_window_full = false;
+    bool some_window_full = false;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp == ed.cw() && wp->flags == 0) {
             int r = dot_row_bounded(ed, wp, wp->rows);
@@ -517,7 +517,7 @@ void display_update(Editor& ed) {
         if (wp->flags == 0) continue;
         if (line_screen_rows(wp->dot_line, W) != wp->dot_line_height) wp->flags |= wflag::FULL;
         if ((wp->flags & wflag::REFRAME) || !dot_visible(ed, wp)) reframe(ed, wp);
-        draw_window(ed, wp);
+        some_window_full |= draw_window(ed, wp);
         if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
         wp->flags = 0;
         wp->reframe_row = 0;
@@ -546,7 +546,7 @@ void display_update(Editor& ed) {
             repaint_row(ed, r, d.virt[r], d.blank);
             row_copy(d.phys[r], d.virt[r]);
         }
-    } else if (d.some_window_full) {
+    } else if (some_window_full) {
         for (int r = 0; r < H1; ++r) {
             update_hash(ed, d.virt[r]);
             update_hash(ed, d.phys[r]);
