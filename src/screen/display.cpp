@@ -69,6 +69,25 @@ struct Walker {
     }
 };
 
+// Where row n of a line begins: the first byte shown on it (as skipline
+// gives it), and whether the letter of a control character whose caret
+// ended the row before takes the row's first cell.
+struct RowStart {
+    int offset = 0;
+    bool carried_letter = false;
+};
+
+RowStart row_start(Editor& ed, const Line* lp, int n) {
+    if (n <= 0) return {};  // row 0 starts at the line's first byte
+    Walker w{width(ed)};
+    for (int i = 0; i < lp->used; ++i) {
+        w.step(lp->text[i]);
+        if (w.rows == n) return w.first ? RowStart{i, false} : RowStart{i + 1, w.c == 1};
+    }
+    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
+    return {};
+}
+
 }  // namespace
 
 int line_screen_rows(const Line* lp, int cols) {
@@ -87,16 +106,7 @@ RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
 // The first byte that begins on row n: the moved first byte itself, else the
 // byte after the one that ended row n - 1 (a control character's letter
 // carried over does not count).
-int skipline(Editor& ed, const Line* lp, int n) {
-    if (n <= 0) return 0;  // row 0 starts at the line's first byte
-    Walker w{width(ed)};
-    for (int i = 0; i < lp->used; ++i) {
-        w.step(lp->text[i]);
-        if (w.rows == n) return w.first ? i : i + 1;
-    }
-    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
-    return 0;
-}
+int skipline(Editor& ed, const Line* lp, int n) { return row_start(ed, lp, n).offset; }
 
 int rows_between(const Line* from, const Line* to, int cols) {
     int r = 0;
@@ -286,7 +296,6 @@ void blank_virtual_row(Editor& ed, int r) {
 // above the window); returns the row after it.
 int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows) {
     DisplayState& d = ed.display;
-    int W = width(ed);
     int end_row = r + line_rows;
     int window_end = wp->first_row + wp->rows;
     int stop = lp->used;
@@ -294,18 +303,16 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
         stop = skipline(ed, lp, window_end - r);
         end_row = window_end;
     }
-    int start = 0;
-    int lead = -1;  // a control character's letter that begins the first row
+    RowStart start;
     if (r < wp->first_row) {
-        start = skipline(ed, lp, wp->first_row - r);
-        if (start > 0 && row_and_column_of(lp, start, W).column == 1) lead = lp->text[start - 1] ^ 0x40;
+        start = row_start(ed, lp, wp->first_row - r);
         r = wp->first_row;
     }
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
     screen_move(ed, r, 0);
     d.row_limit = end_row;
-    if (lead >= 0) screen_put(ed, lead);
-    for (int i = start; i < stop; ++i) screen_put(ed, lp->text[i]);
+    if (start.carried_letter) screen_put(ed, lp->text[start.offset - 1] ^ 0x40);
+    for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
     if (stop < lp->used) screen_fill(ed, '\\');
     else screen_clear_rest(ed);
     return end_row;
