@@ -69,6 +69,25 @@ struct Walker {
     }
 };
 
+// Where row n of a line begins: the first byte shown on it (as skipline
+// gives it), and whether the letter of a control character whose caret
+// ended the row before takes the row's first cell.
+struct RowStart {
+    int offset = 0;
+    bool carried_letter = false;
+};
+
+RowStart row_start(Editor& ed, const Line* lp, int n) {
+    if (n <= 0) return {};  // row 0 starts at the line's first byte
+    Walker w{width(ed)};
+    for (int i = 0; i < lp->used; ++i) {
+        w.step(lp->text[i]);
+        if (w.rows == n) return w.first ? RowStart{i, false} : RowStart{i + 1, w.c == 1};
+    }
+    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
+    return {};
+}
+
 }  // namespace
 
 int line_screen_rows(const Line* lp, int cols) {
@@ -87,16 +106,7 @@ RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
 // The first byte that begins on row n: the moved first byte itself, else the
 // byte after the one that ended row n - 1 (a control character's letter
 // carried over does not count).
-int skipline(Editor& ed, const Line* lp, int n) {
-    if (n <= 0) return 0;  // row 0 starts at the line's first byte
-    Walker w{width(ed)};
-    for (int i = 0; i < lp->used; ++i) {
-        w.step(lp->text[i]);
-        if (w.rows == n) return w.first ? i : i + 1;
-    }
-    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
-    return 0;
-}
+int skipline(Editor& ed, const Line* lp, int n) { return row_start(ed, lp, n).offset; }
 
 int rows_between(const Line* from, const Line* to, int cols) {
     int r = 0;
@@ -239,50 +249,41 @@ void draw_mode_line(Editor& ed, Window* wp) {
 
 namespace {
 
-// The dot's row in the window, or `limit` when it is not above `limit`
-// (the walk stops there, so a far-away dot costs only a window of lines).
-int dot_row_bounded(const Editor& ed, const Window* wp, int limit) {
+// The dot's row in the window, given its row within the dot line; the
+// window's row count when the walk from the top line meets the window's end
+// or the buffer's end first (so a far-away dot costs only a window of lines).
+int dot_window_row(const Editor& ed, const Window* wp, int row_in_line) {
     int W = width(ed);
     Line* header = wp->buffer->header;
     int r = -wp->top_row_offset;
     for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->fwd) {
-        if (lp == header || r >= limit) return limit;
+        if (lp == header || r >= wp->rows) return wp->rows;
         r += line_screen_rows(lp, W);
     }
-    return r + row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
+    return r + row_in_line;
 }
 
-bool dot_visible(const Editor& ed, const Window* wp) {
-    int W = width(ed);
-    Line* header = wp->buffer->header;
-    int dot_row = row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
-    int r = -wp->top_row_offset;
-    for (Line* lp = wp->top_line; r < wp->rows; lp = lp->fwd) {
-        if (lp == wp->dot_line) return r + dot_row >= 0 && r + dot_row < wp->rows;
-        if (lp == header) return false;
-        r += line_screen_rows(lp, W);
-    }
-    return false;
-}
-
-void reframe(Editor& ed, Window* wp) {
+// Chooses the top line that puts the dot on the reframe row, or as near to
+// it as the buffer's start allows; returns the dot's row in the window.
+int reframe(Editor& ed, Window* wp, int row_in_line) {
     int W = width(ed);
     int f = wp->reframe_row;
-    int t;
-    if (f > 0) t = std::min(f - 1, wp->rows - 1);
-    else if (f < 0) t = std::max(wp->rows + f, 0);
-    else t = wp->rows / 2;
-    t -= row_and_column_of(wp->dot_line, wp->dot_offset, W).row;
+    int target;
+    if (f > 0) target = std::min(f - 1, wp->rows - 1);
+    else if (f < 0) target = std::max(wp->rows + f, 0);
+    else target = wp->rows / 2;
+    int t = target - row_in_line;  // rows still to fill above the dot line
     Line* lp = wp->dot_line;
     Line* header = wp->buffer->header;
     while (t > 0 && lp->back != header) {
         lp = lp->back;
         t -= line_screen_rows(lp, W);
     }
-    if (t > 0) t = 0;
+    int short_by = std::max(t, 0);  // the buffer starts fewer rows above
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(-t);
+    wp->top_row_offset = static_cast<int16_t>(short_by - t);
     wp->flags |= wflag::FULL;
+    return target - short_by;
 }
 
 void blank_virtual_row(Editor& ed, int r) {
@@ -291,47 +292,44 @@ void blank_virtual_row(Editor& ed, int r) {
     std::memset(row.text, ' ', sizeof row.text);
 }
 
-// Draws one line starting at screen row r (possibly above the window);
-// returns the row after it.
-int draw_line(Editor& ed, const Window* wp, const Line* lp, int r) {
+// Draws one line of `line_rows` rows starting at screen row r (possibly
+// above the window); returns the row after it.
+int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows) {
     DisplayState& d = ed.display;
-    int W = width(ed);
-    int end_row = r + line_screen_rows(lp, W);
+    int end_row = r + line_rows;
     int window_end = wp->first_row + wp->rows;
     int stop = lp->used;
     if (end_row > window_end) {
         stop = skipline(ed, lp, window_end - r);
         end_row = window_end;
     }
-    int start = 0;
-    int lead = -1;  // a control character's letter that begins the first row
+    RowStart start;
     if (r < wp->first_row) {
-        start = skipline(ed, lp, wp->first_row - r);
-        if (start > 0 && row_and_column_of(lp, start, W).column == 1) lead = lp->text[start - 1] ^ 0x40;
+        start = row_start(ed, lp, wp->first_row - r);
         r = wp->first_row;
     }
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
     screen_move(ed, r, 0);
     d.row_limit = end_row;
-    if (lead >= 0) screen_put(ed, lead);
-    for (int i = start; i < stop; ++i) screen_put(ed, lp->text[i]);
+    if (start.carried_letter) screen_put(ed, lp->text[start.offset - 1] ^ 0x40);
+    for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
     if (stop < lp->used) screen_fill(ed, '\\');
     else screen_clear_rest(ed);
     return end_row;
 }
 
-void draw_window(Editor& ed, Window* wp) {
-    DisplayState& d = ed.display;
+// Draws what the window's flags ask for; the dot line of `dot_rows` rows
+// begins on screen row `dot_top`. True when that was every row.
+bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
     int W = width(ed);
     Line* header = wp->buffer->header;
+    if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
+        if (wp->dot_line != header) draw_line(ed, wp, wp->dot_line, dot_top, dot_rows);
+        return false;
+    }
+    if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return false;
     int r = wp->first_row - wp->top_row_offset;
     Line* lp = wp->top_line;
-    if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
-        for (; lp != wp->dot_line && lp != header; lp = lp->fwd) r += line_screen_rows(lp, W);
-        if (lp != header) draw_line(ed, wp, lp, r);
-        return;
-    }
-    if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return;
     int window_end = wp->first_row + wp->rows;
     while (r < window_end) {
         if (lp == header) {
@@ -339,10 +337,25 @@ void draw_window(Editor& ed, Window* wp) {
             ++r;
             continue;
         }
-        r = draw_line(ed, wp, lp, r);
+        r = draw_line(ed, wp, lp, r, lp == wp->dot_line ? dot_rows : line_screen_rows(lp, W));
         lp = lp->fwd;
     }
-    d.some_window_full = true;
+    return true;
+}
+
+// Reframes the window when the dot is out of view (`row`, the dot's row in
+// the window, then follows), draws what its flags ask for and clears them.
+// True when every row of the window was drawn.
+bool update_window(Editor& ed, Window* wp, int row_in_line, int& row) {
+    int dot_rows = line_screen_rows(wp->dot_line, width(ed));
+    if (dot_rows != wp->dot_line_height) wp->flags |= wflag::FULL;
+    if (row < 0 || row >= wp->rows) row = reframe(ed, wp, row_in_line);
+    bool whole = draw_window(ed, wp, wp->first_row + row - row_in_line, dot_rows);
+    if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
+    wp->flags = 0;
+    wp->reframe_row = 0;
+    wp->dot_line_height = static_cast<int16_t>(dot_rows);
+    return whole;
 }
 
 void update_hash(Editor& ed, ScreenRow& row) {
@@ -508,26 +521,18 @@ void display_update(Editor& ed) {
         return;
     }
     int W = width(ed);
-    d.some_window_full = false;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
-        if (wp == ed.cw() && wp->flags == 0) {
-            int r = dot_row_bounded(ed, wp, wp->rows);
-            if (r < 0 || r >= wp->rows) wp->flags |= wflag::REFRAME;
-        }
-        if (wp->flags == 0) continue;
-        if (line_screen_rows(wp->dot_line, W) != wp->dot_line_height) wp->flags |= wflag::FULL;
-        if ((wp->flags & wflag::REFRAME) || !dot_visible(ed, wp)) reframe(ed, wp);
-        draw_window(ed, wp);
-        if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
-        wp->flags = 0;
-        wp->reframe_row = 0;
-        wp->dot_line_height = static_cast<int16_t>(line_screen_rows(wp->dot_line, W));
-    }
-
     Window* cur = ed.cw();
-    RowColumn rc = row_and_column_of(cur->dot_line, cur->dot_offset, W);
-    d.cursor_row = cur->first_row + dot_row_bounded(ed, cur, cur->rows);
-    d.cursor_col = rc.column;
+    bool some_window_full = false;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->flags == 0 && wp != cur) continue;
+        RowColumn in_line = row_and_column_of(wp->dot_line, wp->dot_offset, W);
+        int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, in_line.row);
+        if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ed, wp, in_line.row, row);
+        if (wp == cur) {
+            d.cursor_row = wp->first_row + row;
+            d.cursor_col = in_line.column;
+        }
+    }
     int H1 = text_rows(ed);
     if (d.full_redraw)
         for (Window* wp = ed.core.windows; wp; wp = wp->next)
@@ -546,7 +551,7 @@ void display_update(Editor& ed) {
             repaint_row(ed, r, d.virt[r], d.blank);
             row_copy(d.phys[r], d.virt[r]);
         }
-    } else if (d.some_window_full) {
+    } else if (some_window_full) {
         for (int r = 0; r < H1; ++r) {
             update_hash(ed, d.virt[r]);
             update_hash(ed, d.phys[r]);

@@ -44,7 +44,6 @@ struct DisplayState {
     bool cut_at_edge = false;  // no continuation rows: what passes the last column is dropped
     int kanji_state = 0;   // 0 none, 1 after a first byte, 2 after a second byte
     bool full_redraw = true;
-    bool some_window_full = false;
     ScrollCost matrix[MAX_ROWS][MAX_ROWS];
     int cursor_row = 0;    // where the terminal cursor goes after an update
     int cursor_col = 0;
