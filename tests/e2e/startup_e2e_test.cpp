@@ -1,10 +1,7 @@
 // End-to-end tests of the built program: its options and start-up failures
 // on a pipe, its first screen, typing and exit in tmux, and its exit when the
 // keyboard goes away on a pseudo-terminal.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/process.h"
 #include "support/pty.h"
 #include "support/test_terminal.h"
 #include "support/tmux.h"
@@ -82,17 +80,6 @@ std::vector<std::string> environment(const Env& env) {
     return out;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> p;
-    for (auto& s : strings) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-}
-
-int decode_status(int wstatus) {
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
-
 // Waits for pid to end; `tick` runs between checks and may block briefly
 // (for instance reading the program's output). On timeout the process is
 // killed and nullopt returned.
@@ -101,7 +88,7 @@ std::optional<int> wait_exit(pid_t pid, int timeout_ms, const std::function<void
     int wstatus = 0;
     for (;;) {
         pid_t r = ::waitpid(pid, &wstatus, WNOHANG);
-        if (r == pid) return decode_status(wstatus);
+        if (r == pid) return exit_status(wstatus);
         if (r < 0 && errno != EINTR) return std::nullopt;
         if (Clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
@@ -118,58 +105,12 @@ void poll_interval() { std::this_thread::sleep_for(std::chrono::milliseconds(10)
 // ---------------------------------------------------------------------------
 // Options and start-up failures: standard output on a pipe, byte for byte.
 
-struct Captured {
-    std::optional<int> status;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program with standard input from /dev/null and both output
-// streams on pipes.
-Captured run_captured(const std::vector<std::string>& args, const Env& env) {
-    int out_pipe[2], err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
+// streams captured.
+Captured run_qe(const std::vector<std::string>& args, const Env& env) {
     std::vector<std::string> argv{QE_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envv = environment(env);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, QE_BINARY, &fa, nullptr, pointers(argv).data(), pointers(envv).data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    Captured c;
-    if (rc != 0) {
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        throw std::runtime_error("cannot start " + std::string(QE_BINARY));
-    }
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&c.out, &c.err};
-    auto drain = [&] {
-        if (::poll(fds, 2, 10) <= 0) return;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) sinks[i]->append(buf, static_cast<std::size_t>(n));
-            else fds[i].fd = -1;
-        }
-    };
-    c.status = wait_exit(pid, TIMEOUT_MS, drain);
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds, 2, 0) <= 0) break;
-        drain();
-    }
-    ::close(out_pipe[0]);
-    ::close(err_pipe[0]);
-    return c;
+    return run_captured(argv, environment(env), TIMEOUT_MS);
 }
 
 const char* const VERSION_TEXT = "Qe version:\n\tQe 1.3L [Nurevo Zt 2a] \n";
@@ -208,7 +149,7 @@ TEST(StartupE2e, OptionsAndStartFailuresPrintOnStandardOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args[0]);
-        Captured r = run_captured(c.args, c.env);
+        Captured r = run_qe(c.args, c.env);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
@@ -338,8 +279,8 @@ Env test_terminal_env() {
 struct EditorExec {
     std::vector<std::string> argv{QE_BINARY};
     std::vector<std::string> envv = environment(test_terminal_env());
-    std::vector<char*> argp = pointers(argv);
-    std::vector<char*> envp = pointers(envv);
+    std::vector<char*> argp = c_strings(argv);
+    std::vector<char*> envp = c_strings(envv);
 
     EditorExec() = default;
     EditorExec(const EditorExec&) = delete;  // argp and envp point into the strings
@@ -391,7 +332,7 @@ pid_t start_in_background_on_pty(Pty& pty) {
     int wstatus = 0;
     while (editor > 0 && ::waitpid(editor, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    ::_exit(editor > 0 ? decode_status(wstatus) : 127);
+    ::_exit(editor > 0 ? exit_status(wstatus) : 127);
 }
 
 bool same_mode(const termios& a, const termios& b) {

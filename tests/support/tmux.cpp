@@ -1,11 +1,8 @@
 #include "support/tmux.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/process.h"
 
 extern char** environ;
 
@@ -78,12 +77,6 @@ std::string escape_format(const std::string& s) {
     return out;
 }
 
-struct RunResult {
-    int status = -1;  // exit code, or -1 when it did not exit normally
-    std::string out;
-    std::string err;
-};
-
 // Environment for the tmux client (and the server it starts): ours
 // without the variables that would tie it to an enclosing tmux.
 std::vector<std::string> client_environment() {
@@ -96,104 +89,15 @@ std::vector<std::string> client_environment() {
     return env;
 }
 
-bool read_some(int fd, std::string& into) {
-    char buf[4096];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-        into.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    return false;  // EOF or error
-}
-
 // Runs tmux with args (already escaped), capturing stdout and stderr.
-RunResult run_tmux(const std::vector<std::string>& args, int timeout_ms = 10000) {
+Captured run_tmux(const std::vector<std::string>& args, int timeout_ms = 10000) {
     const std::string& exe = tmux_path();
     if (exe.empty()) throw std::runtime_error("tmux is not installed");
-
-    int out_pipe[2], err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
-        ::close(out_pipe[0]);
-        ::close(out_pipe[1]);
-        throw std::runtime_error("pipe failed");
-    }
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
-
-    std::vector<std::string> env = client_environment();
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> full{exe};
-    full.insert(full.end(), args.begin(), args.end());
-    std::vector<char*> argvp;
-    for (auto& a : full) argvp.push_back(a.data());
-    argvp.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, exe.c_str(), &fa, nullptr, argvp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    if (rc != 0) {
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        throw std::runtime_error(std::string("cannot run tmux: ") + std::strerror(rc));
-    }
-
-    // Read until both pipes close. A server the client starts could keep
-    // a copy of a pipe open, so once the client has exited the pipes are
-    // drained without blocking and left.
-    RunResult res;
-    int wstatus = 0;
-    bool exited = false;
-    bool timed_out = false;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&res.out, &res.err};
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        int n = ::poll(fds, 2, static_cast<int>(kPollInterval.count()));
-        if (n < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                if (!read_some(fds[i].fd, *sinks[i])) fds[i].fd = -1;
-            }
-        }
-        if (!exited && ::waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
-        if (exited) {
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0) continue;
-                ::fcntl(fds[i].fd, F_SETFL, O_NONBLOCK);
-                char buf[4096];
-                ssize_t got;
-                while ((got = ::read(fds[i].fd, buf, sizeof buf)) > 0)
-                    sinks[i]->append(buf, static_cast<size_t>(got));
-                fds[i].fd = -1;
-            }
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            timed_out = true;
-            break;
-        }
-    }
-    ::close(out_pipe[0]);
-    ::close(err_pipe[0]);
-    if (!exited) {
-        if (timed_out) ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (timed_out) throw std::runtime_error("tmux command timed out");
-    res.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return res;
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Captured r = run_captured(argv, client_environment(), timeout_ms);
+    if (!r.status) throw std::runtime_error("tmux command timed out");
+    return r;
 }
 
 std::string describe(const std::vector<std::string>& args) {
@@ -350,7 +254,7 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, int rows, int cols, Env 
     // With more than one word tmux runs the command directly, no shell.
     for (auto& word : command) args.push_back(escape_arg(word));
 
-    RunResult r;
+    Captured r;
     try {
         r = run_tmux(args);
     } catch (...) {
@@ -396,7 +300,7 @@ void TmuxSession::shutdown() noexcept {
 std::string TmuxSession::tmux(const std::vector<std::string>& args) {
     std::vector<std::string> full{"-u", "-S", socket_};
     for (const auto& a : args) full.push_back(escape_arg(a));
-    RunResult r = run_tmux(full);
+    Captured r = run_tmux(full);
     if (r.status != 0)
         throw std::runtime_error(describe(full) + " failed: " + r.err + r.out);
     return r.out;
