@@ -84,5 +84,23 @@ TEST(FilesE2e, EachFileKeepsItsDetectedCode) {
     save_and_quit(s);
 }
 
+// A UTF-8 file, taken for Shift-JIS, would not be saved back as it was:
+// it is shown read-only, and leaving the editor leaves it as it was.
+TEST(FilesE2e, AFileThatConversionWouldChangeIsShownReadOnly) {
+    QE_SKIP_WITHOUT_TMUX();
+    TempDir d;
+    const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";  // "日本語"
+    std::string path = d.write("utf8.txt", utf8);
+    TmuxSession s = start(d, {"utf8.txt"});
+    ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
+        return row_has(rows, 22, "--%%-Qe: utf8.txt") && row_has(rows, 22, "(SEE:") &&
+               row_has(rows, 23, "File holds bytes that Shift-JIS conversion would change; buffer made read-only");
+    })) << s.screen_text();
+    s.send_keys("x");
+    ASSERT_TRUE(s.wait_for_text("Buffer is read-only: #<buffer utf8.txt>")) << s.screen_text();
+    save_and_quit(s);
+    EXPECT_EQ(TempDir::read(path), utf8);
+}
+
 }  // namespace
 }  // namespace qe::test
