@@ -12,6 +12,8 @@ TEST(ReadOnly, ChangingCommandsReportAndChangeNothing) {
         "\x14",     "\x0f",     "\r",       "\x18\x0f", "\x1b\\",   "\x1b ",    "\n",
         "\x04",     "\x1b" "2\x04", "\x7f", "\x0b",     "\x19",     "\x17",     "\x1b" "d",
         "\x1b\x7f", "\x1bu",    "\x1bl",    "\x1b" "c", "\x18\x15", "\x18\x0c",
+        // Commands without a key; C-u must not ask for a prefix first.
+        "\x1bxkill-oneline\r", "\x1bxprefix-region\r", "\x15\x1bxprefix-region\r",
     };
     for (const char* k : keys) {
         EditorFixture f;
