@@ -119,6 +119,9 @@ TEST(CompleteStep, EchoesWhatItAddsOrANoteAfterTheReply) {
         {"c-x", ' ', COMMANDS, "c-x ", ""},
         {"hel", '\t', COMMANDS, "help", ""},
         {"help", '\t', COMMANDS, "help", " [Complete, but not unique]"},
+        // TAB takes the whole common prefix, which is itself a name.
+        {"find-f", '\t', COMMANDS, "find-file", ""},
+        {"find-file", '\t', COMMANDS, "find-file", " [Complete, but not unique]"},
         {"xyz", '\t', COMMANDS, "xyz", " [No match]"},
         {"xyz", ' ', COMMANDS, "xyz", " [No match]"},
         {"x", '\t', FILES, "x", " [Internal error]"},
@@ -212,6 +215,23 @@ TEST(CompletionList, SplitsTheOnlyWindowAndRemovesItAfterTheReply) {
     EXPECT_EQ(window_count(ed), 1);
     EXPECT_EQ(buffer_find(ed, "*Completions*", false), nullptr);
     EXPECT_NE(ed.term.captured.find("Possible completions are:"), std::string::npos);
+}
+
+// A name that is also the prefix of others: TAB only says so, SPC lists them.
+TEST(CompletionList, SpaceListsANameThatIsNotUnique) {
+    EditorFixture f;
+    Editor& ed = f.ed();
+    TypedReply r(f, "find-file");
+    r.key(' ');
+    EXPECT_STREQ(r.buf, "find-file");
+    ASSERT_EQ(window_count(ed), 2);
+    EXPECT_EQ(ed.cb()->name, "*Completions*");
+    EXPECT_EQ(buffer_lines(ed.cb()), (std::vector<std::string>{"Possible completions are:",
+                                                            two_names("find-file", "find-file-other-window"),
+                                                            "find-file-read-only"}));
+    EXPECT_EQ(f.echo_line(), "M-x find-file");
+    EXPECT_TRUE(completion_window_remove(ed));
+    EXPECT_EQ(window_count(ed), 1);
 }
 
 TEST(CompletionList, BorrowsTheBottomWindowAndGivesItBack) {
