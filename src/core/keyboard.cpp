@@ -185,6 +185,9 @@ int self_insert_command(Editor& ed, int flags, int n) {
     int c = ed.core.keys[ed.core.key_count > 0 ? ed.core.key_count - 1 : 0] & 0xff;
     Buffer* bp = ed.cb();
     if (bp->read_only()) {
+        // Recorded all the same: a replay must insert what was typed, not
+        // the last key of whatever runs the replay.
+        record_typed(ed, flags, n, c);
         readonly_message(ed);
         return TRUE;
     }
@@ -252,8 +255,10 @@ int insert(Editor& ed, int, int n) {
     bool has_text = lp && lp != m.text;
     if (ed.cb()->read_only()) {
         // A replayed insert still uses up its text line, so that the replies
-        // of the commands after it stay in step.
+        // of the commands after it stay in step; recorded here, it stores an
+        // empty one for that.
         if (has_text) m.current = lp->fwd;
+        if (m.defining) macro_add_text(ed, reinterpret_cast<const unsigned char*>(""), 0);
         readonly_message(ed);
         return TRUE;
     }

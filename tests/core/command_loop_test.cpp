@@ -1,6 +1,9 @@
 // One round of the command loop: the flag words and the failure path.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "core/commands.h"
 #include "core/editor.h"
 #include "support/command_recorder.h"
@@ -48,6 +51,24 @@ TEST(CommandLoop, FailureRingsTheBellAndEndsRecording) {
         f.type("b");
         EXPECT_EQ(f.text(), "b") << c.keys;
     }
+}
+
+// A changed file buffer left unsaved makes C-x C-c ask before leaving; any
+// answer but yes stays in the editor with TRUE.
+TEST(CommandLoop, ExitWithAnUnsavedFileAsksAndStaysOnNo) {
+    EditorFixture f;
+    Buffer* bp = f.ed().cb();
+    std::strcpy(bp->file_name, "/nonexistent/notes");
+    f.type("abc");
+    EXPECT_EQ(f.prompt_after("\x18\x03"), "Save file /nonexistent/notes? (y or n)");
+    EXPECT_EQ(f.prompt_after("\x18\x03n"), "Some modified buffers exist, really exit? (yes or no)");
+    int bells = f.bells();
+    for (const char* answer : {"no\r", "\x07"}) {
+        f.queue(std::string("\x18\x03n") + answer);
+        EXPECT_EQ(f.step(), TRUE) << answer;
+        EXPECT_EQ(f.bells(), bells) << answer;
+    }
+    EXPECT_TRUE(bp->changed());
 }
 
 }  // namespace

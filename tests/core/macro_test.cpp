@@ -160,6 +160,26 @@ TEST(Macro, CompletedReplyWithTheListStoresOnlyTheReply) {
     EXPECT_EQ(buffer_find(f.ed(), "*Completions*", false), nullptr);
 }
 
+// Typing into a read-only buffer while recording still stores what was
+// typed, and an `insert` refused there keeps its place in the text lines, so
+// a replay in a writable buffer inserts the typed text and the replies of
+// later commands reach those commands.
+TEST(Macro, TextRefusedByAReadOnlyBufferReplaysAsTyped) {
+    EditorFixture f;
+    Buffer* scratch = f.ed().cb();
+    scratch->flags |= bflag::READONLY;
+    f.type(recorded("xy" "\x1bxinsert\r" "\x18" "bother\r" "z"));
+    EXPECT_EQ(buffer_text(scratch), "");
+    EXPECT_EQ(f.text(), "z");
+
+    scratch->flags &= static_cast<uint8_t>(~bflag::READONLY);
+    f.type("\x18" "b*scratch*\r");
+    f.type(CALL);
+    EXPECT_EQ(buffer_text(scratch), "xy");
+    EXPECT_EQ(f.ed().cb()->name, "other");
+    EXPECT_EQ(f.text(), "zz");
+}
+
 TEST(Macro, YesOrNoAnswersAreNotStored) {
     EditorFixture f;
     f.type("\x18" "bwork\r" "text" "\x18" "b*scratch*\r");
