@@ -201,6 +201,12 @@ TEST_F(Files, WriteFileRenamesTheBufferAndVisitsTheNewFile) {
     find(d.write("sub/one", ""));
     f.type(std::string(WRITE_FILE) + d.file("two") + "\r");
     EXPECT_EQ(ed.cb()->name, "two<2>");
+    // Also when the other buffer visits the very file written: two buffers
+    // never share a name.
+    find(d.write("three", ""));
+    f.type(std::string(WRITE_FILE) + d.file("sub/two") + "\r");
+    EXPECT_EQ(ed.cb()->name, "two<3>");
+    EXPECT_EQ(buffer_find(ed, "two", false)->file_name, d.file("sub/two"));
 }
 
 TEST_F(Files, SaveSomeBuffersSavesThroughTheHook) {

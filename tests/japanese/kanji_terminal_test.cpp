@@ -89,6 +89,18 @@ TEST(KeyboardInput, EachCode) {
     }
 }
 
+// On a JIS keyboard the escape back to ASCII brings the display up to date
+// before the next key is handed on; the escape into kanji does not.
+TEST(KeyboardInput, JisReturnToAsciiRedraws) {
+    EditorFixture f;
+    f.ed().kanji.input_code = KANJI_JIS;
+    set_buffer_text(f.ed(), "first");
+    EXPECT_EQ(keys(f, "\x1b$B\x24\x22", 2), (std::vector<int>{0xa4, 0xa2}));
+    EXPECT_EQ(f.row(0), "");
+    EXPECT_EQ(keys(f, "\x1b(Jx", 1), std::vector<int>{'x'});
+    EXPECT_EQ(f.row(0), "first");
+}
+
 TEST(KeyboardInput, ResetDropsAHalfReadCharacter) {
     EditorFixture f;
     EXPECT_EQ(keys(f, "\xa4\xa2x", 1), std::vector<int>{0xa4});
