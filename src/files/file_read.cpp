@@ -109,7 +109,7 @@ private:
     }
 
     const char* allocation_failure(int size) {
-        std::snprintf(failure_, sizeof failure_, "Could not allocate %d bytes", size);
+        std::snprintf(failure_, sizeof failure_, "Can't get %d bytes", size);
         return failure_;
     }
 };
