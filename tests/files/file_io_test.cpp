@@ -48,11 +48,10 @@ TEST(FileReadLine, PiecesOfTheCallersSize) {
         {"", P{{fio::END, ""}}},
         {"x", P{{fio::END, "x"}}},
         {"a\n", P{{fio::OK, "a"}, {fio::END, ""}}},
-        {"a\nb", P{{fio::OK, "a"}, {fio::OK, "b"}}},  // fixed below: b ends the file
+        {"a\nb", P{{fio::OK, "a"}, {fio::END, "b"}}},
         {l300 + "\nz", P{{fio::LONG, l300.substr(0, 256)}, {fio::OK, l300.substr(0, 44)}, {fio::END, "z"}}},
         {l256 + "\n", P{{fio::LONG, l256}, {fio::OK, ""}, {fio::END, ""}}},
     };
-    cases[3].expected = P{{fio::OK, "a"}, {fio::END, "b"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.content));
         EXPECT_EQ(pieces(f.ed(), d.write("f", c.content), READ_PIECE), c.expected);
@@ -62,7 +61,7 @@ TEST(FileReadLine, PiecesOfTheCallersSize) {
 TEST(FileReadLine, ReadErrorAndMissingFile) {
     EditorFixture f;
     TempDir d;
-    // A directory opens as a stream but cannot be read.
+    // A directory opens but cannot be read.
     auto p = pieces(f.ed(), d.path(), READ_PIECE);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].status, fio::ERROR);
