@@ -13,17 +13,16 @@
 
 namespace qe {
 
-int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SIZE]) {
-    char reply[FILE_NAME_SIZE];
-    int s = echo_read_flags(ed, prompt, reply, sizeof reply, FILE_REPLY);
-    if (s != TRUE) return s;
-    const char* adjusted = adjust_name(ed, reply);
-    if (!adjusted) return FALSE;
-    std::strcpy(name, adjusted);
-    return TRUE;
-}
-
 namespace {
+
+// Puts the adjusted form of typed in name, a copy that later calls of
+// adjust_name leave alone; false (with the message) for a name too long.
+bool copy_adjusted(Editor& ed, const char* typed, char (&name)[FILE_NAME_SIZE]) {
+    const char* adjusted = adjust_name(ed, typed);
+    if (!adjusted) return false;
+    std::strcpy(name, adjusted);
+    return true;
+}
 
 // Reads the visited file into the current buffer; a write-protected file
 // makes the buffer read-only. A read that stopped short, or that would not
@@ -109,6 +108,13 @@ int visit(Editor& ed, int flags, int count, const char* prompt, Visit how) {
 
 }  // namespace
 
+int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SIZE]) {
+    char reply[FILE_NAME_SIZE];
+    int s = echo_read_flags(ed, prompt, reply, sizeof reply, FILE_REPLY);
+    if (s != TRUE) return s;
+    return copy_adjusted(ed, reply, name) ? TRUE : FALSE;
+}
+
 int find_file(Editor& ed, int flags, int count) { return visit(ed, flags, count, "Find file: ", Visit::Here); }
 
 int find_file_other_window(Editor& ed, int flags, int count) {
@@ -127,10 +133,8 @@ int insert_file(Editor& ed, int, int) {
         readonly_message(ed);
         return TRUE;
     }
-    const char* adjusted = adjust_name(ed, reply);
-    if (!adjusted) return FALSE;
     char name[FILE_NAME_SIZE];
-    std::strcpy(name, adjusted);
+    if (!copy_adjusted(ed, reply, name)) return FALSE;
     return insert_file_text(ed, name, nullptr);
 }
 
@@ -156,10 +160,8 @@ int pwd(Editor& ed, int, int) {
 
 void visit_startup_files(Editor& ed, int count, char* const* names) {
     for (int i = 0; i < count; ++i) {
-        const char* adjusted = adjust_name(ed, names[i]);
-        if (!adjusted) continue;
         char name[FILE_NAME_SIZE];
-        std::strcpy(name, adjusted);
+        if (!copy_adjusted(ed, names[i], name)) continue;
         Buffer* bp = buffer_for_file(ed, name);
         if (!bp) continue;
         ed.core.current_buffer = bp;
