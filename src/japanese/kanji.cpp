@@ -92,10 +92,9 @@ int kanji_input_getc(Editor& ed) {
 void kanji_input_reset(Editor& ed) { ed.kanji.input_pending = false; }
 
 int kanji_mode_letters(Editor& ed, const Buffer* bp) {
-    auto letter = [](int code) { return (code >= 0 && code <= 5) ? KANJI_LETTERS[code] : '-'; };
-    screen_put(ed, letter(bp->kanji_code));
-    screen_put(ed, letter(ed.kanji.input_code));
-    screen_put(ed, letter(ed.kanji.display_code));
+    screen_put(ed, kanji_letter(bp->kanji_code));
+    screen_put(ed, kanji_letter(ed.kanji.input_code));
+    screen_put(ed, kanji_letter(ed.kanji.display_code));
     screen_put(ed, ':');
     return 4;
 }

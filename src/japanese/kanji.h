@@ -21,6 +21,9 @@ enum KanjiCode : int {
 
 inline constexpr const char* KANJI_LETTERS = "NSJE-T";
 
+// The letter of a code, as the mode line and the brief listing show it.
+constexpr char kanji_letter(int code) { return code >= KANJI_NOCONV && code <= KANJI_T ? KANJI_LETTERS[code] : '?'; }
+
 // One byte-by-byte output conversion: a pending first byte and a JIS shift
 // state (0 ASCII, 1 kanji).
 struct KanjiOutput {

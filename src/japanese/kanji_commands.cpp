@@ -18,8 +18,6 @@ constexpr const char* kLongNames[CODE_COUNT] = {"No-conversion", "Shift-JIS", "J
 constexpr const char* kUpperNames[CODE_COUNT] = {"NOCONV", "SHIFT-JIS", "JIS", "EUC", "NIL", "T"};
 constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "euc", "nil", "t"};
 
-char letter(int code) { return code >= 0 && code < CODE_COUNT ? KANJI_LETTERS[code] : '?'; }
-
 constexpr int REPLY_SIZE = 80;
 constexpr int FILE_CODE_LIMIT = KANJI_NIL + 1;  // the prompt takes 0..4; the expected code 0..5
 
@@ -227,8 +225,9 @@ int list_kanji_codes_briefly(Editor& ed, int, int) {
     const KanjiState& k = ed.kanji;
     char text[128];
     int n = std::snprintf(text, sizeof text, "global: [FID=%c%c%c]  local: [F=%c]  expected: [E=%c]",
-                          letter(k.default_fileio_code), letter(k.input_code), letter(k.display_code),
-                          letter(ed.cb()->kanji_code), letter(k.expected_code));
+                          kanji_letter(k.default_fileio_code), kanji_letter(k.input_code),
+                          kanji_letter(k.display_code), kanji_letter(ed.cb()->kanji_code),
+                          kanji_letter(k.expected_code));
     if (shows_select_characters(ed))
         std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "  Ksel: [FD=%c%c]  Asel: [FD=%c%c]",
                       k.to_kanji_fileio, k.to_kanji_display, k.to_ascii_fileio, k.to_ascii_display);

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int ESC = 0x1b;
 
-}  // namespace
-
-namespace {
-
 // Most lines of most files have neither 8-bit bytes nor ESC; one pass that
 // the compiler can vectorise finds them.
 bool plain_ascii(const unsigned char* text, int n) {
