@@ -49,8 +49,8 @@ int kanji_input_getc(Editor& ed) {
                 int b = term_get(ed);
                 if (b == '$' || b == '(') {
                     int f = term_get(ed);
-                    bool kanji_in = b == '$' && (f == '@' || f == 'B');
-                    bool ascii_in = b == '(' && (f == 'B' || f == 'J' || f == 'H');
+                    bool kanji_in = b == '$' && jis_kanji_final(f);
+                    bool ascii_in = b == '(' && jis_ascii_final(f);
                     if (kanji_in) {
                         k.input_shift = 1;
                         continue;

@@ -113,6 +113,13 @@ constexpr void sjis_to_euc_pair(int s1, int s2, int* e1, int* e2) {
     }
 }
 
+// The final bytes of the JIS escapes that are read, and that the select
+// characters may be: ESC "$" then one of "@B" selects kanji, ESC "(" then
+// one of "BJH" ASCII. A long, so that a select character typed as a
+// number is checked whole.
+constexpr bool jis_kanji_final(long f) { return f == '@' || f == 'B'; }
+constexpr bool jis_ascii_final(long f) { return f == 'B' || f == 'J' || f == 'H'; }
+
 constexpr bool sjis_lead(int c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 
 }  // namespace qe

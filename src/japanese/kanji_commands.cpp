@@ -64,8 +64,7 @@ int new_code(Editor& ed, int flags, int count, int limit, int lo, int hi, int* c
 enum class Select { Kanji, Ascii };
 
 bool select_accepted(Select which, long c) {
-    if (which == Select::Kanji) return c == '@' || c == 'B';
-    return c == 'B' || c == 'J' || c == 'H';
+    return which == Select::Kanji ? jis_kanji_final(c) : jis_ascii_final(c);
 }
 
 int read_select(Editor& ed, Select which, int* c) {

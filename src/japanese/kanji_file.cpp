@@ -72,8 +72,8 @@ int jis_line(unsigned char* text, int n, bool* back) {
         if (c == ESC && r + 2 < n) {
             int b = text[r + 1];
             int f = text[r + 2];
-            bool kanji_in = b == '$' && (f == '@' || f == 'B');
-            bool ascii_in = b == '(' && (f == 'B' || f == 'J' || f == 'H');
+            bool kanji_in = b == '$' && jis_kanji_final(f);
+            bool ascii_in = b == '(' && jis_ascii_final(f);
             if (kanji_in || ascii_in) {
                 if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
                 kanji = kanji_in;
