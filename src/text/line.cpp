@@ -96,6 +96,15 @@ bool too_long(Editor& ed, long n) {
     return true;
 }
 
+// Whether the chunk [d, d + k) of lp ends on the first byte of a 2-byte
+// character that continues on the line (a lone first byte at the line end has
+// nothing to take with it).
+bool chunk_splits_pair(const Line* lp, int d, long k) {
+    bool lead = false;
+    for (long i = 0; i < k; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
+    return lead && d + k < lp->used;
+}
+
 // Moves every window's top line, dot and mark on `from` to `to`: the dot and
 // mark offsets grow by `shift`, and a moved top line is shown from its start.
 void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
@@ -269,9 +278,7 @@ int ldelete(Editor& ed, long n, int direction) {
         }
         mark_changed(ed, wflag::EDIT);
         // Never end the deletion between the two bytes of a pair.
-        bool lead = false;
-        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
-        if (lead && d + chunk < lp->used) {
+        if (chunk_splits_pair(lp, d, chunk)) {
             ++chunk;
             ++n;
         }
@@ -371,9 +378,7 @@ bool deletion_rounds_up(const Editor& ed, long n) {
             --n;
             continue;
         }
-        bool lead = false;
-        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
-        if (lead && d + chunk < lp->used) return true;
+        if (chunk_splits_pair(lp, d, chunk)) return true;
         n -= chunk;
         d = static_cast<int>(d + chunk);
     }
