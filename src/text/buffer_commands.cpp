@@ -1,6 +1,5 @@
 // The buffer commands: switching, killing, listing, inserting, and the
 // changed and read-only flags.
-#include <cstring>
 #include <string>
 
 #include "core/commands.h"

@@ -96,6 +96,34 @@ bool too_long(Editor& ed, long n) {
     return true;
 }
 
+// Whether the chunk [d, d + k) of lp ends on the first byte of a 2-byte
+// character that continues on the line (a lone first byte at the line end has
+// nothing to take with it).
+bool chunk_splits_pair(const Line* lp, int d, long k) {
+    bool lead = false;
+    for (long i = 0; i < k; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
+    return lead && d + k < lp->used;
+}
+
+// Moves every window's top line, dot and mark on `from` to `to`: the dot and
+// mark offsets grow by `shift`, and a moved top line is shown from its start.
+void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line == from) {
+            wp->top_line = to;
+            wp->top_row_offset = 0;
+        }
+        if (wp->dot_line == from) {
+            wp->dot_line = to;
+            wp->dot_offset = static_cast<int16_t>(wp->dot_offset + shift);
+        }
+        if (wp->mark_line == from) {
+            wp->mark_line = to;
+            wp->mark_offset = static_cast<int16_t>(wp->mark_offset + shift);
+        }
+    }
+}
+
 }  // namespace
 
 int linsert(Editor& ed, int n, int c) {
@@ -115,14 +143,7 @@ int linsert(Editor& ed, int n, int c) {
         if (!fresh) return FALSE;
         std::memset(fresh->text, c, static_cast<std::size_t>(n));
         line_link_before(fresh, header);
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
-            if (wp->top_line == header) {
-                wp->top_line = fresh;
-                wp->top_row_offset = 0;
-            }
-            if (wp->dot_line == header) wp->dot_line = fresh;
-            if (wp->mark_line == header) wp->mark_line = fresh;
-        }
+        move_positions(ed, header, fresh, 0);
         cur->dot_offset = static_cast<int16_t>(n);
         return TRUE;
     }
@@ -257,9 +278,7 @@ int ldelete(Editor& ed, long n, int direction) {
         }
         mark_changed(ed, wflag::EDIT);
         // Never end the deletion between the two bytes of a pair.
-        bool lead = false;
-        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
-        if (lead && d + chunk < lp->used) {
+        if (chunk_splits_pair(lp, d, chunk)) {
             ++chunk;
             ++n;
         }
@@ -293,20 +312,7 @@ int join_lines(Editor& ed) {
 
     if (next->used <= lp->capacity - lp->used) {
         std::memcpy(lp->text + lp->used, next->text, static_cast<std::size_t>(next->used));
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
-            if (wp->top_line == next) {
-                wp->top_line = lp;
-                wp->top_row_offset = 0;
-            }
-            if (wp->dot_line == next) {
-                wp->dot_line = lp;
-                wp->dot_offset = static_cast<int16_t>(wp->dot_offset + old_used);
-            }
-            if (wp->mark_line == next) {
-                wp->mark_line = lp;
-                wp->mark_offset = static_cast<int16_t>(wp->mark_offset + old_used);
-            }
-        }
+        move_positions(ed, next, lp, old_used);
         lp->used = static_cast<int16_t>(lp->used + next->used);
         line_unlink(next);
         line_release(next);
@@ -317,29 +323,10 @@ int join_lines(Editor& ed) {
     if (!fresh) return FALSE;
     std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(old_used));
     std::memcpy(fresh->text + old_used, next->text, static_cast<std::size_t>(next->used));
-    fresh->back = lp->back;
-    fresh->fwd = next->fwd;
-    lp->back->fwd = fresh;
-    next->fwd->back = fresh;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
-        if (wp->top_line == lp || wp->top_line == next) {
-            wp->top_line = fresh;
-            wp->top_row_offset = 0;
-        }
-        if (wp->dot_line == lp) {
-            wp->dot_line = fresh;
-        } else if (wp->dot_line == next) {
-            wp->dot_line = fresh;
-            wp->dot_offset = static_cast<int16_t>(wp->dot_offset + old_used);
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = fresh;
-        } else if (wp->mark_line == next) {
-            wp->mark_line = fresh;
-            wp->mark_offset = static_cast<int16_t>(wp->mark_offset + old_used);
-        }
-    }
-    line_release(lp);
+    move_positions(ed, lp, fresh, 0);
+    move_positions(ed, next, fresh, old_used);
+    line_unlink(next);
+    line_replace(lp, fresh);
     line_release(next);
     return TRUE;
 }
@@ -391,9 +378,7 @@ bool deletion_rounds_up(const Editor& ed, long n) {
             --n;
             continue;
         }
-        bool lead = false;
-        for (long i = 0; i < chunk; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
-        if (lead && d + chunk < lp->used) return true;
+        if (chunk_splits_pair(lp, d, chunk)) return true;
         n -= chunk;
         d = static_cast<int>(d + chunk);
     }

@@ -14,6 +14,7 @@
 
 namespace qe {
 
+struct Buffer;
 struct Editor;
 
 struct Line {
@@ -22,8 +23,6 @@ struct Line {
     int16_t capacity;   // bytes of text room
     int16_t used;       // bytes in use, 0 <= used <= capacity
     unsigned char text[];  // capacity bytes
-
-    unsigned char at(int i) const { return text[i]; }
 };
 
 inline constexpr std::size_t LINE_HEADER = offsetof(Line, text);
@@ -41,7 +40,7 @@ void line_free_ring(Line* header);
 
 // Window flag bits that the primitives set (see Window::flags).
 void mark_changed(Editor& ed, int window_flags);
-void mark_mode_lines(Editor& ed, struct Buffer* bp);
+void mark_mode_lines(Editor& ed, Buffer* bp);  // null: every window
 
 // The primitives act at the dot of the current window.
 int linsert(Editor& ed, int n, int c);

@@ -13,8 +13,7 @@ namespace {
 
 int cols(const Editor& ed) { return ed.term.cols; }
 
-void window_free(Editor& ed, Window* wp) {
-    (void)ed;
+void window_free(Window* wp) {
     window_release_buffer(wp);
     delete wp;
 }
@@ -108,7 +107,7 @@ int delete_other_windows(Editor& ed, int, int) {
     Window* cur = ed.cw();
     for (Window* wp = ed.core.windows; wp;) {
         Window* next = wp->next;
-        if (wp != cur) window_free(ed, wp);
+        if (wp != cur) window_free(wp);
         wp = next;
     }
     ed.core.windows = cur;
@@ -175,12 +174,15 @@ Window* previous_window(const Editor& ed, const Window* wp) {
     return p;
 }
 
-// Moves `n` rows between the current window and its neighbour (the next
-// window, or the previous one for the last window); n > 0 enlarges.
+// The window that trades rows with wp: the next one, or the previous one
+// for the last window.
+Window* neighbour(const Editor& ed, const Window* wp) { return wp->next ? wp->next : previous_window(ed, wp); }
+
+// Moves `n` rows between the current window and its neighbour; n > 0 enlarges.
 int resize_with_neighbour(Editor& ed, int n) {
     Window* cur = ed.cw();
     bool below = cur->next != nullptr;
-    Window* other = below ? cur->next : previous_window(ed, cur);
+    Window* other = neighbour(ed, cur);
     if (below) {
         window_move_top(ed, other, n);
         other->first_row = static_cast<int8_t>(other->first_row + n);
@@ -203,9 +205,7 @@ int enlarge_window(Editor& ed, int flags, int n) {
         echo_print(ed, "Only one window");
         return FALSE;
     }
-    Window* cur = ed.cw();
-    Window* other = cur->next ? cur->next : previous_window(ed, cur);
-    if (n >= other->rows) {
+    if (n >= neighbour(ed, ed.cw())->rows) {
         echo_print(ed, "Impossible change");
         return FALSE;
     }
@@ -234,8 +234,7 @@ int delete_window(Editor& ed, int, int) {
     } else {
         previous_window(ed, cur)->next = cur->next;
     }
-    if (next == cur) next = ed.core.windows;
-    window_free(ed, cur);
+    window_free(cur);
     ed.core.current_window = next;
     ed.core.current_buffer = next->buffer;
     return TRUE;

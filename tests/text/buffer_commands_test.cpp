@@ -54,9 +54,6 @@ TEST(BufferCommands, ListBuffersLayout) {
     f.type("\x18\x02");  // C-x C-b
     Buffer* listing = buffer_find(f.ed(), "*Buffer List*", false);
     ASSERT_NE(listing, nullptr);
-    std::vector<std::string> lines;
-    for (Line* lp = listing->first_line(); lp != listing->header; lp = lp->fwd)
-        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
     std::vector<std::string> expected = {
         " MR Buffer                   Size   File",
         " -- ------                   ----   ----",
@@ -64,7 +61,7 @@ TEST(BufferCommands, ListBuffersLayout) {
         ".*% two                      5      ",
         "    *scratch*                0      ",
     };
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(buffer_lines(listing), expected);
     EXPECT_NE(f.ed().core.windows->next, nullptr);  // popped up in a second window
 }
 
