@@ -11,12 +11,6 @@ namespace qe {
 
 namespace {
 
-std::string key_text(KeyCode k) {
-    char name[KEY_NAME_SIZE * 2];
-    key_name(name, k);
-    return name;
-}
-
 // True when `target` can be reached from `from` through prefix keys.
 bool reaches(const KeyMap* from, const KeyMap* target, std::set<const KeyMap*>& seen) {
     if (from == target) return true;
@@ -33,7 +27,7 @@ KeyMap* read_binding_key(Editor& ed, KeyMap* map, std::string& prompt, KeyCode& 
     echo_print(ed, "%s", prompt.c_str());
     for (;;) {
         key = read_key(ed);
-        prompt += key_text(key);
+        append_key_name(prompt, key);
         echo_print(ed, "%s", prompt.c_str());
         if (keymap_lookup(ed, map, key)) return map;
         map = found_sub_map(ed);

@@ -55,12 +55,6 @@ struct BindingItem {
     const KeyMap* sub;
 };
 
-void append_key_name(std::string& s, KeyCode key) {
-    char name[KEY_NAME_SIZE * 2];
-    key_name(name, key);
-    s += name;
-}
-
 std::string keys_text(const BindingItem& item) {
     std::string s = item.prefix;
     append_key_name(s, item.first);

@@ -41,4 +41,10 @@ char* key_name(char* buf, KeyCode key) {
     return p;
 }
 
+void append_key_name(std::string& s, KeyCode key) {
+    char name[KEY_NAME_SIZE];
+    key_name(name, key);
+    s += name;
+}
+
 }  // namespace qe
