@@ -26,8 +26,7 @@ bool back_one(Editor& ed, bool& split) {
         move_dot(wp, prev, prev->used);
         return true;
     }
-    if (split) split = false;
-    else split = chars::is_kanji(wp->dot_line->text[wp->dot_offset - 1]);
+    split = chars::split_after(split, wp->dot_line->text[wp->dot_offset - 1]);
     --wp->dot_offset;
     return true;
 }
@@ -85,8 +84,7 @@ int forward_char(Editor& ed, int flags, int n) {
             split = false;  // a character never spans a line end
             continue;
         }
-        if (split) split = false;
-        else split = chars::is_kanji(lp->text[wp->dot_offset]);
+        split = chars::split_after(split, lp->text[wp->dot_offset]);
         ++wp->dot_offset;
     }
     if (split) {
@@ -175,7 +173,7 @@ int offset_for_goal_column(const Editor& ed, const Line* lp) {
         int next = column_after(col, c);
         if (next > ed.motion.goal_column) break;
         col = next;
-        split = split ? false : chars::is_kanji(c);
+        split = chars::split_after(split, c);
     }
     return split ? i - 1 : i;
 }

@@ -107,15 +107,13 @@ int change_region_case(Editor& ed, bool upper) {
     mark_changed(ed, wflag::FULL);
     bool second = false;
     for_each_region_byte(ed, r, [&](unsigned char* p) {
-        if (!p) {
+        if (!p) {  // a line break: no character spans it
             second = false;
-        } else if (second) {
-            second = false;
-        } else if (chars::is_kanji(*p)) {
-            second = true;
-        } else {
-            *p = static_cast<unsigned char>(upper ? chars::to_upper(*p) : chars::to_lower(*p));
+            return true;
         }
+        if (!second && !chars::is_kanji(*p))
+            *p = static_cast<unsigned char>(upper ? chars::to_upper(*p) : chars::to_lower(*p));
+        second = chars::split_after(second, *p);
         return true;
     });
     return TRUE;

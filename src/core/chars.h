@@ -41,4 +41,9 @@ inline constexpr bool is_digit(int c) { return has(c, DIGIT); }
 inline constexpr int to_upper(int c) { return is_lower(c) ? c - 0x20 : c; }
 inline constexpr int to_lower(int c) { return is_upper(c) ? c + 0x20 : c; }
 
+// A walk over bytes, forward or backward, that knows whether it stands
+// inside a 2-byte character (`split`): after stepping over byte c it does
+// when it did not before and c belongs to a 2-byte character.
+inline constexpr bool split_after(bool split, int c) { return !split && is_kanji(c); }
+
 }  // namespace qe::chars

@@ -167,7 +167,7 @@ int overwrite_then_insert(Editor& ed, int n, int c) {
     bool lead = false;
     while (wp->dot_offset < lp->used && n > 0) {
         unsigned char old = lp->text[wp->dot_offset];
-        lead = lead ? false : chars::is_kanji(old);
+        lead = chars::split_after(lead, old);
         lp->text[wp->dot_offset++] = static_cast<unsigned char>(c);
         --n;
     }

@@ -101,7 +101,7 @@ bool too_long(Editor& ed, long n) {
 // nothing to take with it).
 bool chunk_splits_pair(const Line* lp, int d, long k) {
     bool lead = false;
-    for (long i = 0; i < k; ++i) lead = lead ? false : chars::is_kanji(lp->text[d + i]);
+    for (long i = 0; i < k; ++i) lead = chars::split_after(lead, lp->text[d + i]);
     return lead && d + k < lp->used;
 }
 
