@@ -1,5 +1,6 @@
 #include "core/keyboard.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/chars.h"
@@ -274,7 +275,7 @@ int insert(Editor& ed, int, int n) {
     int s = echo_read_flags(ed, "Insert: ", reply, sizeof reply, reply::FRESH);
     if (s != TRUE) return s;
     const auto* bytes = reinterpret_cast<const unsigned char*>(reply);
-    return insert_text(ed, bytes, static_cast<int>(std::char_traits<char>::length(reply)), n) == TRUE ? TRUE : FALSE;
+    return insert_text(ed, bytes, static_cast<int>(std::strlen(reply)), n);
 }
 
 namespace {

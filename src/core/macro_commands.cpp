@@ -64,14 +64,10 @@ int call_last_kbd_macro(Editor& ed, int, int n) {
     if (m.defining || m.count >= MACRO_SIZE) return FALSE;
     if (m.count == 0) return TRUE;
     m.replaying = true;
-    for (int i = 0; i < n; ++i) {
-        if (replay_once(ed) != TRUE) {
-            m.replaying = false;
-            return FALSE;
-        }
-    }
+    int s = TRUE;
+    for (int i = 0; i < n && s == TRUE; ++i) s = replay_once(ed);
     m.replaying = false;
-    return TRUE;
+    return s;
 }
 
 }  // namespace qe
