@@ -112,6 +112,7 @@ TEST(RegionCase, ChangesLettersOnly) {
     const Case cases[] = {
         {"\x18\x15", "abC\n" + KANJI_A + "de\xA4" "af", "aBC\n" + KANJI_A + "DE\xA4" "aF"},
         {"\x18\x0c", "ABc\n" + KANJI_A + "DE\xA4" "AF", "Abc\n" + KANJI_A + "de\xA4" "Af"},
+        {"\x18\x15", "ab\xA4\ncdefghi", "aB\xA4\nCDEFGHI"},  // a lone first byte ends at the line break
     };
     for (const Case& c : cases) {
         EditorFixture f;
