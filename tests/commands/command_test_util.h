@@ -7,8 +7,7 @@
 
 #include "core/editor.h"
 #include "support/editor_fixture.h"
-#include "text/kill_buffer.h"
-#include "text/line.h"
+#include "text/text_test_util.h"
 
 namespace qe::test {
 
@@ -20,32 +19,19 @@ inline const std::string KATA_I = "\xA5\xA4";   // katakana i
 inline const std::string KANJI_A = "\xB0\xA1";  // kanji a
 inline const std::string KANJI_I = "\xB0\xA4";  // kanji i
 
-// The text of the kill buffer.
-inline std::string kill_text(const Editor& ed) {
-    std::string s;
-    for (int i = 0; kill_char_at(ed, i) >= 0; ++i) s += static_cast<char>(kill_char_at(ed, i));
-    return s;
-}
+// Puts the dot or the mark of the current window at (line from 0, offset).
+inline void set_dot(Editor& ed, int line, int offset) { set_dot(ed.cw(), line_at(ed.cb(), line), offset); }
+inline void set_mark(Editor& ed, int line, int offset) { set_mark(ed.cw(), line_at(ed.cb(), line), offset); }
 
-// Puts the dot of the current window at (line from 0, offset).
-inline void set_dot(Editor& ed, int line, int offset) {
-    Line* lp = ed.cb()->header->fwd;
-    for (int i = 0; i < line; ++i) lp = lp->fwd;
-    ed.cw()->dot_line = lp;
-    ed.cw()->dot_offset = static_cast<int16_t>(offset);
-}
-
-inline void set_mark(Editor& ed, int line, int offset) {
-    Line* lp = ed.cb()->header->fwd;
-    for (int i = 0; i < line; ++i) lp = lp->fwd;
-    ed.cw()->mark_line = lp;
-    ed.cw()->mark_offset = static_cast<int16_t>(offset);
+// The number of a line of the current buffer, 0 for the first.
+inline int line_index(const Editor& ed, const Line* target) {
+    int n = 0;
+    for (const Line* lp = ed.cb()->header->fwd; lp != target; lp = lp->fwd) ++n;
+    return n;
 }
 
 inline std::pair<int, int> mark_of(const Editor& ed) {
-    int n = 0;
-    for (Line* lp = ed.cb()->header->fwd; lp != ed.cw()->mark_line; lp = lp->fwd) ++n;
-    return {n, ed.cw()->mark_offset};
+    return {line_index(ed, ed.cw()->mark_line), ed.cw()->mark_offset};
 }
 
 // Keys typed on a fresh buffer holding text with the dot at (line, offset),

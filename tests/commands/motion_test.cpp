@@ -242,12 +242,6 @@ std::string numbered_lines(int n) {
     return s;
 }
 
-int line_index(const Editor& ed, const Line* target) {
-    int n = 0;
-    for (const Line* lp = ed.cb()->header->fwd; lp != target; lp = lp->fwd) ++n;
-    return n;
-}
-
 TEST(Scrolling, PageIsTheWindowLessTwoRows) {
     struct Case {
         int rows;  // terminal rows; the window has two fewer
