@@ -23,7 +23,8 @@ bool in_word(const Editor& ed) {
 namespace {
 
 // Steps forward or backward while more() holds, adding the size of every
-// step to bytes. False when the end of the buffer stopped it.
+// step to bytes. False when the end (or, going back, the start) of the
+// buffer stopped it.
 template <typename More>
 bool step_while(Editor& ed, bool forward, long& bytes, More more) {
     while (more()) {

@@ -11,7 +11,7 @@ struct KeyboardState {
     bool key_pending = false;
     KeyCode pending = 0;
     bool lead_byte_pending = false;  // first byte of a 2-byte character inserted
-    bool in_fill = false;
+    bool in_fill = false;            // insert-with-wrap runs for self-insert-command
 };
 
 KeyCode read_key(Editor& ed);
