@@ -473,7 +473,7 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
         term_set_colour(ed, fresh.colour);
         int start = std::max(sg, 0);
         int end = sg < 0 ? W : (sg == 0 ? W - 1 : W - sg);
-        if (start != t.cursor_col) term_move(ed, row, start);
+        term_move(ed, row, start);  // sends nothing when the cursor is there
         for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
         kanji_display_shift(ed, 0);
     } else {
@@ -559,12 +559,10 @@ void display_update(Editor& ed) {
         }
     }
     int H1 = text_rows(ed);
-    if (d.full_redraw)
-        for (Window* wp = ed.core.windows; wp; wp = wp->next)
-            d.virt[wp->first_row + wp->rows].flags |= rowflag::CHANGED;
-
     TermState& t = ed.term;
     if (d.full_redraw) {
+        // Every row is repainted here, the mode lines (each window was given
+        // its mode-line flag above) with the rest.
         d.full_redraw = false;
         ed.echo.message = false;
         t.region_top = t.region_bottom = UNKNOWN_POS;
