@@ -67,6 +67,13 @@ struct Walker {
         }
         return false;
     }
+
+    // Where the byte at `offset` shows once the bytes before it are walked:
+    // a first byte that would fall in column W - 2 moves to the next row.
+    RowColumn place_of(const Line* lp, int offset) const {
+        if (c == cols - 2 && offset < lp->used && chars::is_kanji(lp->text[offset])) return {rows + 1, 0};
+        return {rows, c};
+    }
 };
 
 // Where row n of a line begins: the first byte shown on it (as skipline
@@ -99,8 +106,7 @@ int line_screen_rows(const Line* lp, int cols) {
 RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
     Walker w{cols};
     for (int i = 0; i < offset && i < lp->used; ++i) w.step(lp->text[i]);
-    if (w.c == cols - 2 && offset < lp->used && chars::is_kanji(lp->text[offset])) return {w.rows + 1, 0};
-    return {w.rows, w.c};
+    return w.place_of(lp, offset);
 }
 
 // The first byte that begins on row n: the moved first byte itself, else the
@@ -249,6 +255,24 @@ void draw_mode_line(Editor& ed, Window* wp) {
 
 namespace {
 
+// A window's dot line, walked once: the dot's row and column in the line
+// at once, the rest of the line only when its rows are asked for.
+struct DotLine {
+    const Line* lp;
+    Walker w;
+    int i = 0;
+    RowColumn at;
+
+    DotLine(const Window* wp, int cols) : lp(wp->dot_line), w{cols} {
+        for (; i < wp->dot_offset && i < lp->used; ++i) w.step(lp->text[i]);
+        at = w.place_of(lp, wp->dot_offset);
+    }
+    int rows() {
+        for (; i < lp->used; ++i) w.step(lp->text[i]);
+        return w.rows + 1;
+    }
+};
+
 // The dot's row in the window, given its row within the dot line; the
 // window's row count when the walk from the top line meets the window's end
 // or the buffer's end first (so a far-away dot costs only a window of lines).
@@ -346,8 +370,9 @@ bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
 // Reframes the window when the dot is out of view (`row`, the dot's row in
 // the window, then follows), draws what its flags ask for and clears them.
 // True when every row of the window was drawn.
-bool update_window(Editor& ed, Window* wp, int row_in_line, int& row) {
-    int dot_rows = line_screen_rows(wp->dot_line, width(ed));
+bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
+    int row_in_line = dot.at.row;
+    int dot_rows = dot.rows();
     if (dot_rows != wp->dot_line_height) wp->flags |= wflag::FULL;
     if (row < 0 || row >= wp->rows) row = reframe(ed, wp, row_in_line);
     bool whole = draw_window(ed, wp, wp->first_row + row - row_in_line, dot_rows);
@@ -448,7 +473,7 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
         term_set_colour(ed, fresh.colour);
         int start = std::max(sg, 0);
         int end = sg < 0 ? W : (sg == 0 ? W - 1 : W - sg);
-        if (start != t.cursor_col) term_move(ed, row, start);
+        term_move(ed, row, start);  // sends nothing when the cursor is there
         for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
         kanji_display_shift(ed, 0);
     } else {
@@ -525,21 +550,19 @@ void display_update(Editor& ed) {
     bool some_window_full = false;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->flags == 0 && wp != cur) continue;
-        RowColumn in_line = row_and_column_of(wp->dot_line, wp->dot_offset, W);
-        int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, in_line.row);
-        if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ed, wp, in_line.row, row);
+        DotLine dot(wp, W);
+        int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, dot.at.row);
+        if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ed, wp, dot, row);
         if (wp == cur) {
             d.cursor_row = wp->first_row + row;
-            d.cursor_col = in_line.column;
+            d.cursor_col = dot.at.column;
         }
     }
     int H1 = text_rows(ed);
-    if (d.full_redraw)
-        for (Window* wp = ed.core.windows; wp; wp = wp->next)
-            d.virt[wp->first_row + wp->rows].flags |= rowflag::CHANGED;
-
     TermState& t = ed.term;
     if (d.full_redraw) {
+        // Every row is repainted here, the mode lines (each window was given
+        // its mode-line flag above) with the rest.
         d.full_redraw = false;
         ed.echo.message = false;
         t.region_top = t.region_bottom = UNKNOWN_POS;

@@ -35,6 +35,10 @@ void send_goto(Editor& ed, const char* cap, int column, int row) {
 
 bool present(const char* cap) { return cap && *cap; }
 
+// The rows that erasing the page and the whole-screen region cover: the
+// description's li, or the measured rows where li is absent or understated.
+int full_rows(const TermState& t) { return t.li > t.rows ? t.li : t.rows; }
+
 // Writes the queued bytes once, ignoring errors: used when the terminal may
 // already be gone, where ttflush would panic.
 void write_queued(TermState& t) {
@@ -309,8 +313,7 @@ void term_erase_page(Editor& ed) {
         return;
     }
     int row = t.cursor_row;
-    // The screen's rows, which a description may leave out or understate.
-    int rows = t.li > t.rows ? t.li : t.rows;
+    int rows = full_rows(t);
     term_erase_line(ed);
     if (row != UNKNOWN_POS) {
         if (!t.insdel) {
@@ -399,7 +402,7 @@ void term_set_region(Editor& ed, int top, int bottom) {
 void term_reset_region(Editor& ed) {
     TermState& t = ed.term;
     if (!t.cs) return;
-    send_goto(ed, t.cs, (t.li > t.rows ? t.li : t.rows) - 1, 0);
+    send_goto(ed, t.cs, full_rows(t) - 1, 0);
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
     t.region_top = t.region_bottom = UNKNOWN_POS;
 }

@@ -38,10 +38,8 @@ void ScreenHarness::collect() {
     ttflush(*ed_);
     if (write(pty_.slave_fd(), SYNC.data(), SYNC.size()) != static_cast<ssize_t>(SYNC.size()))
         throw std::runtime_error("cannot write to the pty");
-    std::string out = pty_.read_until(
-        [](const std::string& s) { return s.size() >= SYNC.size() && s.compare(s.size() - SYNC.size(), SYNC.size(), SYNC) == 0; },
-        TIMEOUT_MS);
-    if (out.size() < SYNC.size() || out.compare(out.size() - SYNC.size(), SYNC.size(), SYNC) != 0)
+    std::string out = pty_.read_until([](const std::string& s) { return s.ends_with(SYNC); }, TIMEOUT_MS);
+    if (!out.ends_with(SYNC))
         throw std::runtime_error("the editor's output did not arrive");
     out.resize(out.size() - SYNC.size());
     screen_.feed(out);

@@ -18,8 +18,8 @@ inline constexpr const char* TEST_TERMCAP =
     "qetest-nocs|test terminal without cs:co#80:li#24:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:cd=\\E[J:"
     "al=\\E[L:dl=\\E[M:AL=\\E[%dL:DL=\\E[%dM:so=\\E[7m:se=\\E[m:\n";
 
-// Writes the descriptions once per process and points TERMCAP and TERM at
-// them; returns the file name.
+// Writes the descriptions to this process's file (removed at exit) and
+// points TERMCAP and TERM at them; returns the file name.
 std::string use_test_terminal(const char* name = "qetest");
 
 // A terminal name as a test name: "qetest-nocs" becomes "qetest_nocs".
