@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/editor.h"
+#include "files/file_names.h"
 #include "screen/echo.h"
 #include "text/line.h"
 
@@ -24,6 +25,7 @@ constexpr int BLOCK = 64 * 1024;
 }  // namespace
 
 FileState::~FileState() {
+    fault = nullptr;
     if (stream) std::fclose(stream);
     if (input >= 0) ::close(input);
 }
@@ -46,16 +48,154 @@ int file_open_read(Editor& ed, const char* name) {
     return fio::OK;
 }
 
-int file_open_write(Editor& ed, const char* name) {
-    file_close(ed);
-    std::FILE* f = std::fopen(name, "w");
+namespace {
+
+// The fault a test asked for at this call, or 0.
+int fault(const FileState& fs, FileCall call) { return fs.fault ? fs.fault(call) : 0; }
+
+// The stream of an output file: stdio buffering over the descriptor, with
+// every write and the close going through the fault hook.
+struct Output {
+    FileState* fs;
+    int fd;
+};
+
+ssize_t output_write(void* cookie, const char* buf, std::size_t n) {
+    auto* o = static_cast<Output*>(cookie);
+    if (int e = fault(*o->fs, FileCall::Write)) {
+        errno = e;
+        return 0;  // stdio takes 0 as an error
+    }
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(o->fd, buf + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return 0;
+        done += static_cast<std::size_t>(w);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int output_close(void* cookie) {
+    std::unique_ptr<Output> o(static_cast<Output*>(cookie));
+    int e = fault(*o->fs, FileCall::Close);
+    int r = ::close(o->fd);
+    if (e) {
+        errno = e;
+        return -1;
+    }
+    return r;
+}
+
+// Opens with the fault hook asked first; -1 with errno on failure.
+int open_output(FileState& fs, const char* name, int flags, int mode) {
+    if (int e = fault(fs, FileCall::Open)) {
+        errno = e;
+        return -1;
+    }
+    int fd;
+    do fd = ::open(name, flags | O_WRONLY | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Makes the stream of an open descriptor the current output.
+int attach_output(Editor& ed, int fd) {
+    FileState& fs = ed.files;
+    auto* o = new (std::nothrow) Output{&fs, fd};
+    std::FILE* f = o ? fopencookie(o, "w", cookie_io_functions_t{nullptr, output_write, nullptr, output_close}) : nullptr;
     if (!f) {
-        echo_print(ed, "Cannot open file for writing");
+        delete o;
+        ::close(fd);
         return fio::ERROR;
     }
     std::setvbuf(f, nullptr, _IOFBF, BLOCK);
-    ed.files.stream = f;
+    fs.stream = f;
+    fs.output = fd;
     return fio::OK;
+}
+
+// fsync, where the file is one that can be synced (not a terminal, a pipe or
+// a device such as /dev/null).
+bool sync_fd(const FileState& fs, int fd, FileCall call) {
+    if (int e = fault(fs, call)) {
+        errno = e;
+        return false;
+    }
+    if (::fsync(fd) == 0) return true;
+    return errno == EINVAL || errno == EROFS;
+}
+
+// The directory part of a path ("." for a name without one).
+std::string directory_of(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    if (!slash) return ".";
+    if (slash == name) return "/";
+    return std::string(name, static_cast<std::size_t>(slash - name));
+}
+
+}  // namespace
+
+int file_open_write(Editor& ed, const char* name) {
+    file_close(ed);
+    int fd = open_output(ed.files, name, O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || attach_output(ed, fd) != fio::OK) {
+        echo_print(ed, "Cannot open file for writing");
+        return fio::ERROR;
+    }
+    return fio::OK;
+}
+
+int file_open_new(Editor& ed, const char* name, int mode) {
+    file_close(ed);
+    int fd = open_output(ed.files, name, O_CREAT | O_EXCL, mode);
+    if (fd < 0) return errno == EEXIST ? fio::NOT_FOUND : fio::ERROR;
+    return attach_output(ed, fd);
+}
+
+int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
+    file_close(ed);
+    // The name of the file with a dot before it and a number after, in its
+    // directory, so that the rename stays on one file system.
+    const char* base = path_last_component(name);
+    std::string prefix = std::string(name, static_cast<std::size_t>(base - name)) + "." + base + ".qe";
+    for (unsigned n = static_cast<unsigned>(::getpid()), tries = 0; tries < 100; ++tries, n = n * 69069u + 1u) {
+        temp = prefix + std::to_string(n % 1000000u);
+        int fd = open_output(ed.files, temp.c_str(), O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            if (attach_output(ed, fd) == fio::OK) return fio::OK;
+            ::unlink(temp.c_str());
+            break;
+        }
+        if (errno == EEXIST) continue;
+        // A directory the editor may not write in: the caller writes in place.
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return fio::NOT_FOUND;
+        break;
+    }
+    echo_print(ed, "Cannot open file for writing");
+    return fio::ERROR;
+}
+
+bool file_take_owner_and_mode(Editor& ed, const struct stat& st) {
+    int fd = ed.files.output;
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) return false;
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    return ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+void file_take_default_mode(Editor& ed) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(ed.files.output, 0666 & ~mask);
+}
+
+int file_sync(Editor& ed) {
+    FileState& fs = ed.files;
+    bool ok = std::fflush(fs.stream) == 0 && !std::ferror(fs.stream);
+    if (ok && fs.sync) ok = sync_fd(fs, fs.output, FileCall::Sync);
+    if (ok) return fio::OK;
+    echo_print(ed, "Write I/O error");
+    return fio::ERROR;
 }
 
 int file_close(Editor& ed) {
@@ -63,9 +203,29 @@ int file_close(Editor& ed) {
     int s = fio::OK;
     if (fs.stream && std::fclose(fs.stream) != 0) s = fio::ERROR;
     fs.stream = nullptr;
+    fs.output = -1;
     if (fs.input >= 0) ::close(fs.input);
     fs.input = -1;
     return s;
+}
+
+int file_replace(Editor& ed, const char* temp, const char* name) {
+    FileState& fs = ed.files;
+    int e = fault(fs, FileCall::Rename);
+    if (e || std::rename(temp, name) != 0) {
+        echo_print(ed, "Cannot replace %s: %s", name, std::strerror(e ? e : errno));
+        return fio::ERROR;
+    }
+    if (!fs.sync) return fio::OK;
+    // The rename itself reaches the disk with the directory.
+    std::string dir = directory_of(name);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && sync_fd(fs, fd, FileCall::SyncDirectory);
+    e = errno;
+    if (fd >= 0) ::close(fd);
+    if (ok) return fio::OK;
+    echo_print(ed, "Cannot sync directory %s: %s", dir.c_str(), std::strerror(e));
+    return fio::ERROR;
 }
 
 namespace {
@@ -131,20 +291,87 @@ int file_write_buffer(Editor& ed, Buffer* bp) {
     return fio::OK;
 }
 
-int file_backup(Editor& ed, const char* name) {
+namespace {
+
+// name followed by "~" in a block of its own, or null after a message.
+std::unique_ptr<char, decltype(&std::free)> backup_name(Editor& ed, const char* name) {
     std::size_t n = std::strlen(name);
-    auto* backup = static_cast<char*>(std::malloc(n + 2));
+    std::unique_ptr<char, decltype(&std::free)> backup(static_cast<char*>(std::malloc(n + 2)), &std::free);
     if (!backup) {
         echo_print(ed, "Can't get %d bytes", static_cast<int>(n + 1));
-        return 2;
+        return backup;
     }
-    std::memcpy(backup, name, n);
-    backup[n] = '~';
-    backup[n + 1] = '\0';
-    ::unlink(backup);
-    int done = std::rename(name, backup) == 0 ? 1 : 0;
-    std::free(backup);
-    return done;
+    std::memcpy(backup.get(), name, n);
+    backup.get()[n] = '~';
+    backup.get()[n + 1] = '\0';
+    return backup;
+}
+
+// Copies every byte of the descriptor from into to.
+bool copy_bytes(int from, int to) {
+    static_assert(BLOCK <= 1 << 20);
+    std::unique_ptr<char[]> buf(new (std::nothrow) char[BLOCK]);
+    if (!buf) return false;
+    for (;;) {
+        ssize_t r = ::read(from, buf.get(), BLOCK);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r == 0;
+        for (ssize_t done = 0; done < r;) {
+            ssize_t w = ::write(to, buf.get() + done, static_cast<std::size_t>(r - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+}  // namespace
+
+int file_backup(Editor& ed, const char* name) {
+    auto backup = backup_name(ed, name);
+    if (!backup) return 2;
+    ::unlink(backup.get());
+    return std::rename(name, backup.get()) == 0 ? 1 : 0;
+}
+
+int file_backup_link(Editor& ed, const char* name) {
+    auto backup = backup_name(ed, name);
+    if (!backup) return 2;
+    if (fault(ed.files, FileCall::Backup)) return 0;
+    ::unlink(backup.get());
+    if (::link(name, backup.get()) == 0) return 1;
+    if (errno == ENOENT) return 0;
+    return std::rename(name, backup.get()) == 0 ? 1 : 0;
+}
+
+void file_backup_undo(Editor& ed, const char* name) {
+    auto backup = backup_name(ed, name);
+    if (!backup) return;
+    struct stat st;
+    if (::lstat(name, &st) == 0)
+        ::unlink(backup.get());
+    else
+        std::rename(backup.get(), name);
+}
+
+int file_backup_copy(Editor& ed, const char* name, const char* target) {
+    auto backup = backup_name(ed, name);
+    if (!backup) return 2;
+    if (fault(ed.files, FileCall::Backup)) return 0;
+    int from = ::open(target, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (from < 0 || ::fstat(from, &st) != 0) {
+        if (from >= 0) ::close(from);
+        return 0;
+    }
+    ::unlink(backup.get());
+    int to = ::open(backup.get(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = to >= 0 && copy_bytes(from, to) && ::fchmod(to, st.st_mode & 07777) == 0 &&
+              (!ed.files.sync || ::fsync(to) == 0);
+    if (to >= 0 && ::close(to) != 0) ok = false;
+    ::close(from);
+    if (!ok && to >= 0) ::unlink(backup.get());
+    return ok ? 1 : 0;
 }
 
 int file_mode(const char* name) {

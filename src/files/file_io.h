@@ -3,7 +3,10 @@
 // bits and the write-protection test.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,14 +28,22 @@ inline constexpr int LONG = 4;      // the caller's buffer filled before a newli
 // The size of the pieces in which lines are read.
 inline constexpr int READ_PIECE = 256;
 
+// The system calls of writing a file, named for the fault hook.
+enum class FileCall { Open, Write, Sync, Close, Rename, SyncDirectory, Backup };
+
 struct FileState {
     // At most one file is open: for reading (a descriptor and its buffer)
-    // or for writing (a stream).
+    // or for writing (a stream over the descriptor `output`).
     int input = -1;
     std::unique_ptr<unsigned char[]> input_buffer;
     int input_pos = 0;
     int input_end = 0;
     std::FILE* stream = nullptr;
+    int output = -1;
+    // Asked before each call of a write; a result other than 0 makes the
+    // call fail with that errno. Tests use it to make any step fail.
+    std::function<int(FileCall)> fault;
+    bool sync = true;                   // saves reach the disk before "Wrote"
     std::string directory;              // the current directory, absolute
     char adjusted[FILE_NAME_SIZE] = {}; // the last result of adjust_name
     bool backups = true;                // make-backup-files
@@ -46,8 +57,28 @@ struct FileState {
 // NOT_FOUND when the file cannot be opened, whatever the reason; ERROR
 // (after a message) when there is no memory for the input buffer.
 int file_open_read(Editor& ed, const char* name);
+// Opens name for writing in place (created or cut to nothing).
 int file_open_write(Editor& ed, const char* name);
+// Creates a new file, never one that exists: OK, NOT_FOUND when the name
+// is taken, ERROR when it cannot be made. No message is shown.
+int file_open_new(Editor& ed, const char* name, int mode);
+// Creates a temporary file beside name and puts its name in temp: OK;
+// NOT_FOUND when the directory does not let the editor write there (no
+// message); ERROR after "Cannot open file for writing".
+int file_open_temporary(Editor& ed, const char* name, std::string& temp);
+// Gives the open output file the owner, group and permission bits of st;
+// false when they cannot all be given.
+bool file_take_owner_and_mode(Editor& ed, const struct stat& st);
+// Sets the permission bits of a new file as the umask gives them.
+void file_take_default_mode(Editor& ed);
+// Writes out what the stream holds and, with sync on, waits until the disk
+// has it: OK, or ERROR after "Write I/O error".
+int file_sync(Editor& ed);
+// OK, or ERROR when the output file could not be closed cleanly.
 int file_close(Editor& ed);
+// Renames temp over name and, with sync on, syncs the directory: OK, or
+// ERROR after a message naming the failure.
+int file_replace(Editor& ed, const char* temp, const char* name);
 // Reads up to `size` bytes of the next line into buf (the newline is not
 // stored); the length is stored for OK and END only.
 int file_read_line(Editor& ed, unsigned char* buf, int size, int* length);
@@ -57,6 +88,16 @@ int file_write_buffer(Editor& ed, Buffer* bp);
 // Renames name to name~ (an old name~ is removed first): 1 done, 0 failed,
 // 2 out of memory.
 int file_backup(Editor& ed, const char* name);
+// Makes name~ another name of the file `target` (an old name~ is removed
+// first), so that the file stays where it is; falls back to renaming where
+// the file system has no links. Results as file_backup.
+int file_backup_link(Editor& ed, const char* name);
+// Takes back a file_backup_link whose file then could not be replaced: the
+// file keeps one name again (or gets its name back).
+void file_backup_undo(Editor& ed, const char* name);
+// Copies the regular file target to name~, a regular file of its own with
+// target's permission bits. Results as file_backup.
+int file_backup_copy(Editor& ed, const char* name, const char* target);
 // The mode bits (mode & 07777), or -1 when the file's status cannot be read.
 int file_mode(const char* name);
 void file_set_mode(const char* name, int bits);

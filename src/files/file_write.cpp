@@ -1,5 +1,9 @@
 // Writing buffers to files: save-buffer with its backup, write-file and the
 // backup switch.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,19 +18,131 @@
 
 namespace qe {
 
-int write_buffer(Editor& ed, Buffer* bp, const char* name) {
-    if (file_open_write(ed, name) != fio::OK) return FALSE;
-    bool written = file_write_buffer(ed, bp) == fio::OK;
-    bool closed = file_close(ed) == fio::OK;
-    if (!written) return FALSE;
-    if (!closed) {
+namespace {
+
+// Where and how a file is written. The usual way writes a temporary file
+// beside it and renames that over it, so that the file on disk is at every
+// moment either the old text or the new. A file that would not be the same
+// file afterwards is written in place: a symbolic link (its target is
+// written), a file with more than one name, anything but a regular file,
+// and a file whose owner the editor cannot give to a new file.
+struct SaveTarget {
+    std::string path;         // the file written: name, or the target of a link
+    bool exists = false;
+    bool in_place = false;
+    bool regular = false;
+    struct stat st {};
+};
+
+SaveTarget save_target(const char* name) {
+    SaveTarget t;
+    t.path = name;
+    struct stat lst;
+    if (::lstat(name, &lst) != 0) return t;  // a new file
+    if (S_ISLNK(lst.st_mode)) {
+        t.in_place = true;
+        if (char* real = ::realpath(name, nullptr)) {
+            t.path = real;
+            std::free(real);
+        }
+        if (::stat(t.path.c_str(), &t.st) != 0) return t;  // a dangling link: its target is made
+    } else {
+        t.st = lst;
+    }
+    t.exists = true;
+    t.regular = S_ISREG(t.st.st_mode);
+    if (!t.regular || t.st.st_nlink > 1) t.in_place = true;
+    return t;
+}
+
+// The backup of a save, made between the writing of the text and its
+// taking the file's place. A backup is made once: once made, the buffer
+// no longer asks for one, even when the save then fails, so that a later
+// save cannot put a half-written file in the backup's place.
+int make_backup(Editor& ed, Buffer* bp, const SaveTarget& t) {
+    if (!bp || !ed.files.backups || !(bp->flags & bflag::BACKUP)) return TRUE;
+    int s;
+    if (!t.in_place)
+        s = file_backup_link(ed, bp->file_name);
+    else if (t.regular)
+        s = file_backup_copy(ed, bp->file_name, t.path.c_str());
+    else
+        s = t.exists ? 1 : 0;  // a device or the like: nothing to keep
+    if (s == 2) return FALSE;
+    if (s == 1) {
+        bp->flags &= static_cast<uint8_t>(~bflag::BACKUP);
+        return TRUE;
+    }
+    return echo_yes_or_no(ed, "Backup error, save anyway");
+}
+
+// Writes the lines into the open output file, waits for the disk and
+// closes it.
+bool write_and_close(Editor& ed, Buffer* bp) {
+    bool ok = file_write_buffer(ed, bp) == fio::OK && file_sync(ed) == fio::OK;
+    if (file_close(ed) != fio::OK && ok) {
         // The last bytes did not reach the file.
         echo_print(ed, "Write I/O error");
-        return FALSE;
+        ok = false;
     }
-    echo_print(ed, "Wrote %s", name);
-    return TRUE;
+    return ok;
 }
+
+int write_in_place(Editor& ed, Buffer* bp, Buffer* backup_of, const SaveTarget& t) {
+    int s = make_backup(ed, backup_of, t);
+    if (s != TRUE) return s;
+    if (file_open_write(ed, t.path.c_str()) != fio::OK) return FALSE;
+    return write_and_close(ed, bp) ? TRUE : FALSE;
+}
+
+// The temporary file's route; back to writing in place where the directory
+// or the owner does not allow it.
+int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarget& t) {
+    std::string temp;
+    int opened = file_open_temporary(ed, t.path.c_str(), temp);
+    if (opened == fio::NOT_FOUND) {
+        t.in_place = true;
+        return write_in_place(ed, bp, backup_of, t);
+    }
+    if (opened != fio::OK) return FALSE;
+    if (t.exists && !file_take_owner_and_mode(ed, t.st)) {
+        file_close(ed);
+        ::unlink(temp.c_str());
+        t.in_place = true;
+        return write_in_place(ed, bp, backup_of, t);
+    }
+    if (!t.exists) file_take_default_mode(ed);
+    bool backup_due = backup_of && (backup_of->flags & bflag::BACKUP);
+    int s = write_and_close(ed, bp) ? make_backup(ed, backup_of, t) : FALSE;
+    if (s != TRUE) {
+        ::unlink(temp.c_str());
+        return s;
+    }
+    if (file_replace(ed, temp.c_str(), t.path.c_str()) == fio::OK) return TRUE;
+    if (::access(temp.c_str(), F_OK) != 0) return FALSE;  // in place, but its directory not synced
+    ::unlink(temp.c_str());
+    if (backup_due && !(backup_of->flags & bflag::BACKUP)) {
+        // The old file is still there, now also under the backup's name: a
+        // file with two names would next be written in place, into the
+        // backup too. It gets its one name back and the backup is due again.
+        file_backup_undo(ed, backup_of->file_name);
+        backup_of->flags |= bflag::BACKUP;
+    }
+    return FALSE;
+}
+
+// Writes bp to name, with the backup of backup_of's file when that is due.
+// "Wrote" is shown only when the text has reached the disk.
+int save_to(Editor& ed, Buffer* bp, const char* name, Buffer* backup_of) {
+    SaveTarget t = save_target(name);
+    int s = t.in_place ? write_in_place(ed, bp, backup_of, t) : write_through_temporary(ed, bp, backup_of, t);
+    if (s == TRUE) echo_print(ed, "Wrote %s", name);
+    return s;
+}
+
+}  // namespace
+
+int write_buffer(Editor& ed, Buffer* bp, const char* name) { return save_to(ed, bp, name, nullptr); }
 
 int buffer_save(Editor& ed, Buffer* bp) {
     if (!bp->changed()) {
@@ -37,19 +153,8 @@ int buffer_save(Editor& ed, Buffer* bp) {
         echo_print(ed, "No file name");
         return FALSE;
     }
-    int mode = -1;
-    if (ed.files.backups && (bp->flags & bflag::BACKUP)) {
-        mode = file_mode(bp->file_name);
-        int s = file_backup(ed, bp->file_name);
-        if (s == 2) return FALSE;
-        if (s == 0) {
-            int answer = echo_yes_or_no(ed, "Backup error, save anyway");
-            if (answer != TRUE) return answer;
-        }
-    }
-    int s = write_buffer(ed, bp, bp->file_name);
+    int s = save_to(ed, bp, bp->file_name, bp);
     if (s != TRUE) return s;
-    if (mode >= 0) file_set_mode(bp->file_name, mode);
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
     mark_mode_lines(ed, bp);
     return TRUE;
