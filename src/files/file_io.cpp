@@ -176,6 +176,12 @@ int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
     return fio::ERROR;
 }
 
+void file_abandon_temporary(Editor& ed) {
+    file_close(ed);
+    if (!ed.files.temporary.empty()) ::unlink(ed.files.temporary.c_str());
+    ed.files.temporary.clear();
+}
+
 bool file_take_owner_and_mode(Editor& ed, const struct stat& st) {
     int fd = ed.files.output;
     if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) return false;

@@ -44,6 +44,7 @@ struct FileState {
     // call fail with that errno. Tests use it to make any step fail.
     std::function<int(FileCall)> fault;
     bool sync = true;                   // saves reach the disk before "Wrote"
+    std::string temporary;              // the temporary file of a save under way
     std::string directory;              // the current directory, absolute
     char adjusted[FILE_NAME_SIZE] = {}; // the last result of adjust_name
     bool backups = true;                // make-backup-files
@@ -66,6 +67,9 @@ int file_open_new(Editor& ed, const char* name, int mode);
 // NOT_FOUND when the directory does not let the editor write there (no
 // message); ERROR after "Cannot open file for writing".
 int file_open_temporary(Editor& ed, const char* name, std::string& temp);
+// Closes the output file and removes the temporary file of a save that
+// cannot go on.
+void file_abandon_temporary(Editor& ed);
 // Gives the open output file the owner, group and permission bits of st;
 // false when they cannot all be given.
 bool file_take_owner_and_mode(Editor& ed, const struct stat& st);

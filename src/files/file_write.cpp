@@ -18,6 +18,16 @@
 
 namespace qe {
 
+bool write_open_file(Editor& ed, Buffer* bp) {
+    bool ok = file_write_buffer(ed, bp) == fio::OK && file_sync(ed) == fio::OK;
+    if (file_close(ed) != fio::OK && ok) {
+        // The last bytes did not reach the file.
+        echo_print(ed, "Write I/O error");
+        ok = false;
+    }
+    return ok;
+}
+
 namespace {
 
 // Where and how a file is written. The usual way writes a temporary file
@@ -76,23 +86,11 @@ int make_backup(Editor& ed, Buffer* bp, const SaveTarget& t) {
     return echo_yes_or_no(ed, "Backup error, save anyway");
 }
 
-// Writes the lines into the open output file, waits for the disk and
-// closes it.
-bool write_and_close(Editor& ed, Buffer* bp) {
-    bool ok = file_write_buffer(ed, bp) == fio::OK && file_sync(ed) == fio::OK;
-    if (file_close(ed) != fio::OK && ok) {
-        // The last bytes did not reach the file.
-        echo_print(ed, "Write I/O error");
-        ok = false;
-    }
-    return ok;
-}
-
 int write_in_place(Editor& ed, Buffer* bp, Buffer* backup_of, const SaveTarget& t) {
     int s = make_backup(ed, backup_of, t);
     if (s != TRUE) return s;
     if (file_open_write(ed, t.path.c_str()) != fio::OK) return FALSE;
-    return write_and_close(ed, bp) ? TRUE : FALSE;
+    return write_open_file(ed, bp) ? TRUE : FALSE;
 }
 
 // The temporary file's route; back to writing in place where the directory
@@ -105,6 +103,12 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
         return write_in_place(ed, bp, backup_of, t);
     }
     if (opened != fio::OK) return FALSE;
+    // Known while it exists, so that an emergency exit can remove it.
+    struct Known {
+        FileState& fs;
+        ~Known() { fs.temporary.clear(); }
+    } known{ed.files};
+    ed.files.temporary = temp;
     if (t.exists && !file_take_owner_and_mode(ed, t.st)) {
         file_close(ed);
         ::unlink(temp.c_str());
@@ -113,7 +117,7 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
     }
     if (!t.exists) file_take_default_mode(ed);
     bool backup_due = backup_of && (backup_of->flags & bflag::BACKUP);
-    int s = write_and_close(ed, bp) ? make_backup(ed, backup_of, t) : FALSE;
+    int s = write_open_file(ed, bp) ? make_backup(ed, backup_of, t) : FALSE;
     if (s != TRUE) {
         ::unlink(temp.c_str());
         return s;

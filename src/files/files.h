@@ -2,6 +2,9 @@
 // and directory commands.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "text/buffer.h"
 
 namespace qe {
@@ -26,6 +29,17 @@ int insert_file_text(Editor& ed, const char* name, const char* visit);
 // Writes bp to its own file, with a backup on the first save.
 int buffer_save(Editor& ed, Buffer* bp);
 int write_buffer(Editor& ed, Buffer* bp, const char* name);
+
+// What the emergency save did with one changed buffer: the file it visits
+// and the file its text went to (empty when it could not be written).
+struct EmergencySave {
+    std::string file;
+    std::string saved;
+};
+// Writes every changed buffer that visits a file, in its own kanji code, to
+// a new file NAME.save (NAME.save.1, .2, ... when that exists) beside the
+// file, or in the home directory when none can be made there.
+std::vector<EmergencySave> emergency_save(Editor& ed);
 
 // Reads the files named on the command line, each into its own buffer.
 void visit_startup_files(Editor& ed, int count, char* const* names);

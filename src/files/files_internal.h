@@ -15,6 +15,10 @@ struct Buffer;
 // after it while another buffer than self has that name.
 std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self);
 
+// Writes bp's lines into the open output file, waits for the disk and
+// closes it; false after a message when any step failed.
+bool write_open_file(Editor& ed, Buffer* bp);
+
 // File-name replies: completion, a fresh prompt, a carriage return after.
 inline constexpr int FILE_REPLY = reply::FILES | reply::FRESH | reply::RETURN;
 

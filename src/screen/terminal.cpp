@@ -10,17 +10,26 @@
 #include <cstring>
 
 #include "core/editor.h"
+#include "core/emergency.h"
 #include "text/windows.h"
 
 namespace qe {
 
 namespace {
 
-// Set by the window-size signal; the key reader acts on it. A signal handler
-// can only reach process-wide state, so this one flag lives outside Editor.
+// Set by the signal handlers; the key reader acts on them. A signal handler
+// can only reach process-wide state, so these flags live outside Editor.
 volatile std::sig_atomic_t resize_pending = 0;
+volatile std::sig_atomic_t ending_signal = 0;  // SIGHUP or SIGTERM not yet acted on
+volatile std::sig_atomic_t ending_now = 0;     // the emergency save has begun
 
 void on_window_change(int) { resize_pending = 1; }
+
+// A second hangup or termination during the emergency save ends at once.
+void on_ending_signal(int sig) {
+    if (ending_now) _exit(1);
+    ending_signal = sig;
+}
 
 void put_sink(void* context, int c) { term_put(*static_cast<Editor*>(context), c); }
 void count_sink(void* context, int) { ++*static_cast<int*>(context); }
@@ -40,7 +49,7 @@ bool present(const char* cap) { return cap && *cap; }
 int full_rows(const TermState& t) { return t.li > t.rows ? t.li : t.rows; }
 
 // Writes the queued bytes once, ignoring errors: used when the terminal may
-// already be gone, where ttflush would panic.
+// already be gone.
 void write_queued(TermState& t) {
     if (t.out_count > 0 && write(t.out_fd, t.out, static_cast<std::size_t>(t.out_count)) < 0) {
         // Nothing more can be done for a terminal that is gone.
@@ -48,12 +57,13 @@ void write_queued(TermState& t) {
     t.out_count = 0;
 }
 
-// Leaves at once after the keyboard went away (end of file or a read error):
-// the screen is left as a normal exit leaves it and the terminal mode is
-// restored, as far as the terminal is still there. Nothing is saved.
-[[noreturn]] void input_lost(Editor& ed) {
+}  // namespace
+
+void term_restore(Editor& ed) {
     TermState& t = ed.term;
-    write_queued(t);
+    if (!t.discard) write_queued(t);
+    t.discard = false;
+    t.out_count = 0;
     term_set_colour(ed, COLOUR_TEXT);
     term_reset_region(ed);
     term_move(ed, t.rows - 1, 0);
@@ -61,10 +71,13 @@ void write_queued(TermState& t) {
     term_finish(ed);
     write_queued(t);
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
-    std::exit(1);
+    t.raw = false;
 }
 
-}  // namespace
+void term_lose(Editor& ed) {
+    ending_now = 1;
+    ed.term.discard = true;
+}
 
 void panic(const char* message) {
     std::fprintf(stderr, "panic: %s\n", message);
@@ -78,12 +91,21 @@ bool term_take_resize() {
     return true;
 }
 
-void term_install_resize_handler() {
+void term_install_signal_handlers() {
     struct sigaction sa {};
-    sa.sa_handler = on_window_change;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no restart: a blocked key read returns so the resize is seen
+    sa.sa_flags = 0;  // no restart: a blocked key read returns so the signal is seen
+    sa.sa_handler = on_window_change;
     sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = on_ending_signal;
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int term_take_ending_signal() {
+    int sig = ending_signal;
+    ending_signal = 0;
+    return sig;
 }
 
 int term_cost(const char* s) {
@@ -104,7 +126,7 @@ void term_open(Editor& ed) {
         std::exit(1);
     }
     term_resume(ed);
-    term_install_resize_handler();
+    term_install_signal_handlers();
 }
 
 int term_resume(Editor& ed) {
@@ -231,6 +253,10 @@ void term_puts(Editor& ed, const char* s) {
 void ttflush(Editor& ed) {
     TermState& t = ed.term;
     if (t.out_count == 0) return;
+    if (t.discard) {
+        t.out_count = 0;
+        return;
+    }
     if (t.scripted) {
         t.captured.append(reinterpret_cast<const char*>(t.out), static_cast<std::size_t>(t.out_count));
         t.out_count = 0;
@@ -241,7 +267,8 @@ void ttflush(Editor& ed) {
     while (done < t.out_count) {
         ssize_t n = write(t.out_fd, t.out + done, static_cast<std::size_t>(t.out_count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) panic("ttflush write failed");
+        // The terminal is gone (a hangup): the changed buffers are saved.
+        if (n <= 0) emergency_exit(ed, "Cannot write to the terminal");
         done += static_cast<int>(n);
     }
     t.out_count = 0;
@@ -262,19 +289,19 @@ int term_get(Editor& ed) {
         return k;
     }
     for (;;) {
+        if (int sig = term_take_ending_signal()) emergency_exit(ed, sig == SIGHUP ? "Hangup" : "Terminated");
+        if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
+        // A signal that comes while the read waits interrupts it.
         unsigned char c;
         ssize_t n = read(t.in_fd, &c, 1);
         if (n == 1) return c;
-        if (n < 0 && errno == EINTR) {
-            if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd p{t.in_fd, POLLIN, 0};
             poll(&p, 1, -1);
             continue;
         }
-        input_lost(ed);
+        emergency_exit(ed, n == 0 ? "End of input" : "Cannot read the terminal");
     }
 }
 

@@ -45,6 +45,7 @@ struct TermState {
     int scripted_cols = 80;
     termios saved_mode{};
     bool raw = false;
+    bool discard = false;               // output is dropped: the terminal is gone
 
     int rows = 24;
     int cols = 80;
@@ -116,6 +117,17 @@ int term_cost(const char* s);
 
 // A window-size change seen by the signal handler and not yet acted on.
 bool term_take_resize();
-void term_install_resize_handler();
+// SIGHUP or SIGTERM seen and not yet acted on, else 0.
+int term_take_ending_signal();
+// Window-size changes redraw; a hangup or termination makes the key reader
+// save the changed buffers and leave (a second one during that save ends
+// the process at once).
+void term_install_signal_handlers();
+// From now on output is dropped and a further hangup or termination signal
+// ends the process at once.
+void term_lose(Editor& ed);
+// Leaves the screen as a normal exit does and gives the terminal its mode
+// back, as far as the terminal is still there; errors are ignored.
+void term_restore(Editor& ed);
 
 }  // namespace qe

@@ -1,0 +1,16 @@
+// Leaving without losing work, when the editor cannot carry on: a hangup,
+// a termination signal, the end of the keyboard's input, a terminal that
+// can no longer be written, or a fault past repair.
+#pragma once
+
+namespace qe {
+
+struct Editor;
+
+// Saves every changed buffer that visits a file beside it as NAME.save
+// (never over the file itself), restores the terminal as far as it still
+// exists, prints why and the names written on standard error and exits
+// with status 1.
+[[noreturn]] void emergency_exit(Editor& ed, const char* why);
+
+}  // namespace qe

@@ -1,0 +1,52 @@
+// The emergency save: the text of changed buffers put where the user finds
+// it, when the editor has to leave without asking.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "files/file_io.h"
+#include "files/file_names.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+
+namespace qe {
+
+namespace {
+
+constexpr int SAVE_NAMES = 100;  // NAME.save, NAME.save.1, ... NAME.save.99
+
+// Writes bp to the first free name of base.save, base.save.1, ...; the name
+// written, or empty when no new file could be made and written there.
+std::string save_beside(Editor& ed, Buffer* bp, const std::string& base) {
+    for (int n = 0; n < SAVE_NAMES; ++n) {
+        std::string name = base + ".save" + (n ? "." + std::to_string(n) : "");
+        int s = file_open_new(ed, name.c_str(), 0600);
+        if (s == fio::NOT_FOUND) continue;  // taken: never written over
+        if (s != fio::OK) return {};
+        if (write_open_file(ed, bp)) return name;
+        ::unlink(name.c_str());
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<EmergencySave> emergency_save(Editor& ed) {
+    file_abandon_temporary(ed);
+    std::vector<EmergencySave> done;
+    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+        if (!bp->changed() || bp->file_name[0] == '\0') continue;
+        std::string saved = save_beside(ed, bp, bp->file_name);
+        const char* home = std::getenv("HOME");
+        if (saved.empty() && home && *home)
+            saved = save_beside(ed, bp, std::string(home) + "/" + path_last_component(bp->file_name));
+        done.push_back({bp->file_name, saved});
+    }
+    return done;
+}
+
+}  // namespace qe

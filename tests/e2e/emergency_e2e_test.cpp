@@ -1,0 +1,87 @@
+// End to end: a hangup or a termination signal while buffers are changed
+// leaves their text in NAME.save files, in each file's own code.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/tmux.h"
+
+namespace qe::test {
+namespace {
+
+bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
+    return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
+}
+
+// The pid of the one child of pid, once it has one (0 after the timeout).
+int child_of(int pid) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        int child = 0;
+        if (in >> child) return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+void switch_to(TmuxSession& s, const std::string& buffer) {
+    s.send_key("C-x");
+    s.send_key("b");
+    ASSERT_TRUE(s.wait_for_text("Switch to buffer")) << s.screen_text();
+    s.send_keys(buffer);
+    s.send_key("Enter");
+    ASSERT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) { return row_has(rows, 22, "Qe: " + buffer); }))
+        << s.screen_text();
+}
+
+class Emergency : public testing::TestWithParam<int> {};
+
+TEST_P(Emergency, ChangedBuffersAreSavedBesideTheirFiles) {
+    QE_SKIP_WITHOUT_TMUX();
+    TempDir d;
+    std::string euc = d.write("euc.txt", "\xa4\xa2\xa4\xa4\n");
+    std::string sjis = d.write("sjis.txt", "\x82\xa0\x82\xa2\n");
+    std::string plain = d.write("plain.txt", "plain\n");
+    d.write("sjis.txt.save", "an older save");
+    // The editor's standard error goes to a file of the test's.
+    TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY, "euc.txt", "sjis.txt", "plain.txt"}, 24, 80,
+                  {{"TERMCAP", std::nullopt}}, d.path());
+    ASSERT_TRUE(s.wait_for_text("Qe: plain.txt")) << s.screen_text();
+    switch_to(s, "euc.txt");
+    s.send_keys("x");
+    switch_to(s, "sjis.txt");
+    s.send_keys("y");
+    ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) { return row_has(rows, 22, "--**-Qe: sjis.txt"); }))
+        << s.screen_text();
+
+    int pane = std::stoi(s.tmux({"display-message", "-p", "#{pane_pid}"}));
+    int editor = child_of(pane);
+    ASSERT_GT(editor, 0);
+    ASSERT_EQ(::kill(editor, GetParam()), 0);
+    EXPECT_EQ(s.wait_exit(), 1) << s.screen_text();
+
+    EXPECT_EQ(TempDir::read(euc + ".save"), "x\xa4\xa2\xa4\xa4\n");
+    EXPECT_EQ(TempDir::read(sjis + ".save"), "an older save");  // never written over
+    EXPECT_EQ(TempDir::read(sjis + ".save.1"), "y\x82\xa0\x82\xa2\n");
+    EXPECT_FALSE(TempDir::exists(plain + ".save"));
+    // The files themselves are as they were.
+    EXPECT_EQ(TempDir::read(euc), "\xa4\xa2\xa4\xa4\n");
+    EXPECT_EQ(TempDir::read(sjis), "\x82\xa0\x82\xa2\n");
+    std::string err = TempDir::read(d.file("err"));
+    EXPECT_NE(err.find(euc + ".save"), std::string::npos) << err;
+    EXPECT_NE(err.find(sjis + ".save.1"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Emergency, testing::Values(SIGHUP, SIGTERM),
+                         [](const testing::TestParamInfo<int>& p) { return p.param == SIGHUP ? "Hangup" : "Terminate"; });
+
+}  // namespace
+}  // namespace qe::test

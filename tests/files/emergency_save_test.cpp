@@ -1,0 +1,65 @@
+// The emergency save: changed buffers that visit files go to new files
+// beside them, or to the home directory when none can be made there.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "core/editor.h"
+#include "files/file_io.h"
+#include "files/file_fixture.h"
+#include "files/files.h"
+
+namespace qe::test {
+namespace {
+
+using EmergencySaveTest = FileTest;
+
+TEST_F(EmergencySaveTest, OnlyChangedFileBuffersAndNeverOverAFile) {
+    std::string a = d.write("a", "a\n");
+    std::string b = d.write("b", "b\n");
+    d.write("a.save", "taken");
+    find(a);
+    f.type("1");
+    find(b);  // unchanged
+    f.type(std::string("\x18" "b*scratch*\r") + "scratch text");
+    std::vector<EmergencySave> saved = emergency_save(ed);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].file, a);
+    EXPECT_EQ(saved[0].saved, a + ".save.1");
+    EXPECT_EQ(TempDir::read(a + ".save.1"), "1a\n");
+    EXPECT_EQ(TempDir::read(a + ".save"), "taken");
+    EXPECT_EQ(TempDir::read(a), "a\n");
+    EXPECT_FALSE(TempDir::exists(b + ".save"));
+    EXPECT_EQ(TempDir::mode(a + ".save.1"), 0600);  // the text may be private
+}
+
+TEST_F(EmergencySaveTest, TheHomeDirectoryWhenTheFilesOwnRefuses) {
+    TempDir home;
+    const char* old = std::getenv("HOME");
+    std::string saved_home = old ? old : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    std::string a = d.write("a", "a\n");
+    find(a);
+    f.type("2");
+    int opens = 0;
+    ed.files.fault = [&opens](FileCall c) { return c == FileCall::Open && opens++ == 0 ? EACCES : 0; };
+    std::vector<EmergencySave> saved = emergency_save(ed);
+    ed.files.fault = nullptr;
+    if (old) ::setenv("HOME", saved_home.c_str(), 1); else ::unsetenv("HOME");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].saved, home.file("a.save"));
+    EXPECT_EQ(TempDir::read(home.file("a.save")), "2a\n");
+    EXPECT_FALSE(TempDir::exists(a + ".save"));
+
+    // Nowhere to write: reported as not saved.
+    ed.files.fault = [](FileCall c) { return c == FileCall::Open ? EIO : 0; };
+    saved = emergency_save(ed);
+    ed.files.fault = nullptr;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].saved, "");
+}
+
+}  // namespace
+}  // namespace qe::test
