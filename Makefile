@@ -3,8 +3,15 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60   # seconds for each fuzz target
+FUZZ_RUNS ?=      # a fixed number of runs for each instead, from a fixed seed (CI)
+FUZZ_TARGETS = termcap file_read keys
+FUZZ_LIMIT = $(if $(strip $(FUZZ_RUNS)),-runs=$(strip $(FUZZ_RUNS)) -seed=1,-max_total_time=$(strip $(FUZZ_TIME)))
+SOAK_KEYS ?= 1000000
+SOAK_SEED ?= 1
 
-.PHONY: all run check check-asan install clean
+.PHONY: all run check check-asan fuzz soak install clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,8 +28,25 @@ check-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Each target starts from its seeds in fuzz/corpus and keeps what it finds
+# in $(FUZZ_BUILD)/corpus; a crash is saved in $(FUZZ_BUILD) and stops the run.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
+	    ./$(FUZZ_BUILD)/$${t}_fuzz $(FUZZ_LIMIT) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
+	        $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+# A million random keys under the sanitizers; not part of check.
+soak:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target qe_soak
+	./$(ASAN_BUILD)/qe_soak $(SOAK_KEYS) $(SOAK_SEED)
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

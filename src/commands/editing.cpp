@@ -59,6 +59,14 @@ int transpose_chars(Editor& ed, int, int) {
     int end = p + char_size(lp, p);
     int start = p >= 2 && chars::is_kanji(lp->text[p - 1]) ? p - 2 : p - 1;
     std::rotate(lp->text + start, lp->text + p, lp->text + end);
+    // A dot or mark that stood between the two characters stands between
+    // them again, so a 1-byte and a 2-byte character swapped do not leave it
+    // inside the 2-byte one.
+    int between = start + end - p;
+    for (Window* w = ed.core.windows; w; w = w->next) {
+        if (w->dot_line == lp && w->dot_offset == p && w != wp) w->dot_offset = static_cast<int16_t>(between);
+        if (w->mark_line == lp && w->mark_offset == p) w->mark_offset = static_cast<int16_t>(between);
+    }
     mark_changed(ed, wflag::EDIT);
     return TRUE;
 }

@@ -26,6 +26,18 @@ TEST(TransposeChars, SwapsWholeCharacters) {
     run_cases(std::begin(cases), std::end(cases));
 }
 
+TEST(TransposeChars, AMarkBetweenTheTwoStaysBetweenThem) {
+    // "a" and a 2-byte character swap places: a mark that stood between
+    // them would otherwise fall inside the 2-byte one.
+    EditorFixture f;
+    f.set_text(std::string("xa") + KANJI_A);
+    set_mark(f.ed(), 0, 2);  // after "xa"
+    set_dot(f.ed(), 0, 4);   // at the end
+    f.type("\x14");
+    EXPECT_EQ(f.text(), std::string("x") + KANJI_A + "a");
+    EXPECT_EQ(mark_of(f.ed()), (std::pair<int, int>{0, 3}));
+}
+
 TEST(LineBreaks, NewlineOpenLineAndIndentingNewline) {
     const EditCase cases[] = {
         {"ab", 0, 1, "\r", "a\nb", {1, 0}},

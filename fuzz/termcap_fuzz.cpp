@@ -1,0 +1,66 @@
+// Arbitrary terminal databases: the entry named "fz" is looked up (with
+// continuation lines and tc references), the terminal is set up from it and
+// every output primitive is driven, into a scripted terminal.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/editor.h"
+#include "screen/termcap.h"
+#include "screen/terminal.h"
+
+namespace {
+
+// The database file, one per process.
+const std::string& database() {
+    static const std::string path = [] {
+        std::string p = "/tmp/qe-termcap-fuzz-" + std::to_string(::getpid());
+        ::setenv("TERMCAP", p.c_str(), 1);
+        ::setenv("TERM", "fz", 1);
+        return p;
+    }();
+    return path;
+}
+
+void drive(qe::Editor& ed) {
+    qe::TermState& t = ed.term;
+    qe::term_move(ed, 3, 7);
+    qe::term_move(ed, t.rows - 1, t.cols - 1);
+    qe::term_erase_line(ed);
+    qe::term_erase_page(ed);
+    qe::term_set_colour(ed, qe::COLOUR_MODE);
+    qe::term_set_colour(ed, qe::COLOUR_TEXT);
+    // Rows are inserted and deleted only on terminals that can.
+    if (t.insdel || (t.cs && t.sr)) qe::ttinsl(ed, 0, t.rows - 2, 2 < t.rows - 1 ? 2 : 1);
+    if (t.insdel || t.cs) qe::ttdell(ed, 0, t.rows - 2, 1);
+    qe::term_reset_region(ed);
+    qe::term_finish(ed);
+    qe::ttflush(ed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& path = database();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    auto ed = std::make_unique<qe::Editor>();
+    ed->term.scripted = true;
+    char entry[qe::TERMCAP_ENTRY_SIZE];
+    if (qe::termcap_entry(ed->term.termcap, entry, "fz") != 1) return 0;
+    // A description without cursor motion is refused by design (a panic).
+    char area[4 * qe::TERMCAP_ENTRY_SIZE];
+    char* at = area;
+    if (!qe::termcap_string(ed->term.termcap, "cm", &at) || !qe::termcap_string(ed->term.termcap, "up", &at)) return 0;
+    qe::term_setup(*ed);
+    drive(*ed);
+    return 0;
+}
