@@ -32,6 +32,18 @@ std::string slurp(const std::string& path) {
     return s;
 }
 
+// JIS text with the final bytes of its escapes made one: the reader lets a
+// file that mixes finals (ESC $ @ and ESC $ B, ESC ( J and ESC ( B) be
+// written back with the ones set for the file.
+std::string same_finals(std::string s) {
+    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+        if (s[i] != '\x1b') continue;
+        if (s[i + 1] == '$' && (s[i + 2] == 'B' || s[i + 2] == '@')) s[i + 2] = '@';
+        if (s[i + 1] == '(' && (s[i + 2] == 'B' || s[i + 2] == 'J')) s[i + 2] = 'J';
+    }
+    return s;
+}
+
 int newlines(const qe::Buffer* bp) {
     int n = -1;
     for (const qe::Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) ++n;
@@ -55,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ed = std::make_unique<qe::Editor>();
         qe::check::editor_open(*ed, 24, 80);
         ed->kanji.expected_code = code;
+        ed->files.sync = false;  // what reaches the disk is not in question here
         qe::Buffer* bp = qe::buffer_for_file(*ed, in.c_str());
         if (!bp) std::abort();
         ed->core.current_buffer = bp;
@@ -66,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (read != qe::TRUE || bp->read_only()) continue;  // flagged: a save is refused
         if (qe::write_buffer(*ed, bp, out.c_str()) != qe::TRUE) std::abort();
-        if (slurp(out) != bytes) {
+        std::string back = slurp(out);
+        bool same = bp->kanji_code == qe::KANJI_JIS ? same_finals(back) == same_finals(bytes) : back == bytes;
+        if (!same) {
             std::fprintf(stderr, "code %d (read as %c): written back differently\n", code, qe::kanji_letter(bp->kanji_code));
             std::abort();
         }

@@ -61,7 +61,7 @@ std::string position(const char* what, const Buffer* bp, const LineSet& lines, c
         char at[32];
         std::snprintf(at, sizeof at, " at %d of %d:", offset, lp->used);
         std::string e = where + " splits a 2-byte character" + at;
-        for (int i = 0; i < lp->used && i < 48; ++i) {
+        for (int i = 0; i < lp->used && i < 64; ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, " %02x", lp->text[i]);
             e += hex;
@@ -71,18 +71,22 @@ std::string position(const char* what, const Buffer* bp, const LineSet& lines, c
     return {};
 }
 
-std::string check_window(const Editor& ed, const Window* wp, const LineSet& lines) {
+std::string check_window(const Editor& ed, const Window* wp, const LineSet& lines, Boundaries boundaries) {
     const Buffer* bp = wp->buffer;
     // Positions at the dot, which moved with it past the first byte.
     auto typing = [&ed](const Line* lp, int offset) {
         return ed.keyboard.lead_byte_pending && lp == ed.cw()->dot_line && offset == ed.cw()->dot_offset;
     };
-    if (std::string e = position("dot", bp, lines, wp->dot_line, wp->dot_offset, typing(wp->dot_line, wp->dot_offset));
+    bool any = boundaries == Boundaries::Every;
+    if (boundaries == Boundaries::None) return position("dot", bp, lines, wp->dot_line, wp->dot_offset, true) +
+                                               (wp->mark_line ? position("mark", bp, lines, wp->mark_line, wp->mark_offset, true) : "");
+    if (std::string e = position("dot", bp, lines, wp->dot_line, wp->dot_offset,
+                                 typing(wp->dot_line, wp->dot_offset) || (!any && wp != ed.cw()));
         !e.empty())
         return e;
     if (wp->mark_line)
         if (std::string e = position("mark", bp, lines, wp->mark_line, wp->mark_offset,
-                                     typing(wp->mark_line, wp->mark_offset));
+                                     typing(wp->mark_line, wp->mark_offset) || !any);
             !e.empty())
             return e;
     if (!lines.count(wp->top_line)) return "top line of a window on " + bp->name + " is not in its buffer";
@@ -91,7 +95,13 @@ std::string check_window(const Editor& ed, const Window* wp, const LineSet& line
 
 }  // namespace
 
-std::string invariants(const Editor& ed) {
+bool well_formed(const Buffer* bp) {
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd)
+        if (!well_formed(lp)) return false;
+    return true;
+}
+
+std::string invariants(const Editor& ed, Boundaries boundaries) {
     std::unordered_set<const Buffer*> buffers;
     std::unordered_map<const Buffer*, LineSet> rings;
     for (const Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
@@ -110,7 +120,7 @@ std::string invariants(const Editor& ed) {
         current_seen |= wp == ed.cw();
         if (!buffers.count(wp->buffer)) return "a window shows a buffer that is not in the list";
         ++shown[wp->buffer];
-        if (std::string e = check_window(ed, wp, rings.at(wp->buffer)); !e.empty()) return e;
+        if (std::string e = check_window(ed, wp, rings.at(wp->buffer), boundaries); !e.empty()) return e;
     }
     if (row != ed.term.rows - 1) return "the windows do not reach the echo line";
     if (!current_seen) return "the current window is not in the list";
@@ -120,8 +130,8 @@ std::string invariants(const Editor& ed) {
     return {};
 }
 
-void require_invariants(const Editor& ed, const char* after) {
-    std::string e = invariants(ed);
+void require_invariants(const Editor& ed, const char* after, Boundaries boundaries) {
+    std::string e = invariants(ed, boundaries);
     if (e.empty()) return;
     std::fprintf(stderr, "invariant broken after %s: %s\n", after, e.c_str());
     std::abort();

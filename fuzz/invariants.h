@@ -7,16 +7,30 @@
 #include <string>
 
 namespace qe {
+struct Buffer;
 struct Editor;
 }
 
 namespace qe::check {
 
+// Which positions must lie on character boundaries. A first byte typed
+// alone (a half character is allowed) pairs with the next first byte typed
+// or brought next to it, and a mark set between the two then stands inside
+// the character they make: arbitrary keys do that, so for them only the
+// current window's dot, which every command moves itself, is held to it.
+// A command on text that already holds a first byte without its second
+// (typed with C-q, or read unconverted) may pair bytes anew around any
+// position: after one, no position is held to it.
+enum class Boundaries { Every, Dot, None };
+
+// Does every first byte of the buffer's text have its second?
+bool well_formed(const Buffer* bp);
+
 // An empty string when all holds, else what was found broken.
-std::string invariants(const Editor& ed);
+std::string invariants(const Editor& ed, Boundaries boundaries = Boundaries::Every);
 
 // Aborts with the description when something is broken, so that a fuzzer
 // or the soak program stops at the first command that broke it.
-void require_invariants(const Editor& ed, const char* after);
+void require_invariants(const Editor& ed, const char* after, Boundaries boundaries = Boundaries::Every);
 
 }  // namespace qe::check

@@ -91,6 +91,7 @@ const char* drive_step(Editor& ed) {
         if (listed(name, ARGUMENTS)) return "";
     }
     if (listed(name, LEFT_OUT)) return "";
+    before_command(ed, fn);
     record(ed, fn, flags != 0, count);
     int r = fn(ed, flags, count);
     if (r != TRUE) {

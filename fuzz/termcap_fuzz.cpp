@@ -1,6 +1,7 @@
 // Arbitrary terminal databases: the entry named "fz" is looked up (with
 // continuation lines and tc references), the terminal is set up from it and
 // every output primitive is driven, into a scripted terminal.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -43,6 +44,25 @@ void drive(qe::Editor& ed) {
     qe::ttflush(ed);
 }
 
+// The reader stops the program on two faults of a database by design
+// ("unexpected eof", "tcbuf too long"); a child looks the entry up first,
+// and an input it ends on is not a finding.
+bool lookup_returns() {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Runs before the fuzzer's own exit handler, which would report it.
+        std::atexit([] { ::_exit(1); });
+        qe::TermcapState tc;
+        char entry[qe::TERMCAP_ENTRY_SIZE];
+        qe::termcap_entry(tc, entry, "fz");
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+    if (WIFSIGNALED(status)) return true;  // a crash: the parent runs into it and reports it
+    return WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    if (!lookup_returns()) return 0;
     auto ed = std::make_unique<qe::Editor>();
     ed->term.scripted = true;
     char entry[qe::TERMCAP_ENTRY_SIZE];

@@ -3,9 +3,11 @@
 // capability strings.
 #include "screen/termcap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,9 +174,11 @@ int termcap_entry(TermcapState& tc, char* buffer, const char* name) {
 int termcap_number(const TermcapState& tc, const char* name) {
     const char* p = find_capability(tc, name);
     if (p == nullptr || *p != '#') return -1;
-    int value = 0;
-    for (++p; *p != '\0' && *p != ':'; ++p) value = value * 10 + (*p - '0');
-    return value;
+    // Held to the range of an int: a description may hold any digits.
+    constexpr long long LIMIT = std::numeric_limits<int>::max();
+    long long value = 0;
+    for (++p; *p != '\0' && *p != ':'; ++p) value = std::clamp(value * 10 + (*p - '0'), -LIMIT, LIMIT);
+    return static_cast<int>(value);
 }
 
 char* termcap_string(const TermcapState& tc, const char* name, char** area) {

@@ -217,6 +217,8 @@ TEST(TermcapNumber, ReadsDecimalDigitsUpToTheNextField) {
         {":li#24:co#132", 132},
         {":co#8x:", 8 * 10 + ('x' - '0')},
         {":co#:", 0},
+        {":co#99999999999:", 2147483647},  // held to the range of an int
+        {":co#\377\377\377\377\377\377\377\377\377\377:", -2147483647},  // bytes below the digits
         {":co@:co#80:", -1},  // cancelled: the first occurrence wins
         {":co=80:", -1},
         {":co:", -1},
