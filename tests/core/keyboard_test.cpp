@@ -348,3 +348,21 @@ TEST(ModeSwitches, ToggleOrFollowTheArgument) {
 
 }  // namespace
 }  // namespace qe::test
+
+namespace qe::test {
+namespace {
+
+TEST(SelfInsert, AFirstByteAloneWaitsOnlyUntilAnotherCommand) {
+    // The display waits for the second byte of a character typed in two
+    // keys; after a first byte alone and then a motion, the screen follows.
+    EditorFixture f;
+    f.set_text("abc");
+    f.type("\x05\xb0");  // C-e, a first byte alone
+    f.type("\x01");      // C-a
+    EXPECT_EQ(f.screen().cursor_row(), 0);
+    EXPECT_EQ(f.screen().cursor_col(), 0);
+    EXPECT_FALSE(f.ed().keyboard.lead_byte_pending);
+}
+
+}  // namespace
+}  // namespace qe::test
