@@ -25,6 +25,11 @@ volatile std::sig_atomic_t ending_now = 0;     // the emergency save has begun
 
 void on_window_change(int) { resize_pending = 1; }
 
+// A write to a terminal that went away then fails (and the changed buffers
+// are saved) instead of the signal ending the process. A handler, not
+// SIG_IGN, so that the programs of a subshell get the default back.
+void on_broken_pipe(int) {}
+
 // A second hangup or termination during the emergency save ends at once.
 void on_ending_signal(int sig) {
     if (ending_now) _exit(1);
@@ -100,6 +105,8 @@ void term_install_signal_handlers() {
     sa.sa_handler = on_ending_signal;
     sigaction(SIGHUP, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sa.sa_handler = on_broken_pipe;
+    sigaction(SIGPIPE, &sa, nullptr);
 }
 
 int term_take_ending_signal() {
