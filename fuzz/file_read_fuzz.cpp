@@ -33,14 +33,11 @@ std::string slurp(const std::string& path) {
 }
 
 // JIS text with the final bytes of its escapes made one: the reader lets a
-// file that mixes finals (ESC $ @ and ESC $ B, ESC ( J and ESC ( B) be
-// written back with the ones set for the file.
+// file that mixes finals (ESC $ @ and ESC $ B, ESC ( J, ESC ( B and others)
+// be written back with the ones set for the file.
 std::string same_finals(std::string s) {
-    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
-        if (s[i] != '\x1b') continue;
-        if (s[i + 1] == '$' && (s[i + 2] == 'B' || s[i + 2] == '@')) s[i + 2] = '@';
-        if (s[i + 1] == '(' && (s[i + 2] == 'B' || s[i + 2] == 'J')) s[i + 2] = 'J';
-    }
+    for (std::size_t i = 0; i + 2 < s.size(); ++i)
+        if (s[i] == '\x1b' && (s[i + 1] == '$' || s[i + 1] == '(')) s[i + 2] = '?';
     return s;
 }
 
