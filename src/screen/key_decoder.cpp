@@ -75,6 +75,8 @@ bool control_sequence(KeyDecoder& d, Lookahead& ahead, KeyCode& key) {
     char intro = static_cast<char>(d.queue[1]);
     if (intro != '[' && intro != 'O') return false;
     std::size_t i = 2;
+    // The Linux console's F1..F5 are ESC [ [ and a letter.
+    if (intro == '[' && ahead.is(2, '[')) i = 3;
     for (;; ++i) {
         if (i - 2 >= CSI_MAX || !ahead.has(i)) return false;
         unsigned char c = d.queue[i];
