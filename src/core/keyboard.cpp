@@ -54,7 +54,10 @@ KeyCode read_key(Editor& ed) {
         k = kb.pending;
         kb.key_pending = false;
     } else {
-        k = kanji_input_getc(ed);
+        // A paste's end that a 2-byte character cut short at the paste's
+        // end left behind ends nothing more.
+        do k = kanji_input_getc(ed);
+        while (k == KEY_PASTE_END);
         if (k == KEY_PASTE) read_paste(ed);
         if (kb.backspace_swap) k = swap_backspace(k);
     }

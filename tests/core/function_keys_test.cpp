@@ -185,6 +185,16 @@ TEST(Paste, ConvertsFromTheKeyboardCode) {
     EXPECT_EQ(f.text(), "\xa4\xa2\xa4\xa4 x\xa4\xa6\xa4\xa8");
 }
 
+// The first byte of a 2-byte character just before the end marker takes
+// the marker as its second byte; the paste ends all the same.
+TEST(Paste, CutInsideACharacterEndsWithTheMarker) {
+    EditorFixture f;
+    f.type(paste("a\xa4") + "b");
+    EXPECT_EQ(f.text().substr(0, 2), "a\xa4");
+    EXPECT_EQ(f.text().back(), 'b');
+    EXPECT_EQ(f.text().size(), 3u);
+}
+
 TEST(Paste, RefusedInAReadOnlyBuffer) {
     EditorFixture f;
     f.set_text("kept");
