@@ -52,6 +52,10 @@ void unread_key(Editor& ed, KeyCode k) {
     kb.key_pending = true;
 }
 
+bool key_arrives(Editor& ed, int ms) {
+    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed, ms);
+}
+
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
     key_sequence_add(ed, k);
     if (CommandFn fn = keymap_lookup(ed, top_mode_map(ed), k)) return fn;
