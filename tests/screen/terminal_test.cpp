@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "support/pty.h"
 #include "support/test_terminal.h"
 
 namespace qe::test {
@@ -215,6 +216,32 @@ TEST(Terminal, TypeaheadOnlyCountsPushedBackKeys) {
     EXPECT_EQ(term_get(t.ed), 'b');
     EXPECT_EQ(term_get(t.ed), 'a');
     EXPECT_FALSE(term_typeahead(t.ed));
+    EXPECT_EQ(term_get(t.ed), 'x');
+}
+
+TEST(Terminal, WaitingForAKeyEndsWhenOneIsTypedAndLeavesItToRead) {
+    Pty pty(24, 80);
+    pty.make_slave_raw();
+    Editor ed;
+    ed.term.in_fd = ed.term.out_fd = pty.slave_fd();
+    EXPECT_FALSE(term_wait_key(ed, 20));  // nothing typed: the wait runs out
+    pty.write_master("y");
+    EXPECT_TRUE(term_wait_key(ed, 10000));
+    EXPECT_EQ(term_get(ed), 'y');
+    term_unget(ed, 'z');
+    EXPECT_TRUE(term_wait_key(ed, 10000));
+    EXPECT_EQ(term_get(ed), 'z');
+}
+
+TEST(Terminal, AScriptedSessionNeverWaits) {
+    Scripted t("");
+    int waits = 0;
+    t.ed.term.script_wait = [&] { ++waits; };
+    EXPECT_FALSE(term_wait_key(t.ed, 1000000));
+    EXPECT_EQ(waits, 1);
+    t.ed.term.script.push_back('x');
+    EXPECT_TRUE(term_wait_key(t.ed, 1000000));
+    EXPECT_EQ(waits, 1);
     EXPECT_EQ(term_get(t.ed), 'x');
 }
 
