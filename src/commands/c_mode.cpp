@@ -28,20 +28,23 @@ int first_nonblank(const Line* lp) {
     return i;
 }
 
+int backslashes_before(const Line* lp, int p) {
+    int n = 0;
+    while (p - n > 0 && lp->text[p - n - 1] == '\\') ++n;
+    return n;
+}
+
 // Whether byte `want` occurs on the line from `from` on outside a quoted
 // literal; a quote closes its literal unless an odd number of backslashes
 // stands directly before it.
 bool occurs_outside_literals(const Line* lp, int from, int want) {
     int quote = 0;
-    int backslashes = 0;
     for (int i = from; i < lp->used; ++i) {
         int c = lp->text[i];
         if (quote) {
-            if (c == quote && backslashes % 2 == 0) quote = 0;
-            backslashes = c == '\\' ? backslashes + 1 : 0;
+            if (c == quote && backslashes_before(lp, i) % 2 == 0) quote = 0;
         } else if (is_quote(c)) {
             quote = c;
-            backslashes = 0;
         } else if (c == want) {
             return true;
         }
@@ -113,13 +116,13 @@ private:
         }
         blank_ = false;
         if (quote_) {
-            if (c == quote_ && backslashes_ % 2 == 0) quote_ = 0;
-            else backslashes_ = c == '\\' ? backslashes_ + 1 : 0;
+            // Read backward, the quote that opened the literal is its first;
+            // one with an odd run of backslashes before it is escaped.
+            if (c == quote_ && backslashes_before(lp, p) % 2 == 0) quote_ = 0;
             return Step::Next;
         }
         if (is_quote(c)) {
             quote_ = c;
-            backslashes_ = 0;
             return Step::Next;
         }
         if (skip_open_) {
@@ -169,7 +172,6 @@ private:
     Editor& ed_;
     int sum_;
     int quote_ = 0;
-    int backslashes_ = 0;
     bool comment_ = false;
     int skip_open_ = 0;
     int skip_close_ = 0;
