@@ -305,6 +305,12 @@ TEST_F(CFiles, DotCAndDotHFilesOpenInCMode) {
         EXPECT_EQ(bp->top_mode, c.c_mode ? 1 : 0) << c.name;
         EXPECT_EQ(bp->modes[bp->top_mode]->name, std::string(c.c_mode ? "C" : "fundamental")) << c.name;
     }
+    // Visited again: the buffer keeps its mode.
+    for (const char* name : {"new.c", "prog.c"}) {
+        find(d.path() + "/" + name);
+        EXPECT_EQ(ed.cb()->name, name);
+        EXPECT_EQ(ed.cb()->top_mode, 1) << name;
+    }
 }
 
 }  // namespace

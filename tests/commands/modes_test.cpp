@@ -36,7 +36,8 @@ TEST(Modes, ToggleAddAndRemoveFollowTheArgumentRule) {
         {mx("auto-fill-mode") + mx("auto-fill-mode"), {"fundamental"}, 0, 0},
         {mx("overwrite-mode"), {"fundamental", "overwrite"}, bflag::OVERWRITE, 0},
         // With an argument: 1 and above add (once), below 1 removes.
-        {count(1) + mx("auto-fill-mode") + count(3) + mx("auto-fill-mode"), {"fundamental", "fill"}, bflag::AUTOFILL, 0},
+        {count(1) + mx("auto-fill-mode") + count(1) + mx("auto-fill-mode"), {"fundamental", "fill"}, bflag::AUTOFILL, 0},
+        {count(3) + mx("overwrite-mode"), {"fundamental", "overwrite"}, bflag::OVERWRITE, 0},
         {mx("auto-fill-mode") + count(0) + mx("auto-fill-mode"), {"fundamental"}, 0, 0},
         {"\x1b-" + mx("overwrite-mode"), {"fundamental"}, 0, 0},
         // Removing a mode that is absent succeeds and changes nothing.
