@@ -217,7 +217,9 @@ int blink_matching_paren_hack(Editor& ed, int flags, int count) {
     }
     int key = ed.core.keys[ed.core.key_count > 0 ? ed.core.key_count - 1 : 0] & 0xff;
     for (int i = 0; i < count; ++i) {
-        int s = self_insert_command(ed, arg::QUIET, 1);
+        // The argument goes with the first insertion only, for a macro being
+        // recorded to store the brackets as typed text in place of the argument.
+        int s = self_insert_command(ed, (i == 0 ? flags & arg::ANY : 0) | arg::QUIET, 1);
         if (s != TRUE) return s;
         Position match = find_match(ed, key);
         if (match.line) show_match(ed, match);

@@ -147,14 +147,20 @@ namespace {
 void record_typed(Editor& ed, int flags, int n, int c) {
     MacroState& m = ed.macro;
     if (!m.defining || m.count > MACRO_SIZE - 1) return;
+    std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (ed.core.this_command & cmdflag::MACRO_INSERT) {
+        // A command that inserts more than once (a bracket that blinks, with
+        // a count): its first insertion made the entry; the rest join its text.
+        macro_extend_text(ed, bytes, n);
+        return;
+    }
     if (flags & arg::ANY) {
         // An argument that found the macro full was not recorded: dropping
         // two entries then would eat real commands; the macro stays full.
         if (!argument_recorded(m)) return;
         macro_drop(ed, 2);
     }
-    std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     if (!(ed.core.last_command & cmdflag::MACRO_INSERT)) {
         macro_replace_last(ed, insert);
         macro_add_text(ed, bytes, n);

@@ -232,6 +232,18 @@ TEST(Blink, ALongMatchingLineIsCutToFitTheMessage) {
     EXPECT_EQ(b.f.text(), "(" + std::string(300, '\t') + "\nx)");
 }
 
+TEST(Blink, TypingInAMacroReplaysAsTyped) {
+    // Recorded with a count and between typed letters, the brackets replay
+    // as text (the replay does not blink).
+    for (const std::string& keys : {count(3) + ")abc", "(" + count(3) + ")abc", std::string("f(x)y")}) {
+        BlinkFixture b("", 0, 0);
+        b.f.type("\x18(" + keys + "\x18)");
+        std::string once = b.f.text();
+        b.f.type("\x18" "e");
+        EXPECT_EQ(b.f.text(), once + once) << keys;
+    }
+}
+
 TEST(Blink, NoMatchRingsTheBellAndKeepsTheBracket) {
     BlinkFixture b("ab\ncd", 1, 2);
     b.f.type(")");
