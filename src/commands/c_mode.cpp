@@ -68,7 +68,7 @@ bool is_opening(int c) { return c == '(' || c == '[' || c == '{'; }
 // just above the dot line.
 class BackwardScan {
 public:
-    BackwardScan(Editor& ed, int offset_sum) : ed_(ed), sum_(offset_sum) {}
+    BackwardScan(Editor& ed, long offset_sum) : ed_(ed), sum_(offset_sum) {}
 
     // The column, or -1 without an enclosing bracket.
     int run() {
@@ -163,14 +163,15 @@ private:
         const CModeState& s = ed_.cmode;
         int first = first_nonblank(lp);
         if (first < p) sum_ += s.brace_imaginary_offset;
-        int base = c_column_of(lp, first);
+        long column = c_column_of(lp, first) + sum_;
         const Line* dot = ed_.cw()->dot_line;
-        if (occurs_outside_literals(dot, first_nonblank(dot), '}')) return base + sum_;
-        return base + s.indent_level + sum_;
+        if (!occurs_outside_literals(dot, first_nonblank(dot), '}')) column += s.indent_level;
+        // Settings of any size give a column no line could hold, never an overflow.
+        return static_cast<int>(std::clamp(column, 0L, static_cast<long>(LINE_MAX_BYTES) * 8));
     }
 
     Editor& ed_;
-    int sum_;
+    long sum_;
     int quote_ = 0;
     bool comment_ = false;
     int skip_open_ = 0;
@@ -188,7 +189,7 @@ int c_indentation(Editor& ed) {
     int first = first_nonblank(dot);
     if (first < dot->used && dot->text[first] == '#') return 0;
     // Labels, case and default, and also a conditional operator.
-    int sum = occurs_outside_literals(dot, first, ':') ? ed.cmode.label_offset : 0;
+    long sum = occurs_outside_literals(dot, first, ':') ? ed.cmode.label_offset : 0;
     return BackwardScan(ed, sum).run();
 }
 

@@ -116,6 +116,16 @@ TEST(CIndent, TheSettingsShapeTheColumn) {
     }
 }
 
+TEST(CIndent, HugeSettingsGiveAColumnTooWideForALine) {
+    EditorFixture f;
+    c_buffer(f, "{\n  if (a)\nx", 2, 0);
+    f.type(count(2000000000) + mx("set-c-indent-level") + count(2000000000) +
+           mx("set-c-continued-statement-offset") + "\t");
+    EXPECT_EQ(line_of(f, 2), "x");
+    EXPECT_EQ(f.echo_line(), "Line too long");
+    EXPECT_EQ(f.bells(), 1);
+}
+
 TEST(CIndent, WithTabAlwaysIndentOffATabAfterTextIsInserted) {
     EditorFixture f;
     c_buffer(f, "{\n  foo", 1, 5);
