@@ -11,7 +11,7 @@ FUZZ_LIMIT = $(if $(strip $(FUZZ_RUNS)),-runs=$(strip $(FUZZ_RUNS)) -seed=1,-max
 SOAK_KEYS ?= 1000000
 SOAK_SEED ?= 1
 
-.PHONY: all run check check-asan fuzz soak install clean
+.PHONY: all run check check-asan fuzz soak install uninstall man clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -45,8 +45,16 @@ soak:
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target qe_soak
 	./$(ASAN_BUILD)/qe_soak $(SOAK_KEYS) $(SOAK_SEED)
 
+# DESTDIR stages the files under another root, as packagers expect.
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/qe" "$(DESTDIR)$(PREFIX)/share/man/man1/qe.1"
+
+# Writes the key tables of doc/qe.1 anew from the key maps.
+man: all
+	./$(BUILD)/qe_manpage doc/qe.1 doc/qe.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

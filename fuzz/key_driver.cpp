@@ -70,7 +70,8 @@ void insert_text(Editor& ed, std::string_view text) {
 }
 
 bool keys_pending(const Editor& ed) {
-    return !ed.term.script.empty() || ed.keyboard.key_pending || !ed.term.pushed.empty() || ed.kanji.input_pending;
+    return !ed.term.script.empty() || !ed.term.decoder.queue.empty() || ed.keyboard.key_pending ||
+           !ed.term.pushed.empty() || ed.kanji.input_pending;
 }
 
 const char* drive_step(Editor& ed) {

@@ -41,8 +41,16 @@ struct EmergencySave {
 // file, or in the home directory when none can be made there.
 std::vector<EmergencySave> emergency_save(Editor& ed);
 
-// Reads the files named on the command line, each into its own buffer.
-void visit_startup_files(Editor& ed, int count, char* const* names);
+// A file named on the command line, with the line it opens at (0: where a
+// visit leaves the dot).
+struct StartFile {
+    const char* name;
+    int line = 0;
+};
+
+// Reads the files named on the command line, each into its own buffer; a
+// file with a line number opens with the dot on that line.
+void visit_startup_files(Editor& ed, const std::vector<StartFile>& files);
 
 int write_file(Editor& ed, int flags, int count);
 int save_buffer(Editor& ed, int flags, int count);
