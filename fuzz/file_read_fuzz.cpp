@@ -32,15 +32,6 @@ std::string slurp(const std::string& path) {
     return s;
 }
 
-// JIS text with the final bytes of its escapes made one: the reader lets a
-// file that mixes finals (ESC $ @ and ESC $ B, ESC ( J, ESC ( B and others)
-// be written back with the ones set for the file.
-std::string same_finals(std::string s) {
-    for (std::size_t i = 0; i + 2 < s.size(); ++i)
-        if (s[i] == '\x1b' && (s[i + 1] == '$' || s[i + 1] == '(')) s[i + 2] = '?';
-    return s;
-}
-
 int newlines(const qe::Buffer* bp) {
     int n = -1;
     for (const qe::Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) ++n;
@@ -77,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (read != qe::TRUE || bp->read_only()) continue;  // flagged: a save is refused
         if (qe::write_buffer(*ed, bp, out.c_str()) != qe::TRUE) std::abort();
         std::string back = slurp(out);
-        bool same = bp->kanji_code == qe::KANJI_JIS ? same_finals(back) == same_finals(bytes) : back == bytes;
-        if (!same) {
+        if (back != bytes) {
             std::fprintf(stderr, "code %d (read as %c): written back differently\n", code, qe::kanji_letter(bp->kanji_code));
             std::abort();
         }

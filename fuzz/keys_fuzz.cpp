@@ -33,10 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) ed->term.script.push_back(data[i]);
     while (qe::check::keys_pending(*ed)) {
         // A first byte typed alone may stand before a second byte that was
-        // there: the dot is then inside their pair, until it moves. Only a
-        // command that starts from sound text and a sound dot is held to it.
+        // there: a dot or mark is then inside their pair, until it moves (or
+        // the dot takes the mark's place). Only a command that starts from
+        // sound text and sound positions is held to it.
         bool whole = qe::check::well_formed(ed->cb()) && !ed->keyboard.lead_byte_pending &&
-                     qe::check::invariants(*ed, qe::check::Boundaries::Dot).empty();
+                     qe::check::invariants(*ed, qe::check::Boundaries::Every).empty();
         const char* name = qe::check::drive_step(*ed);
         qe::check::require_invariants(*ed, name, whole ? qe::check::Boundaries::Dot : qe::check::Boundaries::None);
     }
