@@ -5,16 +5,21 @@
 #include "core/help.h"
 #include "core/keymap.h"
 #include "files/files.h"
+#include "japanese/fill.h"
 #include "japanese/kanji_commands.h"
+#include "japanese/kinsoku.h"
 
 namespace qe {
 
 namespace {
 
 const CommandRow kCommands[] = {
+    {add_kinsoku_bol_chars, "add-kinsoku-bol-chars"},
+    {add_kinsoku_eol_chars, "add-kinsoku-eol-chars"},
     {apropos, "apropos"},
     {backward_char, "backward-char"},
     {backward_kill_word, "backward-kill-word"},
+    {backward_paragraph, "backward-paragraph"},
     {backward_word, "backward-word"},
     {beginning_of_buffer, "beginning-of-buffer"},
     {beginning_of_line, "beginning-of-line"},
@@ -36,6 +41,8 @@ const CommandRow kCommands[] = {
     {delete_blank_lines, "delete-blank-lines"},
     {delete_char, "delete-char"},
     {delete_horizontal_space, "delete-horizontal-space"},
+    {delete_kinsoku_bol_chars, "delete-kinsoku-bol-chars"},
+    {delete_kinsoku_eol_chars, "delete-kinsoku-eol-chars"},
     {delete_other_windows, "delete-other-windows"},
     {delete_window, "delete-window"},
     {describe_bindings, "describe-bindings"},
@@ -50,10 +57,12 @@ const CommandRow kCommands[] = {
     {nullptr, "esc prefix"},
     {exchange_point_and_mark, "exchange-point-and-mark"},
     {execute_extended_command, "execute-extended-command"},
+    {fill_paragraph, "fill-paragraph"},
     {find_file, "find-file"},
     {find_file_other_window, "find-file-other-window"},
     {find_file_read_only, "find-file-read-only"},
     {forward_char, "forward-char"},
+    {forward_paragraph, "forward-paragraph"},
     {forward_word, "forward-word"},
     {global_set_key, "global-set-key"},
     {global_unset_key, "global-unset-key"},
@@ -63,17 +72,20 @@ const CommandRow kCommands[] = {
     {insert, "insert"},
     {insert_buffer, "insert-buffer"},
     {insert_file, "insert-file"},
+    {insert_with_wrap, "insert-with-wrap"},
     {just_one_space, "just-one-space"},
     {nullptr, "kanji-prefix"},
     {keyboard_quit, "keyboard-quit"},
     {kill_buffer, "kill-buffer"},
     {kill_line, "kill-line"},
     {kill_oneline, "kill-oneline"},
+    {kill_paragraph, "kill-paragraph"},
     {kill_region, "kill-region"},
     {kill_word, "kill-word"},
     {list_buffers, "list-buffers"},
     {list_kanji_codes, "list-kanji-codes"},
     {list_kanji_codes_briefly, "list-kanji-codes-briefly"},
+    {list_kinsoku_chars, "list-kinsoku-chars"},
     {local_set_key, "local-set-key"},
     {local_unset_key, "local-unset-key"},
     {make_backup_files, "make-backup-files"},
@@ -100,6 +112,8 @@ const CommandRow kCommands[] = {
     {scroll_up, "scroll-up"},
     {self_insert_command, "self-insert-command"},
     {set_default_fileio_code, "set-default-fileio-code"},
+    {set_fill_column, "set-fill-column"},
+    {set_fill_prefix, "set-fill-prefix"},
     {set_kanji_display_code, "set-kanji-display-code"},
     {set_kanji_expected_code, "set-kanji-expected-code"},
     {set_kanji_fileio_code, "set-kanji-fileio-code"},

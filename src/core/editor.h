@@ -11,8 +11,10 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "files/file_io.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
+#include "japanese/kinsoku.h"
 #include "screen/completion.h"
 #include "screen/display.h"
 #include "screen/echo.h"
@@ -60,6 +62,8 @@ struct Editor {
     CompletionState completion;
     KanjiState kanji;
     KanjiWordState kanji_words;
+    KinsokuState kinsoku;
+    FillState fill;
     MotionState motion;
     RegionState region;
     FileState files;
