@@ -207,6 +207,11 @@ int fill_paragraph(Editor& ed, int, int) {
     backward_paragraph(ed, arg::QUIET, 1);
     while (!in_word(ed))
         if (forward_char(ed, arg::QUIET, 1) != TRUE) return TRUE;  // no paragraph to fill
+    // The filling starts with the word that holds that character ("(word"
+    // stays whole); what stands before it on the line stays as it is.
+    const Line* first = wp->dot_line;
+    int start = continues_paragraph(ed.fill, first) ? ed.fill.prefix_length : 0;
+    while (wp->dot_offset > start && !is_blank(first->text[wp->dot_offset - 1])) backward_char(ed, arg::QUIET, 1);
     // The paragraph ends at the first line from its start that does not go on with it.
     Line* end = wp->dot_line->fwd;
     while (end != header && continues_paragraph(ed.fill, end)) end = end->fwd;

@@ -51,6 +51,7 @@ TEST(FillParagraph, Cases) {
         {"English then Japanese in one line", 12, "", "abc def日本語です\n", 0, {"abc def日本", "語です", ""}},
         {"a first word longer than the column starts a new line", 5, "", "abcdefgh ij kl\n", 0,
          {"", "abcdefgh", "ij kl", ""}},
+        {"a mark before the first word stays with it", 5, "", "(abcdefgh) ij\n", 0, {"", "(abcdefgh)", "ij", ""}},
         {"the fill prefix leaves continuation lines and begins new ones", 12, "> ",
          "> aaa bbb\n> ccc ddd eee\n", 0, {"> aaa bbb", "> ccc ddd", "> eee", ""}},
         {"a line without the prefix ends the paragraph", 20, "> ", "> aaa\n> bbb\nccc\n", 0,
