@@ -79,6 +79,26 @@ TEST(AutoFill, AJapaneseCharacterTypedInsideALine) {
     EXPECT_EQ(f.dot(), std::make_pair(1, 2));
 }
 
+TEST(AutoFill, ASpaceAfterHangingMarksEndsTheLineWithThePrefix) {
+    EditorFixture f;
+    auto_fill_on(f.ed());
+    set_fill(f.ed(), 10, "> ");
+    f.set_text("> " + euc("あいうえ、、"));
+    f.type("\x05 ");
+    EXPECT_EQ(utf8_lines(f.ed().cb()), (std::vector<std::string>{"> あいうえ、、", "> "}));
+    EXPECT_EQ(f.dot(), std::make_pair(1, 2));
+}
+
+TEST(AutoFill, ReadOnlyBufferIsRefused) {
+    EditorFixture f;
+    auto_fill_on(f.ed());
+    f.set_text("aaa");
+    f.ed().cb()->flags |= bflag::READONLY;
+    f.type("\x05 " + euc("あ"));
+    EXPECT_EQ(f.text(), "aaa");
+    EXPECT_EQ(f.echo_line(), "Buffer is read-only: #<buffer *scratch*>");
+}
+
 TEST(AutoFill, WithoutTheAutoFillBitNothingWraps) {
     EditorFixture f;
     set_fill(f.ed(), 10);
