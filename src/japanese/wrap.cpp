@@ -35,12 +35,14 @@ bool break_allowed(const KinsokuState& k, const Line* lp, int p) {
     return !kinsoku_is_eol_char(k, 0, prev);
 }
 
-// Where the text of lp begins after the fill prefix: a break is never
-// looked for inside the prefix, so that each wrap makes the line shorter.
+// Where the text of lp begins, after the fill prefix and the blanks after
+// it: a break is never looked for before it, so that each wrap makes the
+// line shorter and neither the prefix nor the indentation is broken off.
 int text_start(const FillState& f, const Line* lp) {
     int p = f.prefix_length;
-    if (p > 0 && lp->used >= p && std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) == 0) return p;
-    return 0;
+    if (p == 0 || lp->used < p || std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) != 0) p = 0;
+    while (p < lp->used && is_blank(lp->text[p])) ++p;
+    return p;
 }
 
 // The offset at which the display width of lp reaches the fill column,
@@ -59,29 +61,36 @@ int fill_column_offset(const Editor& ed, const Line* lp) {
     return split ? i - 1 : i;
 }
 
+// Where a line that reaches the fill column is broken.
+enum class Break {
+    AtDot,      // the dot is on the break
+    AfterMarks, // the characters from the fill column on may none begin a line
+    Nowhere,    // the line holds no text after its prefix and indentation
+};
+
 // Puts the dot on the break for a line that reaches the fill column at
 // `stop`: after the beginning-of-line characters there, back to the last
-// allowed break, or else forward to the first. False when the characters
-// from `stop` to the line end may none of them begin a line.
-bool find_break(Editor& ed, int stop) {
+// allowed break, or else forward to the first.
+Break find_break(Editor& ed, int stop) {
     Window* wp = ed.cw();
     const KinsokuState& k = ed.kinsoku;
     const Line* lp = wp->dot_line;
     int start = text_start(ed.fill, lp);
+    if (start == lp->used) return Break::Nowhere;
     wp->dot_offset = static_cast<int16_t>(std::max(stop, start));
-    if (wp->dot_offset < lp->used && bol_at(k, lp, wp->dot_offset)) {
+    if (wp->dot_offset == lp->used) return Break::AtDot;  // the line ends at the fill column
+    if (bol_at(k, lp, wp->dot_offset)) {
         while (wp->dot_offset < lp->used && bol_at(k, lp, wp->dot_offset)) forward_char(ed, arg::QUIET, 1);
-        if (wp->dot_offset == lp->used) return false;
+        if (wp->dot_offset == lp->used) return Break::AfterMarks;
     }
-    if (wp->dot_offset < lp->used)
-        while (wp->dot_offset > start && !break_allowed(k, lp, wp->dot_offset)) backward_char(ed, arg::QUIET, 1);
+    while (wp->dot_offset > start && !break_allowed(k, lp, wp->dot_offset)) backward_char(ed, arg::QUIET, 1);
     if (wp->dot_offset <= start) {
         while (wp->dot_offset < lp->used) {
             forward_char(ed, arg::QUIET, 1);
             if (wp->dot_offset == lp->used || break_allowed(k, lp, wp->dot_offset)) break;
         }
     }
-    return true;
+    return Break::AtDot;
 }
 
 }  // namespace
@@ -103,8 +112,12 @@ int insert_with_wrap(Editor& ed, int flags, int n) {
             if (s != TRUE) return s;
             after = wp->dot_line->used - wp->dot_offset;
         }
-        if (!find_break(ed, stop)) {
-            // The line ends with characters that may not begin one.
+        Break b = find_break(ed, stop);
+        if (b == Break::Nowhere) {
+            // Nothing to move to a new line: the key goes in where it is.
+            return after || second ? TRUE : self_insert_command(ed, flags, n);
+        }
+        if (b == Break::AfterMarks) {
             if (second) {
                 wp->dot_offset = static_cast<int16_t>(wp->dot_line->used - after);
             } else {

@@ -41,6 +41,8 @@ TEST(AutoFill, Typing) {
         {"an opening bracket moves with the next character", 10, "", "", "あいうえ「お」",
          {"あいうえ", "「お」"}, {1, 6}},
         {"English then Japanese", 10, "", "", "abc defghあいう", {"abc defgh", "あいう"}, {1, 6}},
+        {"indentation is never broken off", 10, "", "    ", "abcdefghijk ", {"    abcdefghijk", ""}, {1, 0}},
+        {"a space after a prefix too wide goes in", 1, "> ", "> ", "  a ", {">   a", "> "}, {1, 2}},
         {"the fill prefix begins new lines", 10, "> ", "> ", "aaa bbb ccc ddd", {"> aaa bbb", "> ccc ddd"}, {1, 9}},
         {"the fill prefix before Japanese", 10, "# ", "# ", "あいうえおか", {"# あいうえ", "# おか"}, {1, 6}},
     };
@@ -118,17 +120,22 @@ TEST(AutoFill, APrefixAsWideAsTheColumnStillEnds) {
 }
 
 TEST(AutoFill, TypedTextIsKeptAsTyped) {
-    // Everything typed stays, in order, whatever the column.
-    for (int column = 1; column <= 24; ++column) {
+    // Everything typed stays, in order, whatever the column and prefix, and
+    // every new line begins with the prefix.
+    const std::string typed = euc("今日は「晴れ」です。abc de、fgh ijk。あいう（え）おxyz (p) q, r.  s");
+    for (int column = 1; column <= 80; ++column) {
+        std::string prefix = column % 2 ? "> " : "";
         EditorFixture f;
         auto_fill_on(f.ed());
-        set_fill(f.ed(), column);
-        std::string typed = euc("今日は「晴れ」です。abc de、fgh ijk。あいう（え）おxyz");
-        f.type(typed);
-        std::string text = f.text();
+        set_fill(f.ed(), column, prefix);
+        f.set_text(prefix);
+        f.type("\x05" + typed);
         std::string squeezed, want;
-        for (char ch : text)
-            if (ch != ' ' && ch != '\n') squeezed += ch;
+        for (const std::string& line : buffer_lines(f.ed().cb())) {
+            EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << "column " << column << ": " << utf8(line);
+            for (char ch : line.substr(prefix.size()))
+                if (ch != ' ') squeezed += ch;
+        }
         for (char ch : typed)
             if (ch != ' ') want += ch;
         EXPECT_EQ(squeezed, want) << "column " << column;
