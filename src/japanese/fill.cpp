@@ -104,7 +104,12 @@ private:
         Char c = read();
         bool breaks = ends_before(c);
         if (!breaks) {
-            if (ldelete(ed_, c.two() ? 2 : 1, 0) != TRUE && !end_) return FALSE;
+            // A failed deletion (a join making too long a line) still
+            // places the word gathered so far, then ends the filling.
+            if (ldelete(ed_, c.two() ? 2 : 1, 0) != TRUE && !end_) {
+                if (len_ > 0) place(c, false);
+                return FALSE;
+            }
             // The next line's prefix goes; new lines get it back when placed.
             if (c.line_end && !end_ && f_.prefix_length > 0 && ldelete(ed_, f_.prefix_length, 0) != TRUE)
                 return FALSE;

@@ -3,6 +3,7 @@
 
 #include "commands/command_test_util.h"
 #include "japanese/fill_test_util.h"
+#include "text/line.h"
 
 namespace qe::test {
 namespace {
@@ -106,6 +107,15 @@ TEST(FillParagraph, AWordOverTheLimitKeepsEveryByte) {
     for (char ch : text)
         if (ch != ' ' && ch != '\n') squeezed += ch;
     EXPECT_EQ(squeezed, "aa" + word + "bb");
+}
+
+TEST(FillParagraph, AJoinTooLongFailsWithoutLosingAWord) {
+    EditorFixture f;
+    std::string wide(LINE_MAX_BYTES, 'x');
+    f.set_text("aaa bbb\n" + wide + "\n");
+    f.type("\x1bq");
+    EXPECT_EQ(f.bells(), 1);
+    EXPECT_TRUE(f.text() == "aaa bbb\n" + wide + "\n") << f.text().substr(0, 20);
 }
 
 TEST(FillParagraph, AFirstByteAloneAtALineEndIsKept) {
