@@ -51,9 +51,6 @@ public:
             int s = step();
             if (s != TRUE) return s;
         }
-        // The deletion at the end joined the end line; part them again.
-        if (split_line(ed_) != TRUE) return FALSE;
-        backward_char(ed_, arg::QUIET, 1);
         return TRUE;
     }
 
@@ -103,16 +100,17 @@ private:
     int step() {
         Char c = read();
         bool breaks = ends_before(c);
-        if (!breaks) {
+        // The line end before the end line stays: the paragraph ends there,
+        // and the dot with it.
+        if (!breaks && !end_) {
             // A failed deletion (a join making too long a line) still
             // places the word gathered so far, then ends the filling.
-            if (ldelete(ed_, c.two() ? 2 : 1, 0) != TRUE && !end_) {
+            if (ldelete(ed_, c.two() ? 2 : 1, 0) != TRUE) {
                 if (len_ > 0) place(c, false);
                 return FALSE;
             }
             // The next line's prefix goes; new lines get it back when placed.
-            if (c.line_end && !end_ && f_.prefix_length > 0 && ldelete(ed_, f_.prefix_length, 0) != TRUE)
-                return FALSE;
+            if (c.line_end && f_.prefix_length > 0 && ldelete(ed_, f_.prefix_length, 0) != TRUE) return FALSE;
         }
         if (breaks || c.blank()) return len_ > 0 ? place(c, breaks) : TRUE;
         add(c);
@@ -217,18 +215,10 @@ int fill_paragraph(Editor& ed, int, int) {
     const Line* first = wp->dot_line;
     int start = continues_paragraph(ed.fill, first) ? ed.fill.prefix_length : 0;
     while (wp->dot_offset > start && !is_blank(first->text[wp->dot_offset - 1])) backward_char(ed, arg::QUIET, 1);
-    // The paragraph ends at the first line from its start that does not go on with it.
+    // The paragraph ends at the first line from its start that does not go
+    // on with it, or at the end of the buffer.
     Line* end = wp->dot_line->fwd;
     while (end != header && continues_paragraph(ed.fill, end)) end = end->fwd;
-    if (end == header) {
-        // It ends the buffer: an empty line after it ends it instead.
-        Line* lp = wp->dot_line;
-        int offset = wp->dot_offset;
-        move_dot(wp, header->back, header->back->used);
-        if (split_line(ed) != TRUE) return FALSE;
-        end = header->back;
-        move_dot(wp, lp, offset);
-    }
     return Filler(ed, end).run();
 }
 

@@ -64,7 +64,8 @@ TEST(FillParagraph, Cases) {
         {"the paragraph after the dot's blank line", 70, "", "aaa\nbbb\n\nccc\nddd\n", 2,
          {"aaa", "bbb", "", "ccc ddd", ""}},
         {"blank lines after the last paragraph stay", 70, "", "aaa\nbbb\n\n\n", 3, {"aaa bbb", "", "", ""}},
-        {"the last paragraph of the buffer gets a line end", 70, "", "aaa\nbbb", 0, {"aaa bbb", ""}},
+        {"the last paragraph of the buffer", 70, "", "aaa\nbbb", 0, {"aaa bbb"}},
+        {"the end line is left as it was", 10, "", "aaa bbb ccc\n  ddd", 0, {"aaa bbb", "ccc", "  ddd"}},
     };
     for (const FillCase& c : cases) {
         EditorFixture f;

@@ -131,9 +131,11 @@ TEST(FillProperty, FilledParagraphsKeepTheirWordsInOrder) {
         set_fill(f.ed(), column, prefix);
         if (gen.below(3) == 0) gen.edit_lists(f.ed().kinsoku);
         std::vector<std::string> para = gen.paragraph(prefix);
-        std::string text = "before\n\n";
-        for (const std::string& l : para) text += l + "\n";
-        text += "\nafter";
+        // Every fifth paragraph ends the buffer.
+        bool tail = seed % 5 != 0;
+        std::string text = "before\n";
+        for (const std::string& l : para) text += "\n" + l;
+        if (tail) text += "\n\nafter";
         f.set_text(text);
         set_dot(f.ed(), 2 + gen.below(static_cast<int>(para.size())), 0);
         f.type("\x1bq");
@@ -141,12 +143,17 @@ TEST(FillProperty, FilledParagraphsKeepTheirWordsInOrder) {
         std::vector<std::string> out = buffer_lines(f.ed().cb());
         SCOPED_TRACE("seed " + std::to_string(seed) + " column " + std::to_string(column) + "\n" + utf8(text) +
                      "\n---\n" + utf8(f.text()));
-        ASSERT_GE(out.size(), 5u);
+        std::size_t after_lines = tail ? 2 : 0;
+        ASSERT_GE(out.size(), 3 + after_lines);
         EXPECT_EQ(out[0], "before");
         EXPECT_EQ(out[1], "");
-        EXPECT_EQ(out[out.size() - 2], "");
-        EXPECT_EQ(out.back(), "after");
-        std::vector<std::string> filled(out.begin() + 2, out.end() - 2);
+        if (tail) {
+            EXPECT_EQ(out[out.size() - 2], "");
+            EXPECT_EQ(out.back(), "after");
+        } else {
+            EXPECT_NE(out.back(), "");  // no line is added after the last paragraph
+        }
+        std::vector<std::string> filled(out.begin() + 2, out.end() - static_cast<long>(after_lines));
         Content before = content(para, prefix);
         Content after = content(filled, prefix);
         EXPECT_EQ(after.bytes, before.bytes);
