@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "commands/c_mode.h"
 #include "commands/motion.h"
 #include "commands/region.h"
 #include "core/defs.h"
@@ -66,6 +67,7 @@ struct Editor {
     FillState fill;
     MotionState motion;
     RegionState region;
+    CModeState cmode;
     FileState files;
     SubshellState subshell;
 
