@@ -6,6 +6,7 @@
 #include "core/keymap.h"
 #include "files/files.h"
 #include "japanese/kanji_commands.h"
+#include "search/search.h"
 
 namespace qe {
 
@@ -31,11 +32,15 @@ const CommandRow kCommands[] = {
     {copy_region_as_kill, "copy-region-as-kill"},
     {count_lines_page, "count-lines-page"},
     {count_lines_region, "count-lines-region"},
+    {count_matches, "count-matches"},
+    {count_non_matches, "count-non-matches"},
     {define_key, "define-key"},
     {delete_backward_char, "delete-backward-char"},
     {delete_blank_lines, "delete-blank-lines"},
     {delete_char, "delete-char"},
     {delete_horizontal_space, "delete-horizontal-space"},
+    {delete_matching_lines, "delete-matching-lines"},
+    {delete_non_matching_lines, "delete-non-matching-lines"},
     {delete_other_windows, "delete-other-windows"},
     {delete_window, "delete-window"},
     {describe_bindings, "describe-bindings"},
@@ -63,6 +68,8 @@ const CommandRow kCommands[] = {
     {insert, "insert"},
     {insert_buffer, "insert-buffer"},
     {insert_file, "insert-file"},
+    {isearch_backward, "isearch-backward"},
+    {isearch_forward, "isearch-forward"},
     {just_one_space, "just-one-space"},
     {nullptr, "kanji-prefix"},
     {keyboard_quit, "keyboard-quit"},
@@ -89,7 +96,12 @@ const CommandRow kCommands[] = {
     {previous_line, "previous-line"},
     {pwd, "pwd"},
     {qe_version, "qe-version"},
+    {query_replace, "query-replace"},
+    {query_replace_regexp, "query-replace-regexp"},
     {quoted_insert, "quoted-insert"},
+    {re_search_again, "re-search-again"},
+    {re_search_backward, "re-search-backward"},
+    {re_search_forward, "re-search-forward"},
     {recenter, "recenter"},
     {redraw_display, "redraw-display"},
     {save_buffer, "save-buffer"},
@@ -98,7 +110,11 @@ const CommandRow kCommands[] = {
     {scroll_down, "scroll-down"},
     {scroll_other_window, "scroll-other-window"},
     {scroll_up, "scroll-up"},
+    {search_again, "search-again"},
+    {search_backward, "search-backward"},
+    {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
+    {set_case_fold_search, "set-case-fold-search"},
     {set_default_fileio_code, "set-default-fileio-code"},
     {set_kanji_display_code, "set-kanji-display-code"},
     {set_kanji_expected_code, "set-kanji-expected-code"},

@@ -17,6 +17,7 @@
 #include "screen/display.h"
 #include "screen/echo.h"
 #include "screen/terminal.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 
@@ -64,6 +65,7 @@ struct Editor {
     RegionState region;
     FileState files;
     SubshellState subshell;
+    SearchState search;
 
     Editor();
     ~Editor();
