@@ -203,8 +203,10 @@ private:
         store_dot();
         length_ = static_cast<int>(std::strlen(pattern()));
         bool forward = direction == FORWARD;
+        // At the end of the buffer there is no next match: the current one
+        // must not be found again in its place.
         bool moved = (forward ? forward_char : backward_char)(ed_, arg::QUIET, 1) == TRUE;
-        if (is_find(direction)) {
+        if (moved && is_find(direction)) {
             push(STEP);
             return;
         }

@@ -50,8 +50,8 @@ struct TextPos {
 // last ends in a newline. Letters match in either case, and a match starts
 // only on the first byte of a character, counting from `from`. Forward
 // gives the place after the match, backward the place where it begins.
-bool find_forward(const Line* header, TextPos from, const char* pattern, TextPos* found);
-bool find_backward(const Line* header, TextPos from, const char* pattern, TextPos* found);
+bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* found);
+bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* found);
 
 // The same from the current window's dot, which moves on success.
 bool search_forward_match(Editor& ed);
