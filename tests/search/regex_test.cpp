@@ -3,7 +3,7 @@
 // commands.
 #include <gtest/gtest.h>
 
-#include "commands/command_test_util.h"
+#include "search/search_test_util.h"
 #include "search/regex_engine.h"
 
 namespace qe::test {
@@ -141,46 +141,28 @@ TEST(RegexSearch, CaseFoldSwitch) {
     EXPECT_EQ(f.dot(), std::make_pair(0, 4));
 }
 
-struct RegexReplaceCase {
-    std::string text;
-    std::string keys;
-    std::string expected;
-    std::string message;
-    int bells = 0;
-};
-
 TEST(QueryReplaceRegexp, GroupsAnswersAndCase) {
     const std::string long_text = std::string(30, 'a');
-    const RegexReplaceCase cases[] = {
-        {"ab xab", RE_QUERY + "\\(a\\)\\(b\\)\r\\2\\1\r!", "ba xba", "(2 replacements done)"},
-        {"ab", RE_QUERY + "a\\(b\\)\r<\\0|\\1|\\\\|\\x\\>\r ", "<ab|b|\\|x>", "(1 replacement done)"},
-        {"ab", RE_QUERY + "a\\(b\\)\\|z\\(q\\)\r[\\2]\r ", "[]", "(1 replacement done)"},  // a group that took no part
-        {"ab", RE_QUERY + "\\(a\\)\r\\10\r ", "ab", "", 1},                          // no group ten
-        {"ab", RE_QUERY + "\\(a\\)\r\\1\\\r ", "ab", "(1 replacement done)"},        // a last backslash is dropped
-        {long_text, RE_QUERY + "a+\r\\0\\0\\0\\0\\0\\0\\0\\0\\0\r ",
+    const TypedCase cases[] = {
+        {"ab xab", 0, 0, RE_QUERY + "\\(a\\)\\(b\\)\r\\2\\1\r!", "ba xba", "(2 replacements done)"},
+        {"ab", 0, 0, RE_QUERY + "a\\(b\\)\r<\\0|\\1|\\\\|\\x\\>\r ", "<ab|b|\\|x>", "(1 replacement done)"},
+        {"ab", 0, 0, RE_QUERY + "a\\(b\\)\\|z\\(q\\)\r[\\2]\r ", "[]", "(1 replacement done)"},  // a group that took no part
+        {"ab", 0, 0, RE_QUERY + "\\(a\\)\r\\10\r ", "ab", "", 1},                          // no group ten
+        {"ab", 0, 0, RE_QUERY + "\\(a\\)\r\\1\\\r ", "ab", "(1 replacement done)"},        // a last backslash is dropped
+        {long_text, 0, 0, RE_QUERY + "a+\r\\0\\0\\0\\0\\0\\0\\0\\0\\0\r ",
          long_text, "", 1},                                                            // over 255 bytes
-        {"ab", RE_QUERY + "a+\r\\0\\0\\0\\0\\0\\0\\0\\0\r ", "aaaaaaaab", "(1 replacement done)"},
-        {"Foo FOO", RE_QUERY + "foo\rbar\r!", "Bar BAR", "(2 replacements done)"},
-        {"Foo FOO", "\x1b" "1" + RE_QUERY + "foo\rbar\r!", "bar bar", "(2 replacements done)"},
-        {"a a a a", RE_QUERY + "a\rb\r\x7f \x08 `", "a b b a", "(2 replacements done)"},  // C-h only asks again
-        {"a a", RE_QUERY + "a\rb\r\x1b", "a a", "(No replacements done)"},
-        {"ab\ncd", RE_QUERY + "^\r> \r!", "> ab\n> cd", "(2 replacements done)"},
-        {"ab", RE_QUERY + "x*\r-\r!", "-a-b", "(2 replacements done)"},     // empty matches, once a place
-        {"ab", RE_QUERY + "x*\r\r!", "ab", "(2 replacements done)"},
-        {"ab", RE_QUERY + "x*\r-\r\x7f\x7f", "ab", "(No replacements done)"},
-        {"xab", RE_QUERY + "x*\r-\r!", "-a-b", "(2 replacements done)"},
+        {"ab", 0, 0, RE_QUERY + "a+\r\\0\\0\\0\\0\\0\\0\\0\\0\r ", "aaaaaaaab", "(1 replacement done)"},
+        {"Foo FOO", 0, 0, RE_QUERY + "foo\rbar\r!", "Bar BAR", "(2 replacements done)"},
+        {"Foo FOO", 0, 0, "\x1b" "1" + RE_QUERY + "foo\rbar\r!", "bar bar", "(2 replacements done)"},
+        {"a a a a", 0, 0, RE_QUERY + "a\rb\r\x7f \x08 `", "a b b a", "(2 replacements done)"},  // C-h only asks again
+        {"a a", 0, 0, RE_QUERY + "a\rb\r\x1b", "a a", "(No replacements done)"},
+        {"ab\ncd", 0, 0, RE_QUERY + "^\r> \r!", "> ab\n> cd", "(2 replacements done)"},
+        {"ab", 0, 0, RE_QUERY + "x*\r-\r!", "-a-b", "(2 replacements done)"},     // empty matches, once a place
+        {"ab", 0, 0, RE_QUERY + "x*\r\r!", "ab", "(2 replacements done)"},
+        {"ab", 0, 0, RE_QUERY + "x*\r-\r\x7f\x7f", "ab", "(No replacements done)"},
+        {"xab", 0, 0, RE_QUERY + "x*\r-\r!", "-a-b", "(2 replacements done)"},
     };
-    for (const RegexReplaceCase& c : cases) {
-        EditorFixture f;
-        f.set_text(c.text);
-        f.type(c.keys);
-        SCOPED_TRACE(c.keys + " on " + c.text);
-        EXPECT_EQ(f.text(), c.expected);
-        if (!c.message.empty()) {
-            EXPECT_EQ(f.echo_line(), c.message);
-        }
-        EXPECT_EQ(f.bells(), c.bells);
-    }
+    for (const TypedCase& c : cases) run_typed_case(c);
 }
 
 TEST(QueryReplaceRegexp, CaseKeptWhenFoldingIsOff) {
@@ -200,21 +182,12 @@ TEST(QueryReplaceRegexp, PromptsAndHelp) {
     EXPECT_EQ(f.prompt_after(RE_QUERY + "\rc\r\x08"), "<SP> replace, [.] rep-end, <DEL> don't, [!] repl rest <ESC> quit");
 }
 
-struct LineCase {
-    std::string text;
-    int line, offset;
-    std::string keys;
-    std::string expected;
-    std::string message;
-    int bells = 0;
-};
-
 TEST(LineCommands, DeleteAndCount) {
     const std::string flush = run("delete-matching-lines");
     const std::string keep = run("delete-non-matching-lines");
     const std::string count = run("count-matches");
     const std::string count_not = run("count-non-matches");
-    const LineCase cases[] = {
+    const TypedCase cases[] = {
         {"ax\nb\nxc\nd", 0, 0, flush + "x\r", "b\nd", "2 line(s) deleted"},
         {"ax\nb\nxc\nd", 0, 1, flush + "x\r", "b\nd", "2 line(s) deleted"},  // the dot line as a whole
         {"ax\nb\nxc\nd", 0, 2, flush + "x\r", "ax\nb\nd", "1 line(s) deleted"},  // from the end: the next line
@@ -227,18 +200,7 @@ TEST(LineCommands, DeleteAndCount) {
         {"a\n\nb\nab", 2, 1, count + "x*\r", "a\n\nb\nab", "Number of lines matching: 1"},
         {"a", 0, 0, count + "\\(\r", "a", "Regex Error: Unmatched \\(", 1},
     };
-    for (const LineCase& c : cases) {
-        EditorFixture f;
-        f.set_text(c.text);
-        set_dot(f.ed(), c.line, c.offset);
-        f.type(c.keys);
-        SCOPED_TRACE(c.keys + " on " + c.text);
-        EXPECT_EQ(f.text(), c.expected);
-        if (!c.message.empty()) {
-            EXPECT_EQ(f.echo_line(), c.message);
-        }
-        EXPECT_EQ(f.bells(), c.bells);
-    }
+    for (const TypedCase& c : cases) run_typed_case(c);
 }
 
 TEST(LineCommands, PromptsAndReadOnly) {

@@ -1,7 +1,7 @@
 // Plain search forward and backward, search-again, and query-replace.
 #include <gtest/gtest.h>
 
-#include "commands/command_test_util.h"
+#include "search/search_test_util.h"
 
 namespace qe::test {
 namespace {
@@ -116,34 +116,20 @@ TEST(SearchAgain, RepeatsTheLastSuccessfulDirection) {
     EXPECT_EQ(f.echo_line(), "Search failed: \"ab\"");
 }
 
-struct ReplaceCase {
-    std::string text;
-    std::string keys;  // after the pattern and replacement
-    std::string expected;
-    std::string message;
-};
-
 TEST(QueryReplace, AnswersAndCase) {
-    const ReplaceCase cases[] = {
-        {"foo Foo FOO", QUERY + "foo\rbar\r!", "bar Bar BAR", "(3 replacements done)"},
-        {"foo Foo FOO", ESC + "1" + QUERY + "foo\rbar\r!", "bar bar bar", "(3 replacements done)"},
-        {"foo foo foo", QUERY + "foo\rbar\r \x7f ", "bar foo bar", "(2 replacements done)"},
-        {"foo foo foo", QUERY + "foo\rbar\r\b.", "foo bar foo", "(1 replacement done)"},
-        {"foo foo foo", QUERY + "foo\rbar\r \x1b", "bar foo foo", "(1 replacement done)"},
-        {"foo foo", QUERY + "foo\rbar\r\x07", "foo foo", "(No replacements done)"},
-        {"foo", QUERY + "zz\rbar\r", "foo", "(No replacements done)"},
-        {"afooa", QUERY + "foo\r\r!", "aa", "(1 replacement done)"},         // an empty replacement
-        {"aa aa", QUERY + "a\raa\r!", "aaaa aaaa", "(4 replacements done)"},  // never searched again
-        {"ab\ncd ab", QUERY + "b\x11\nc\rX\r!", "aXd ab", "(1 replacement done)"},
+    const TypedCase cases[] = {
+        {"foo Foo FOO", 0, 0, QUERY + "foo\rbar\r!", "bar Bar BAR", "(3 replacements done)"},
+        {"foo Foo FOO", 0, 0, ESC + "1" + QUERY + "foo\rbar\r!", "bar bar bar", "(3 replacements done)"},
+        {"foo foo foo", 0, 0, QUERY + "foo\rbar\r \x7f ", "bar foo bar", "(2 replacements done)"},
+        {"foo foo foo", 0, 0, QUERY + "foo\rbar\r\b.", "foo bar foo", "(1 replacement done)"},
+        {"foo foo foo", 0, 0, QUERY + "foo\rbar\r \x1b", "bar foo foo", "(1 replacement done)"},
+        {"foo foo", 0, 0, QUERY + "foo\rbar\r\x07", "foo foo", "(No replacements done)"},
+        {"foo", 0, 0, QUERY + "zz\rbar\r", "foo", "(No replacements done)"},
+        {"afooa", 0, 0, QUERY + "foo\r\r!", "aa", "(1 replacement done)"},         // an empty replacement
+        {"aa aa", 0, 0, QUERY + "a\raa\r!", "aaaa aaaa", "(4 replacements done)"},  // never searched again
+        {"ab\ncd ab", 0, 0, QUERY + "b\x11\nc\rX\r!", "aXd ab", "(1 replacement done)"},
     };
-    for (const ReplaceCase& c : cases) {
-        EditorFixture f;
-        f.set_text(c.text);
-        f.type(c.keys);
-        SCOPED_TRACE(c.keys + " on " + c.text);
-        EXPECT_EQ(f.text(), c.expected);
-        EXPECT_EQ(f.echo_line(), c.message);
-    }
+    for (const TypedCase& c : cases) run_typed_case(c);
 }
 
 TEST(QueryReplace, PromptsAndHelp) {
