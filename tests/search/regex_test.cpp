@@ -182,6 +182,14 @@ TEST(QueryReplaceRegexp, PromptsAndHelp) {
     EXPECT_EQ(f.prompt_after(RE_QUERY + "\rc\r\x08"), "<SP> replace, [.] rep-end, <DEL> don't, [!] repl rest <ESC> quit");
 }
 
+TEST(QueryReplaceRegexp, RunsWhileAMacroIsDefined) {
+    EditorFixture f;
+    f.set_text("ab");
+    f.type("\x18(" + RE_QUERY + "b\rc\r!");
+    EXPECT_EQ(f.text(), "ac");
+    EXPECT_EQ(f.echo_line(), "(1 replacement done)");
+}
+
 TEST(LineCommands, DeleteAndCount) {
     const std::string flush = run("delete-matching-lines");
     const std::string keep = run("delete-non-matching-lines");
