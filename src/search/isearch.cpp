@@ -103,7 +103,7 @@ private:
         }
         // A control character, or a key that is more than a byte (a function
         // key), ends the search and is run as the next command.
-        if (chars::is_control(k & 0xFF) || (k & ~(META | 0xFF))) {
+        if (chars::is_control(k & 0xFF) || is_function_key(k)) {
             unread_key(ed_, k);
             mark_start();
             window()->flags |= wflag::MOVED;

@@ -133,6 +133,15 @@ TEST(Isearch, EndingKeepsThePatternAndMarksTheStart) {
     EXPECT_EQ(f.dot(), std::make_pair(1, 2));  // from the end of line 0: "ab" again
 }
 
+TEST(Isearch, FunctionKeyEndsTheSearchAndRuns) {
+    EditorFixture f;
+    f.set_text(TEXT);
+    f.type(CS + "ab" + CS + "\x1b[B");  // the down arrow
+    EXPECT_EQ(f.dot(), std::make_pair(1, 2));
+    EXPECT_EQ(mark_of(f.ed()), std::make_pair(0, 0));
+    EXPECT_STREQ(f.ed().search.pattern, "ab");
+}
+
 TEST(Isearch, TwoByteCharacters) {
     const std::string text = "x" + KANJI_A + KANJI_I + KANJI_A;
     run_cases({
