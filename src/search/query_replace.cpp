@@ -48,13 +48,13 @@ int replace_match(Editor& ed, int plen, const char* text, bool exact) {
     return replace_before_dot(ed, plen, text, exact);
 }
 
+namespace {
+
 void show_replacement_count(Editor& ed, int count) {
     if (count == 0) echo_print(ed, "(No replacements done)");
     else if (count == 1) echo_print(ed, "(1 replacement done)");
     else echo_print(ed, "(%d replacements done)", count);
 }
-
-namespace {
 
 enum class Answer { Replace, ReplaceAndStop, Skip, ReplaceRest, Stop, Quit };
 

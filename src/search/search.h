@@ -61,11 +61,6 @@ bool search_backward_match(Editor& ed);
 int read_search_pattern(Editor& ed, const char* word);
 void show_search_failed(Editor& ed, const char* pattern);
 
-// Replaces the plen bytes before the dot by text, refusing with "Line too
-// long" and no change when a line would outgrow its 16-bit length.
-int replace_match(Editor& ed, int plen, const char* text, bool exact);
-void show_replacement_count(Editor& ed, int count);
-
 int search_forward(Editor& ed, int flags, int count);
 int search_backward(Editor& ed, int flags, int count);
 int search_again(Editor& ed, int flags, int count);

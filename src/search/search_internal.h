@@ -9,6 +9,10 @@ namespace qe {
 // reply (SEARCH_PATTERN_SIZE bytes); the status of the echo-line read.
 int ask_pattern(Editor& ed, const char* word, const char* current, char* reply);
 
+// Replaces the plen bytes before the dot by text, refusing with "Line too
+// long" and no change when a line would outgrow its 16-bit length.
+int replace_match(Editor& ed, int plen, const char* text, bool exact);
+
 // What a query-replace loop needs of its kind of search.
 struct Replacer {
     bool backspace_skips = true;   // C-h leaves a match as DEL does
