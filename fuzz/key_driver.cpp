@@ -92,9 +92,10 @@ const char* drive_step(Editor& ed) {
         if (listed(name, ARGUMENTS)) return "";
     }
     if (listed(name, LEFT_OUT)) return "";
-    before_command(ed, fn);
     record(ed, fn, flags != 0, count);
+    before_command(ed);
     int r = fn(ed, flags, count);
+    after_command(ed);
     if (r != TRUE) {
         if (r == ABORT) echo_print(ed, "Quit");
         term_bell(ed);

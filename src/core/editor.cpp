@@ -55,16 +55,20 @@ void edinit(Editor& ed) {
     wp->flags = wflag::FULL | wflag::MODE;
 }
 
-void before_command(Editor& ed, CommandFn fn) {
-    if (fn != self_insert_command) ed.keyboard.lead_byte_pending = false;
+void before_command(Editor& ed) { ed.keyboard.lead_byte_fresh = false; }
+
+void after_command(Editor& ed) {
+    if (!ed.keyboard.lead_byte_fresh) ed.keyboard.lead_byte_pending = false;
 }
 
 int execute_key_sequence(Editor& ed) {
     key_sequence_reset(ed);
     CommandFn fn = read_command_keys(ed, read_key(ed));
-    before_command(ed, fn);
     if (ed.macro.defining) macro_append(ed, fn);
-    return fn(ed, 0, 1);
+    before_command(ed);
+    int s = fn(ed, 0, 1);
+    after_command(ed);
+    return s;
 }
 
 int command_loop_step(Editor& ed) {

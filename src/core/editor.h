@@ -87,10 +87,11 @@ void key_sequence_add(Editor& ed, KeyCode key);
 void key_sequence_reset(Editor& ed);
 
 void edinit(Editor& ed);
-// Called with each command found from keys before it runs: a first byte
-// typed alone waits for its second byte only until another command runs,
-// so that a later byte is never paired with it elsewhere.
-void before_command(Editor& ed, CommandFn fn);
+// Called around each command run from keys: a first byte typed alone
+// waits for its second byte only until another command has run, so that
+// the screen is not left waiting for it.
+void before_command(Editor& ed);
+void after_command(Editor& ed);
 int execute_key_sequence(Editor& ed);
 // One round of the command loop: update, read and run one command, and the
 // failure handling. Returns the command's status.

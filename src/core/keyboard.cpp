@@ -244,6 +244,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
         kb.lead_byte_pending = false;
     } else if (chars::is_kanji(c)) {
         kb.lead_byte_pending = true;
+        kb.lead_byte_fresh = true;
         if (n % 2 == 0) ++n;
     }
     record_typed(ed, flags, n, c);

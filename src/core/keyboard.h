@@ -13,6 +13,7 @@ struct KeyboardState {
     bool key_pending = false;
     KeyCode pending = 0;
     bool lead_byte_pending = false;  // first byte of a 2-byte character inserted
+    bool lead_byte_fresh = false;    // ... by the command now running
     bool in_fill = false;            // insert-with-wrap runs for self-insert-command
     std::string paste;               // the text of the last KEY_PASTE, in EUC, newlines for line ends
 };
