@@ -9,6 +9,7 @@
 #include "core/macro.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -1,8 +1,12 @@
 // Kanji code systems: the settings, and the conversions between the
-// internal EUC text and the codes of the display and the keyboard.
+// internal EUC text and the codes of files. The terminal's conversions are
+// in screen/terminal_codes.h, over the codecs of kanji_output.h and
+// kanji_input.h.
 #pragma once
 
 #include <cstdio>
+
+#include "japanese/kanji_input.h"
 
 namespace qe {
 
@@ -17,12 +21,16 @@ enum KanjiCode : int {
     KANJI_EUC = 3,
     KANJI_NIL = 4,  // not decided
     KANJI_T = 5,    // detect (expected code only)
+    KANJI_UTF8 = 6,
 };
 
-inline constexpr const char* KANJI_LETTERS = "NSJE-T";
+inline constexpr int KANJI_CODE_COUNT = 7;
+inline constexpr const char* KANJI_LETTERS = "NSJE-TU";
 
 // The letter of a code, as the mode line and the brief listing show it.
-constexpr char kanji_letter(int code) { return code >= KANJI_NOCONV && code <= KANJI_T ? KANJI_LETTERS[code] : '?'; }
+constexpr char kanji_letter(int code) {
+    return code >= KANJI_NOCONV && code < KANJI_CODE_COUNT ? KANJI_LETTERS[code] : '?';
+}
 
 // One byte-by-byte output conversion: a pending first byte and a JIS shift
 // state (0 ASCII, 1 kanji).
@@ -46,16 +54,20 @@ struct KanjiState {
     bool read_check = true;       // off only to measure what the check costs
     KanjiOutput file_out;
     KanjiOutput display_out;
-    bool input_pending = false;
+    KanjiInput input;
+    bool input_pending = false;  // the second byte of a pair waits to be handed on
     int input_second = 0;
-    int input_shift = 0;
 };
 
 void kanji_buffer_init(Editor& ed, Buffer* bp);
-void kanji_display_putc(Editor& ed, int c);
-void kanji_display_shift(Editor& ed, int on);
-int kanji_input_getc(Editor& ed);
-void kanji_input_reset(Editor& ed);
+
+// The code that the locale names: the first non-empty of the three
+// variables, by the codeset after its ".": UTF-8, EUC or Shift-JIS; NIL
+// for any other or none.
+int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang);
+// Gives the display and the keyboard the code of the environment's locale,
+// if it names one of them.
+void kanji_locale_init(Editor& ed);
 // Puts the three code letters and ':' on the screen; returns 4.
 int kanji_mode_letters(Editor& ed, const Buffer* bp);
 

@@ -5,14 +5,39 @@
 
 #include "core/chars.h"
 #include "japanese/kanji.h"
+#include "japanese/unicode.h"
 
 namespace qe {
 
-// The final bytes of the two JIS escapes in use.
+// The final bytes of the two JIS escapes in use, and whether the output
+// goes to a terminal: there every 2-byte character keeps its two cells
+// and no 8-bit byte goes out alone in UTF-8.
 struct KanjiSelect {
     int to_kanji;
     int to_ascii;
+    bool terminal = false;
 };
+
+// Shown on a UTF-8 terminal for a byte 0x80..0xFF that is no part of a
+// character.
+inline constexpr int LONE_BYTE_MARK = '?';
+
+template <class Put>
+inline void put_utf8(uint32_t cp, Put&& put) {
+    unsigned char u[4];
+    int n = utf8_encode(cp, u);
+    for (int i = 0; i < n; ++i) put(u[i]);
+}
+
+// A pair in UTF-8: on a terminal one that has no character shows as the
+// geta mark, and a character drawn one cell wide is followed by a space.
+template <class Put>
+inline void utf8_output_pair(KanjiSelect sel, int first, int second, Put&& put) {
+    uint32_t cp = jis_unicode(first, second);
+    if (!cp) cp = GETA_MARK;
+    put_utf8(cp, put);
+    if (sel.terminal && unicode_cells(cp) < 2) put(' ');
+}
 
 template <class Put>
 inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&& put) {
@@ -39,6 +64,9 @@ inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int f
         put(s2);
         break;
     }
+    case KANJI_UTF8:
+        utf8_output_pair(sel, first, second, put);
+        break;
     default:
         put(first);
         put(second);
@@ -50,7 +78,16 @@ inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int f
 template <class Put>
 inline void kanji_output_single(KanjiOutput& out, int code, KanjiSelect sel, int c, Put&& put) {
     if (code == KANJI_JIS) kanji_output_escape(out, 0, sel, put);
-    put(c);
+    put(code == KANJI_UTF8 && sel.terminal && c >= 0x80 ? LONE_BYTE_MARK : c);
+}
+
+// A first byte left pending with no partner goes out alone.
+template <class Put>
+inline void kanji_output_lone(KanjiOutput& out, int code, KanjiSelect sel, Put&& put) {
+    if (!out.pending) return;
+    int c = out.pending;
+    out.pending = 0;
+    put(code == KANJI_UTF8 && sel.terminal ? LONE_BYTE_MARK : c);
 }
 
 // One buffer byte: a first byte waits for its partner.
