@@ -79,6 +79,7 @@ public:
             lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
             line_link_before(lp, before);
             inserted_ = true;
+            if (ed_.kanji.read_stop) return ed_.kanji.read_stop;
             if (s == fio::END) return nullptr;
         }
     }
@@ -159,6 +160,9 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     }
     Line* f = wp->dot_line->back;
     kanji_read_begin(ed, b);
+    Utf8FileCheck utf8;
+    bool scanned = kanji_read_detects(ed) && file_scan(ed, [&](const unsigned char* p, int n) { return utf8.feed(p, n); });
+    kanji_read_utf8(ed, scanned && utf8.holds_utf8());
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
     rejoin(ed, f, offset, reader.inserted());

@@ -6,7 +6,10 @@
 
 namespace qe {
 
-void kanji_buffer_init(Editor& ed, Buffer* bp) { bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code); }
+void kanji_buffer_init(Editor& ed, Buffer* bp) {
+    bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code);
+    bp->kanji_code_default = bp->kanji_code == KANJI_UTF8;
+}
 
 int kanji_mode_letters(Editor& ed, const Buffer* bp) {
     screen_put(ed, kanji_letter(bp->kanji_code));

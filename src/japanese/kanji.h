@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "japanese/kanji_input.h"
+#include "japanese/private_chars.h"
 
 namespace qe {
 
@@ -54,6 +55,8 @@ struct KanjiState {
     bool read_check = true;       // off only to measure what the check costs
     KanjiOutput file_out;
     KanjiOutput display_out;
+    PrivateChars private_chars;  // shared by every buffer, the keyboard and the display
+    const char* read_stop = nullptr;  // why the read must stop, when it must
     KanjiInput input;
     bool input_pending = false;  // the second byte of a pair waits to be handed on
     int input_second = 0;
@@ -66,7 +69,8 @@ void kanji_buffer_init(Editor& ed, Buffer* bp);
 // for any other or none.
 int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang);
 // Gives the display and the keyboard the code of the environment's locale,
-// if it names one of them.
+// if it names one of them; a UTF-8 locale makes UTF-8 the default file
+// code too.
 void kanji_locale_init(Editor& ed);
 // Puts the three code letters and ':' on the screen; returns 4.
 int kanji_mode_letters(Editor& ed, const Buffer* bp);
@@ -78,11 +82,36 @@ int kanji_mode_letters(Editor& ed, const Buffer* bp);
 // converters never look past n bytes; given `back`, they clear *back when
 // writing the result back in their code would not give the bytes they
 // were given (for JIS, the escapes' final bytes aside).
+//
+// A read that detects takes a file that holds a multi-byte character and
+// is valid UTF-8 from start to end for UTF-8; kanji_read_utf8 (after
+// kanji_read_begin, before the first line) tells it what the whole file
+// is. A UTF-8 line takes a private pair for each character with no JIS
+// X 0208 pair; when none is left, read_stop says why the read must stop.
 void kanji_read_begin(Editor& ed, Buffer* bp);
+bool kanji_read_detects(const Editor& ed);
+void kanji_read_utf8(Editor& ed, bool file_is_utf8);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
 int kanji_detect(const unsigned char* text, int n);
 int jis_to_euc(unsigned char* text, int n, bool* back = nullptr);
 void sjis_to_euc(unsigned char* text, int n, bool* back = nullptr);
+int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back = nullptr, bool* full = nullptr);
+
+// The file test of UTF-8, fed the whole file in pieces.
+struct Utf8FileCheck {
+    Utf8Decoder decoder;
+    bool multibyte = false;
+    bool bad = false;
+
+    // False once the bytes are known not to be UTF-8 (the rest need not come).
+    bool feed(const unsigned char* bytes, int n);
+    bool holds_utf8() const { return !bad && multibyte && decoder.need == 0; }
+};
+
+// True when the buffer can be written in its code: no other code than
+// UTF-8 holds a private pair. Otherwise the echo line names the first
+// line that holds one.
+bool kanji_buffer_writable(Editor& ed, const Buffer* bp);
 
 // File output, EUC bytes in, the file's code out. kanji_file_begin starts a
 // new file with no pending byte and in ASCII. kanji_file_end_line ends a

@@ -32,9 +32,9 @@ struct CodeRange {
     bool as_argument(long c) const { return (c >= lo && c <= hi) || (utf8 && c == KANJI_UTF8); }
 };
 
-constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, false};
+constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
 constexpr CodeRange TERMINAL_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
-constexpr CodeRange EXPECTED_CODES{KANJI_T + 1, KANJI_SJIS, KANJI_T, false};
+constexpr CodeRange EXPECTED_CODES{KANJI_T + 1, KANJI_SJIS, KANJI_T, true};
 
 // A reply that begins with a digit stands for its decimal value.
 bool decimal_reply(const char* reply, long* value) {
@@ -137,7 +137,7 @@ int change_default_fileio_code(Editor& ed, int, int) {
 
 int set_default_fileio_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, {KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, false}, &code);
+    int s = new_code(ed, flags, count, {KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, true}, &code);
     if (s == TRUE) ed.kanji.default_fileio_code = code;
     return s;
 }
@@ -145,6 +145,7 @@ int set_default_fileio_code(Editor& ed, int flags, int count) {
 int change_fileio_code(Editor& ed, int, int) {
     Buffer* bp = ed.cb();
     bp->kanji_code = static_cast<int8_t>(next_file_code(bp->kanji_code));
+    bp->kanji_code_default = false;
     mark_mode_lines(ed, bp);
     return TRUE;
 }
@@ -154,6 +155,7 @@ int set_kanji_fileio_code(Editor& ed, int flags, int count) {
     int s = new_code(ed, flags, count, FILE_CODES, &code);
     if (s != TRUE) return s;
     ed.cb()->kanji_code = static_cast<int8_t>(code);
+    ed.cb()->kanji_code_default = false;
     mark_mode_lines(ed, ed.cb());
     return TRUE;
 }

@@ -2,11 +2,16 @@
 // converters to EUC, and the output conversion of the file writer.
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "core/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji.h"
+#include "japanese/kanji_commands.h"
 #include "japanese/kanji_output.h"
+#include "japanese/unicode.h"
+#include "screen/echo.h"
+#include "text/line.h"
 
 namespace qe {
 
@@ -156,7 +161,67 @@ bool sjis_line(unsigned char* text, int n) {
     return same;
 }
 
+// Eight bytes at a time while they are all ASCII: most of most files.
+int ascii_run(const unsigned char* text, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && text[i] < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
+
+bool Utf8FileCheck::feed(const unsigned char* bytes, int n) {
+    int i = 0;
+    while (i < n && !bad) {
+        if (decoder.need == 0) i += ascii_run(bytes + i, n - i);
+        if (i == n) break;
+        Utf8Step s = utf8_step(decoder, bytes[i++]);
+        if (s == Utf8Step::Bad || s == Utf8Step::BadRetry) bad = true;
+        else if (s == Utf8Step::Char) multibyte = true;
+    }
+    return !bad;
+}
+
+int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, bool* full) {
+    int r = 0;
+    int w = 0;
+    while (r < n) {
+        int k = ascii_run(text + r, n - r);
+        if (w != r) std::memmove(text + w, text + r, static_cast<std::size_t>(k));
+        r += k;
+        w += k;
+        if (r == n) break;
+        uint32_t cp;
+        int len = utf8_char(text + r, n - r, &cp);
+        int e1, e2;
+        if (len >= 2 && !unicode_pair(&extra, cp, &e1, &e2)) {
+            // No pair left: the rest of the line stays as it was read.
+            if (full) *full = true;
+            len = 0;
+        }
+        if (len < 2) {
+            // No character here: the byte stays. The writer would take one
+            // of 0xA1..0xFE with the byte after it for a pair.
+            if (back && chars::is_kanji(text[r])) *back = false;
+            if (full && *full) {
+                if (back) *back = false;
+                std::memmove(text + w, text + r, static_cast<std::size_t>(n - r));
+                return w + n - r;
+            }
+            text[w++] = text[r++];
+            continue;
+        }
+        text[w++] = static_cast<unsigned char>(e1);
+        text[w++] = static_cast<unsigned char>(e2);
+        r += len;
+    }
+    return w;
+}
 
 int jis_to_euc(unsigned char* text, int n, bool* back) {
     return back ? jis_line<true>(text, n, back) : jis_line<false>(text, n, nullptr);
@@ -175,8 +240,16 @@ void kanji_read_begin(Editor& ed, Buffer* bp) {
     k.read_comes_back = true;
     if (k.read_code == KANJI_T)
         k.read_code = KANJI_NIL;
-    else if (k.read_code == KANJI_NIL && bp)
+    else if (k.read_code == KANJI_NIL && bp && !bp->kanji_code_default)
         k.read_code = bp->kanji_code;
+}
+
+bool kanji_read_detects(const Editor& ed) { return ed.kanji.read_code == KANJI_NIL; }
+
+void kanji_read_utf8(Editor& ed, bool file_is_utf8) {
+    KanjiState& k = ed.kanji;
+    k.read_stop = nullptr;
+    if (k.read_code == KANJI_NIL && file_is_utf8) k.read_code = KANJI_UTF8;
 }
 
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
@@ -192,13 +265,21 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
         n = jis_to_euc(text, n, back);
     else if (k.read_code == KANJI_SJIS)
         sjis_to_euc(text, n, back);
-    if (bp && bp->kanji_code == KANJI_NIL) bp->kanji_code = static_cast<int8_t>(k.read_code);
+    else if (k.read_code == KANJI_UTF8) {
+        bool full = false;
+        n = utf8_to_euc(text, n, k.private_chars, back, &full);
+        if (full) k.read_stop = "No pair left for a character";
+    }
+    if (bp && (bp->kanji_code == KANJI_NIL || bp->kanji_code_default)) {
+        bp->kanji_code = static_cast<int8_t>(k.read_code);
+        bp->kanji_code_default = false;
+    }
     return n;
 }
 
 namespace {
 
-KanjiSelect file_select(const KanjiState& k) { return {k.to_kanji_fileio, k.to_ascii_fileio}; }
+KanjiSelect file_select(const KanjiState& k) { return {k.to_kanji_fileio, k.to_ascii_fileio, false, &k.private_chars}; }
 
 auto file_sink(std::FILE* stream) {
     return [stream](int c) { putc_unlocked(c, stream); };
@@ -226,7 +307,7 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
         for (int i = 0; i < n; ++i) kanji_file_putc(ed, text[i], stream, code);
         return;
     }
-    if (code != KANJI_SJIS && code != KANJI_JIS) {
+    if (code != KANJI_SJIS && code != KANJI_JIS && code != KANJI_UTF8) {
         // Every other code passes the bytes unchanged, a lone first byte at
         // the end included, so the line goes out as it stands.
         fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
@@ -258,6 +339,34 @@ void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {
         putc_unlocked(out.pending, stream);
         out.pending = 0;
     }
+}
+
+namespace {
+
+// The line number (from 1) of the first line that holds a private pair, 0
+// when none does.
+int line_with_private_pair(const KanjiState& k, const Buffer* bp) {
+    if (k.private_chars.chars.empty()) return 0;
+    int number = 1;
+    for (const Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd, ++number) {
+        for (int i = 0; i + 1 < lp->used; ++i) {
+            if (!chars::is_kanji(lp->text[i])) continue;
+            if (private_char(k.private_chars, lp->text[i], lp->text[i + 1])) return number;
+            ++i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool kanji_buffer_writable(Editor& ed, const Buffer* bp) {
+    if (bp->kanji_code == KANJI_UTF8) return true;
+    int line = line_with_private_pair(ed.kanji, bp);
+    if (line == 0) return true;
+    echo_print(ed, "Line %d holds a character that %s cannot hold; not written", line,
+               kanji_long_name(bp->kanji_code));
+    return false;
 }
 
 }  // namespace qe

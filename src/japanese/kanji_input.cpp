@@ -84,7 +84,7 @@ KeyStep two_byte_step(KanjiInput& in, int c, bool first, ToEuc&& to_euc) {
     return nothing();
 }
 
-KeyStep utf8_input(KanjiInput& in, int c) {
+KeyStep utf8_input(KanjiInput& in, int c, PrivateChars* extra) {
     KeyStep s;
     switch (utf8_step(in.utf8, c)) {
     case Utf8Step::More: return s;
@@ -98,7 +98,7 @@ KeyStep utf8_input(KanjiInput& in, int c) {
     uint32_t cp = in.utf8.cp;
     if (cp < 0x80) return single(static_cast<int>(cp));
     int e1, e2;
-    if (!unicode_jis(cp, &e1, &e2)) {
+    if (!unicode_pair(extra, cp, &e1, &e2)) {
         s.bell = true;
         return s;
     }
@@ -107,7 +107,7 @@ KeyStep utf8_input(KanjiInput& in, int c) {
 
 }  // namespace
 
-KeyStep kanji_input_step(KanjiInput& in, int code, int c) {
+KeyStep kanji_input_step(KanjiInput& in, int code, int c, PrivateChars* extra) {
     switch (code) {
     case KANJI_JIS: return jis_step(in, c);
     case KANJI_SJIS: return two_byte_step(in, c, sjis_lead(c), sjis_to_euc_pair);
@@ -116,7 +116,7 @@ KeyStep kanji_input_step(KanjiInput& in, int code, int c) {
             *e1 = a;
             *e2 = b;
         });
-    case KANJI_UTF8: return utf8_input(in, c);
+    case KANJI_UTF8: return utf8_input(in, c, extra);
     default: return single(c);
     }
 }

@@ -2,6 +2,7 @@
 // terminal go in one at a time, EUC keys come out.
 #pragma once
 
+#include "japanese/private_chars.h"
 #include "japanese/unicode.h"
 
 namespace qe {
@@ -25,7 +26,9 @@ struct KeyStep {
 };
 
 // Decodes byte c of the keyboard's code. Both bytes of a 2-byte character
-// come out of one step; until then the step gives nothing.
-KeyStep kanji_input_step(KanjiInput& in, int code, int c);
+// come out of one step; until then the step gives nothing. A UTF-8
+// character with no JIS X 0208 pair takes a private pair from `extra`
+// (when given; the bell when there is none or every pair is taken).
+KeyStep kanji_input_step(KanjiInput& in, int code, int c, PrivateChars* extra = nullptr);
 
 }  // namespace qe

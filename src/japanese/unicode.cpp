@@ -23,12 +23,23 @@ bool unicode_jis(uint32_t cp, int* e1, int* e2) {
     return true;
 }
 
+namespace {
+
+bool in_ranges(const CodeRange* ranges, int count, uint32_t cp) {
+    const CodeRange* end = ranges + count;
+    const CodeRange* r = std::upper_bound(ranges, end, cp, [](uint32_t v, const CodeRange& x) { return v < x.first; });
+    return r != ranges && cp <= (r - 1)->last;
+}
+
+}  // namespace
+
 int unicode_cells(uint32_t cp) {
     if (cp < 0x1100) return 1;
-    const WideRange* end = wide_characters + wide_character_count;
-    const WideRange* r =
-        std::upper_bound(wide_characters, end, cp, [](uint32_t v, const WideRange& x) { return v < x.first; });
-    return r != wide_characters && cp <= (r - 1)->last ? 2 : 1;
+    return in_ranges(wide_characters, wide_characters_count, cp) ? 2 : 1;
+}
+
+bool unicode_zero_width(uint32_t cp) {
+    return cp >= 0x80 && in_ranges(zero_width_characters, zero_width_characters_count, cp);
 }
 
 int utf8_encode(uint32_t cp, unsigned char* out) {

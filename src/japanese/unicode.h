@@ -15,6 +15,9 @@ uint32_t jis_unicode(int e1, int e2);
 bool unicode_jis(uint32_t cp, int* e1, int* e2);
 // 2 for the characters of East Asian Width W and F, else 1.
 int unicode_cells(uint32_t cp);
+// True for a character that takes no cell of its own on a terminal: a
+// combining mark, a format or control character, a line separator.
+bool unicode_zero_width(uint32_t cp);
 
 // Writes cp (at most U+10FFFF) as UTF-8 into out; returns the byte count.
 int utf8_encode(uint32_t cp, unsigned char* out);
@@ -45,15 +48,17 @@ struct JisEntry {
     uint16_t character;
     uint16_t pair;  // first byte << 8 | second byte
 };
-struct WideRange {
+struct CodeRange {
     uint32_t first;
     uint32_t last;
 };
 extern const uint16_t jis_characters[94 * 94];
 extern const JisEntry jis_by_character[];  // sorted by character
 extern const int jis_by_character_count;
-extern const WideRange wide_characters[];  // sorted, disjoint
-extern const int wide_character_count;
+extern const CodeRange wide_characters[];  // sorted, disjoint
+extern const int wide_characters_count;
+extern const CodeRange zero_width_characters[];
+extern const int zero_width_characters_count;
 }  // namespace unicode_data
 
 }  // namespace qe

@@ -13,7 +13,9 @@ auto display_sink(Editor& ed) {
     return [&ed](int c) { term_put(ed, c); };
 }
 
-KanjiSelect display_select(const KanjiState& k) { return {k.to_kanji_display, k.to_ascii_display, true}; }
+KanjiSelect display_select(const KanjiState& k) {
+    return {k.to_kanji_display, k.to_ascii_display, true, &k.private_chars};
+}
 
 }  // namespace
 
@@ -37,7 +39,7 @@ int kanji_input_getc(Editor& ed) {
         return k.input_second;
     }
     for (;;) {
-        KeyStep s = kanji_input_step(k.input, k.input_code, term_get(ed));
+        KeyStep s = kanji_input_step(k.input, k.input_code, term_get(ed), &k.private_chars);
         // The push-back is a stack: the last byte given back is read first.
         for (int i = s.again_count - 1; i >= 0; --i) term_unget(ed, s.again[i]);
         if (s.bell) term_bell(ed);

@@ -1,6 +1,6 @@
 // The built program in a UTF-8 terminal with a UTF-8 locale: Japanese files
-// in EUC, JIS and Shift-JIS show as their characters, the cursor follows
-// them, and Japanese typed in UTF-8 is saved in the file's own code.
+// in EUC, JIS, Shift-JIS and UTF-8 show as their characters, the cursor
+// follows them, and Japanese typed in UTF-8 is saved in the file's own code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +76,29 @@ TEST(Utf8TerminalE2e, CursorFollowsAndTypedJapaneseIsSavedInEuc) {
     s.send_key("C-s");
     ASSERT_TRUE(s.wait_for_text("Wrote " + path)) << s.screen_text();
     EXPECT_TRUE(TempDir::read(path) == iconv_text("日本語のテキスト、ＡＢＣ\nギリシャ文字αと仮名βと漢字\n", "UTF-8", "EUC-JP"));
+    s.send_key("C-x");
+    s.send_key("C-c");
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen_text();
+}
+
+// A UTF-8 file, with characters that have no JIS X 0208 pair, opens as
+// "U", shows as it is, takes a typed word, and is saved in UTF-8.
+TEST(Utf8TerminalE2e, AUtf8FileIsEditedAndSavedInUtf8) {
+    QE_SKIP_WITHOUT_TMUX();
+    TempDir d;
+    std::string path = d.write("u.txt", "caf\xc3\xa9 \xe2\x91\xa0 \xef\xbd\x9e\n日本語\n");
+    TmuxSession s = start(d, "u.txt");
+    ASSERT_TRUE(rows_begin(s, {"café  ①  ～", "日本語"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_text("(UUU:")) << s.screen_text();
+    s.send_key("C-n");
+    s.send_key("C-e");
+    s.send_keys("の文章😀");
+    ASSERT_TRUE(rows_begin(s, {"café  ①  ～", "日本語の文章😀"})) << s.screen_text();
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 14));
+    s.send_key("C-x");
+    s.send_key("C-s");
+    ASSERT_TRUE(s.wait_for_text("Wrote " + path)) << s.screen_text();
+    EXPECT_EQ(TempDir::read(path), "caf\xc3\xa9 \xe2\x91\xa0 \xef\xbd\x9e\n日本語の文章😀\n");
     s.send_key("C-x");
     s.send_key("C-c");
     EXPECT_EQ(s.wait_exit(), 0) << s.screen_text();

@@ -97,8 +97,8 @@ TEST_F(KanjiCommands, CodePromptAndArguments) {
     EXPECT_EQ(k.display_code, KANJI_SJIS);
 }
 
-// The display and the keyboard take UTF-8 by argument and by reply; the
-// cycles leave it for their first code.
+// Every code setting takes UTF-8 by argument and by reply; the cycles
+// leave it for their first code.
 TEST_F(KanjiCommands, Utf8ForTheTerminal) {
     EXPECT_EQ(run(set_kanji_display_code, "", arg::DIGITS, 6), TRUE);
     EXPECT_EQ(k.display_code, KANJI_UTF8);
@@ -120,9 +120,15 @@ TEST_F(KanjiCommands, Utf8ForTheTerminal) {
     EXPECT_EQ(k.display_code, KANJI_NOCONV);
     f.type(std::string(KANJI_PREFIX) + "i");
     EXPECT_EQ(k.input_code, KANJI_NOCONV);
-    // Not yet a code for files.
-    EXPECT_EQ(run(set_kanji_fileio_code, "", arg::DIGITS, 6), FALSE);
-    EXPECT_EQ(run(set_kanji_expected_code, "", arg::DIGITS, 6), FALSE);
+    // And for files.
+    EXPECT_EQ(run(set_kanji_fileio_code, "", arg::DIGITS, 6), TRUE);
+    EXPECT_EQ(ed.cb()->kanji_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_kanji_expected_code, "utf-8\r"), TRUE);
+    EXPECT_EQ(k.expected_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_default_fileio_code, "6\r"), TRUE);
+    EXPECT_EQ(k.default_fileio_code, KANJI_UTF8);
+    f.type(std::string(KANJI_PREFIX) + "f");
+    EXPECT_EQ(ed.cb()->kanji_code, KANJI_NOCONV);
 }
 
 TEST_F(KanjiCommands, SelectCharacters) {

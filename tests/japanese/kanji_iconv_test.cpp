@@ -58,6 +58,7 @@ TEST(KanjiIconv, EveryCharacterInEveryCodeAsIconvHasIt) {
         {KANJI_EUC, euc},
         {KANJI_SJIS, convert(euc, "SHIFT_JIS")},
         {KANJI_JIS, convert(euc, "ISO-2022-JP")},
+        {KANJI_UTF8, convert(euc, "UTF-8")},
     };
     EditorFixture f;
     Editor& ed = f.ed();

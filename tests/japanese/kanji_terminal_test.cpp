@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_input.h"
+#include "japanese/private_chars.h"
 #include "japanese/unicode.h"
 #include "screen/terminal_codes.h"
 #include "support/editor_fixture.h"
@@ -68,6 +69,23 @@ TEST_F(Display, Utf8) {
     EXPECT_EQ(send("\x85\xa0\xff"), "???");
     EXPECT_EQ(send("a\xa4", 0), "a?");  // a lone first byte at a row's end
     EXPECT_EQ(send("\xa4\xa2", 1), "\xe3\x81\x82");  // no escapes outside JIS
+}
+
+// A private pair shows as its character on a UTF-8 terminal (the geta mark
+// for one that takes no cell, like the BOM), as the geta mark elsewhere.
+TEST_F(Display, PrivatePairs) {
+    int e1, e2;
+    std::string pairs;
+    for (uint32_t cp : {0x1f600u, 0xe9u, 0xfeffu}) {
+        ASSERT_TRUE(private_pair(ed.kanji.private_chars, cp, &e1, &e2));
+        pairs += {static_cast<char>(e1), static_cast<char>(e2)};
+    }
+    ed.kanji.display_code = KANJI_UTF8;
+    EXPECT_EQ(send(pairs), "\xf0\x9f\x98\x80\xc3\xa9 \xe3\x80\x93");
+    ed.kanji.display_code = KANJI_EUC;
+    EXPECT_EQ(send(pairs + "\xf5\xa4"), "\xa2\xae\xa2\xae\xa2\xae\xf5\xa4");  // an unused pair is left alone
+    ed.kanji.display_code = KANJI_SJIS;
+    EXPECT_EQ(send(pairs.substr(0, 2)), "\x81\xac");
 }
 
 std::vector<int> keys(EditorFixture& f, std::string_view bytes, int count) {
@@ -139,7 +157,7 @@ TEST(KeyboardInput, Utf8EveryCharacter) {
 }
 
 // Malformed input is dropped with the bell, and a byte that cuts a
-// sequence short is read again; a character with no pair rings the bell.
+// sequence short is read again.
 TEST(KeyboardInput, Utf8Malformed) {
     using V = std::vector<int>;
     struct Case {
@@ -153,7 +171,6 @@ TEST(KeyboardInput, Utf8Malformed) {
         {"\xe3\x81\xe3\x81\x82", {0xa4, 0xa2}, 1},
         {"\xc0\x80z", {'z'}, 2},
         {"\xed\xa0\x80z", {'z'}, 3},
-        {"\xc3\xa9\xf0\x9f\x98\x80z", {'z'}, 2},  // é and an emoji: no pair
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -165,13 +182,26 @@ TEST(KeyboardInput, Utf8Malformed) {
     }
 }
 
-// Typed into a buffer, a character arrives as one 2-byte character.
-TEST(KeyboardInput, Utf8Typed) {
+// Typed into a buffer, a character arrives as one 2-byte character; one
+// with no JIS X 0208 pair takes a private pair, the same one each time,
+// and when every private pair is taken it rings the bell.
+TEST(KeyboardInput, Utf8TypedWithPrivatePairs) {
     EditorFixture f;
-    f.ed().kanji.input_code = KANJI_UTF8;
-    f.type("\xe6\x97\xa5\xe6\x9c\xac\xc3\xa9 x");
-    EXPECT_EQ(f.text(), "\xc6\xfc\xcb\xdc x");
+    Editor& ed = f.ed();
+    ed.kanji.input_code = KANJI_UTF8;
+    f.type("\xe6\x97\xa5\xc3\xa9 \xf0\x9f\x98\x80\xc3\xa9");  // 日é 😀é
+    EXPECT_EQ(f.text(), "\xc6\xfc\xf5\xa1 \xf5\xa2\xf5\xa1");
+    EXPECT_EQ(f.bells(), 0);
+    while (ed.kanji.private_chars.chars.size() < PRIVATE_PAIRS) {
+        int e1, e2;
+        ASSERT_TRUE(private_pair(ed.kanji.private_chars, 0x10000 + static_cast<uint32_t>(ed.kanji.private_chars.chars.size()), &e1, &e2));
+    }
+    f.type("\xe2\x91\xa0x\xc3\xa9");  // ① has no pair left; é keeps its own
+    EXPECT_EQ(f.text(), "\xc6\xfc\xf5\xa1 \xf5\xa2\xf5\xa1x\xf5\xa1");
     EXPECT_EQ(f.bells(), 1);
+    int e1, e2;
+    ASSERT_TRUE(private_pair(ed.kanji.private_chars, 0x10000 + PRIVATE_PAIRS - 1, &e1, &e2));
+    EXPECT_EQ((e1 << 8) | e2, 0xfefe);  // the last pair of the last row
 }
 
 TEST(KanjiLocale, CodeOfTheEnvironment) {
