@@ -178,28 +178,43 @@ int ascii_run(const unsigned char* text, int n) {
 bool Utf8FileCheck::feed(const unsigned char* bytes, int n) {
     int i = 0;
     while (i < n && !bad) {
-        if (decoder.need == 0) i += ascii_run(bytes + i, n - i);
-        if (i == n) break;
+        if (decoder.need == 0) {
+            i += ascii_run(bytes + i, n - i);
+            uint32_t cp;
+            int len = i + 4 <= n ? utf8_char(bytes + i, n - i, &cp) : 0;
+            if (len > 0) {
+                // Whole in this piece: the quick way.
+                multibyte = true;
+                i += len;
+                continue;
+            }
+            if (i + 4 <= n) bad = true;
+            if (i == n || bad) break;
+        }
+        // A sequence that the end of the piece may cut: byte by byte.
         Utf8Step s = utf8_step(decoder, bytes[i++]);
         if (s == Utf8Step::Bad || s == Utf8Step::BadRetry) bad = true;
-        else if (s == Utf8Step::Char) multibyte = true;
+        else if (s == Utf8Step::Char && decoder.cp >= 0x80) multibyte = true;
     }
     return !bad;
 }
 
 int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, bool* full) {
+    const uint16_t* table = jis_pair_table();
     int r = 0;
     int w = 0;
     while (r < n) {
-        int k = ascii_run(text + r, n - r);
-        if (w != r) std::memmove(text + w, text + r, static_cast<std::size_t>(k));
-        r += k;
-        w += k;
-        if (r == n) break;
+        if (text[r] < 0x80) {
+            text[w++] = text[r++];
+            continue;
+        }
         uint32_t cp;
         int len = utf8_char(text + r, n - r, &cp);
-        int e1, e2;
-        if (len >= 2 && !unicode_pair(&extra, cp, &e1, &e2)) {
+        int e1 = 0, e2 = 0;
+        if (len >= 2 && cp <= 0xffff && table[cp]) {
+            e1 = table[cp] >> 8;
+            e2 = table[cp] & 0xff;
+        } else if (len >= 2 && !private_pair(extra, cp, &e1, &e2)) {
             // No pair left: the rest of the line stays as it was read.
             if (full) *full = true;
             len = 0;
@@ -299,6 +314,38 @@ void kanji_file_shift(Editor& ed, std::FILE* stream, int on) {
     kanji_output_escape(k.file_out, on ? 1 : 0, file_select(k), file_sink(stream));
 }
 
+namespace {
+
+// A line in UTF-8, gathered in pieces for fwrite: the file writer's step
+// for each pair, without a call per byte.
+void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE* stream) {
+    constexpr int ROOM = 4096;
+    unsigned char out[ROOM + 8];
+    int o = 0;
+    int i = 0;
+    auto put = [&](int c) { out[o++] = static_cast<unsigned char>(c); };
+    while (i < n) {
+        if (o >= ROOM) {
+            fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+            o = 0;
+        }
+        int c = text[i];
+        if (!chars::is_kanji(c)) {
+            put(c);
+            ++i;
+        } else if (i + 1 < n) {
+            utf8_output_pair(file_select(k), c, text[i + 1], put);
+            i += 2;
+        } else {
+            k.file_out.pending = c;  // a lone first byte waits for the line end
+            ++i;
+        }
+    }
+    fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+}
+
+}  // namespace
+
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
     KanjiOutput& out = k.file_out;
@@ -307,7 +354,11 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
         for (int i = 0; i < n; ++i) kanji_file_putc(ed, text[i], stream, code);
         return;
     }
-    if (code != KANJI_SJIS && code != KANJI_JIS && code != KANJI_UTF8) {
+    if (code == KANJI_UTF8) {
+        utf8_write_line(k, text, n, stream);
+        return;
+    }
+    if (code != KANJI_SJIS && code != KANJI_JIS) {
         // Every other code passes the bytes unchanged, a lone first byte at
         // the end included, so the line goes out as it stands.
         fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);

@@ -1,6 +1,7 @@
 #include "japanese/unicode.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qe {
 
@@ -13,13 +14,22 @@ uint32_t jis_unicode(int e1, int e2) {
     return jis_characters[r * 94 + c];
 }
 
+// Made from the sorted list once, on first use; it never changes after that.
+const uint16_t* jis_pair_table() {
+    static const std::unique_ptr<uint16_t[]> table = [] {
+        auto t = std::make_unique<uint16_t[]>(0x10000);
+        for (int i = 0; i < jis_by_character_count; ++i) t[jis_by_character[i].character] = jis_by_character[i].pair;
+        return t;
+    }();
+    return table.get();
+}
+
 bool unicode_jis(uint32_t cp, int* e1, int* e2) {
-    const JisEntry* end = jis_by_character + jis_by_character_count;
-    const JisEntry* e =
-        std::lower_bound(jis_by_character, end, cp, [](const JisEntry& x, uint32_t v) { return x.character < v; });
-    if (e == end || e->character != cp) return false;
-    *e1 = e->pair >> 8;
-    *e2 = e->pair & 0xff;
+    if (cp > 0xffff) return false;
+    uint16_t pair = jis_pair_table()[cp];
+    if (!pair) return false;
+    *e1 = pair >> 8;
+    *e2 = pair & 0xff;
     return true;
 }
 
@@ -104,18 +114,6 @@ Utf8Step utf8_step(Utf8Decoder& d, int b) {
     d.low = 0x80;
     d.high = 0xbf;
     return --d.need == 0 ? Utf8Step::Char : Utf8Step::More;
-}
-
-int utf8_char(const unsigned char* s, int n, uint32_t* cp) {
-    Utf8Decoder d;
-    for (int i = 0; i < n; ++i) {
-        switch (utf8_step(d, s[i])) {
-        case Utf8Step::More: continue;
-        case Utf8Step::Char: *cp = d.cp; return i + 1;
-        default: return 0;
-        }
-    }
-    return 0;
 }
 
 }  // namespace qe

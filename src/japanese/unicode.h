@@ -13,6 +13,8 @@ inline constexpr uint32_t GETA_MARK = 0x3013;
 uint32_t jis_unicode(int e1, int e2);
 // The pair whose character is exactly cp; false when there is none.
 bool unicode_jis(uint32_t cp, int* e1, int* e2);
+// The same as a table of the BMP: first byte << 8 | second byte, 0 for none.
+const uint16_t* jis_pair_table();
 // 2 for the characters of East Asian Width W and F, else 1.
 int unicode_cells(uint32_t cp);
 // True for a character that takes no cell of its own on a terminal: a
@@ -39,9 +41,36 @@ enum class Utf8Step { More, Char, Bad, BadRetry };
 // after everything but More.
 Utf8Step utf8_step(Utf8Decoder& d, int b);
 
-// The length of the valid UTF-8 character at s (n bytes available), 0
-// when the bytes there are no valid character; *cp gets the character.
-int utf8_char(const unsigned char* s, int n, uint32_t* cp);
+// The length of the valid UTF-8 character at s (n bytes available, at
+// least 1), 0 when the bytes there are no valid character or are cut
+// short; *cp gets the character. Inline: the file reader runs it for
+// every character.
+[[gnu::always_inline]] inline int utf8_char(const unsigned char* s, int n, uint32_t* cp) {
+    auto cont = [&](int i) { return i < n && (s[i] & 0xc0) == 0x80; };
+    uint32_t c = s[0];
+    if (c < 0x80) {
+        *cp = c;
+        return 1;
+    }
+    if (c < 0xc2) return 0;
+    if (c < 0xe0) {
+        if (!cont(1)) return 0;
+        *cp = (c & 0x1f) << 6 | (s[1] & 0x3fu);
+        return 2;
+    }
+    if (c < 0xf0) {
+        if (!cont(1) || !cont(2)) return 0;
+        uint32_t v = (c & 0x0f) << 12 | (s[1] & 0x3fu) << 6 | (s[2] & 0x3fu);
+        if (v < 0x800 || (v >= 0xd800 && v <= 0xdfff)) return 0;
+        *cp = v;
+        return 3;
+    }
+    if (c > 0xf4 || !cont(1) || !cont(2) || !cont(3)) return 0;
+    uint32_t v = (c & 0x07) << 18 | (s[1] & 0x3fu) << 12 | (s[2] & 0x3fu) << 6 | (s[3] & 0x3fu);
+    if (v < 0x10000 || v > 0x10ffff) return 0;
+    *cp = v;
+    return 4;
+}
 
 namespace unicode_data {
 struct JisEntry {
