@@ -39,7 +39,9 @@ int kanji_input_getc(Editor& ed) {
         return k.input_second;
     }
     for (;;) {
-        KeyStep s = kanji_input_step(k.input, k.input_code, term_get(ed), &k.private_chars);
+        int c = term_get(ed);
+        if (is_function_key(c)) return c;  // decoded from ASCII bytes already
+        KeyStep s = kanji_input_step(k.input, k.input_code, c, &k.private_chars);
         // The push-back is a stack: the last byte given back is read first.
         for (int i = s.again_count - 1; i >= 0; --i) term_unget(ed, s.again[i]);
         if (s.bell) term_bell(ed);

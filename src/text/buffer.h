@@ -43,6 +43,10 @@ struct Buffer {
     // The code is UTF-8 only as the default of new buffers: a file read
     // that finds its own code gives the buffer that one instead.
     bool kanji_code_default = false;
+    // The final bytes of the JIS escapes of the visited file (0: none
+    // recorded), written again on a save in JIS.
+    char jis_kanji_final = 0;
+    char jis_ascii_final = 0;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }
