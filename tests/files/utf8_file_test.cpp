@@ -16,6 +16,14 @@ namespace {
 
 using Utf8File = FileTest;
 
+// 65535 bytes of ASCII lines: a character after them lies across the
+// pieces in which the whole file is checked.
+std::string ascii_lines_of_65535_bytes() {
+    std::string s;
+    for (int i = 0; i < 63; ++i) s += std::string(1023, 'a') + "\n";
+    return s + std::string(1023, 'a');
+}
+
 TEST_F(Utf8File, Detection) {
     struct Case {
         const char* what;
@@ -26,6 +34,8 @@ TEST_F(Utf8File, Detection) {
         {"Japanese", "abc\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n", KANJI_UTF8},
         {"a BOM and ASCII", "\xef\xbb\xbf" "abc\n", KANJI_UTF8},
         {"an emoji", "\xf0\x9f\x98\x80\n", KANJI_UTF8},
+        {"a character across pieces", ascii_lines_of_65535_bytes() + "\xe6\x97\xa5\n", KANJI_UTF8},
+        {"a bad one across pieces", ascii_lines_of_65535_bytes() + "\xe6\x97\x28\n", KANJI_SJIS},
         {"EUC", "\xa4\xa2\xa4\xa4\n", KANJI_EUC},
         {"Shift-JIS", "\x82\xa0\x82\xa2\n", KANJI_SJIS},
         // Not valid UTF-8 from start to end: detected as before.
