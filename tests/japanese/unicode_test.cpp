@@ -58,6 +58,10 @@ TEST(JisUnicode, CellsFollowEastAsianWidth) {
         {0x1f600, 2}, {0x20000, 2}, {0x1100, 2},                       {0x10ffff, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(unicode_cells(c.cp), c.cells) << std::hex << c.cp;
+    // Characters with no cell of their own: marks, format characters, C1.
+    for (uint32_t cp : {0x301u, 0x3099u, 0x200du, 0xfeffu, 0x85u, 0x2028u, 0xe0100u})
+        EXPECT_TRUE(unicode_zero_width(cp)) << std::hex << cp;
+    for (uint32_t cp : {0x41u, 0xe9u, 0x3042u, 0x1f600u, 0x3013u}) EXPECT_FALSE(unicode_zero_width(cp)) << std::hex << cp;
 }
 
 // Bytes through the decoder: C for a character, M for more, B for a bad
