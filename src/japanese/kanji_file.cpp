@@ -188,24 +188,35 @@ int ascii_run(const unsigned char* text, int n) {
 
 bool Utf8FileCheck::feed(const unsigned char* bytes, int n) {
     int i = 0;
-    while (i < n && !bad) {
-        if (decoder.need == 0) {
-            i += ascii_run(bytes + i, n - i);
-            uint32_t cp;
-            int len = i + 4 <= n ? utf8_char(bytes + i, n - i, &cp) : 0;
-            if (len > 0) {
-                // Whole in this piece: the quick way.
-                multibyte = true;
-                i += len;
-                continue;
-            }
-            if (i + 4 <= n) bad = true;
-            if (i == n || bad) break;
-        }
-        // A sequence that the end of the piece may cut: byte by byte.
+    // A sequence that the end of a piece cuts goes on byte by byte.
+    auto step = [&] {
         Utf8Step s = utf8_step(decoder, bytes[i++]);
         if (s == Utf8Step::Bad || s == Utf8Step::BadRetry) bad = true;
         else if (s == Utf8Step::Char && decoder.cp >= 0x80) multibyte = true;
+    };
+    while (decoder.need > 0 && i < n && !bad) step();
+    while (i < n && !bad) {
+        unsigned c = bytes[i];
+        if (c < 0x80) {
+            i += ascii_run(bytes + i, n - i);
+            continue;
+        }
+        if (n - i < 4) {
+            while (i < n && !bad) step();
+            break;
+        }
+        multibyte = true;
+        if ((c & 0xf0) == 0xe0) {
+            // Three bytes, as most Japanese characters are.
+            unsigned b1 = bytes[i + 1], b2 = bytes[i + 2];
+            bad = ((b1 & 0xc0) != 0x80) | ((b2 & 0xc0) != 0x80) | (c == 0xe0 && b1 < 0xa0) | (c == 0xed && b1 > 0x9f);
+            i += 3;
+            continue;
+        }
+        uint32_t cp;
+        int len = utf8_char(bytes + i, n - i, &cp);
+        bad = len == 0;
+        i += len;
     }
     return !bad;
 }
