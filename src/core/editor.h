@@ -64,6 +64,7 @@ struct Editor {
     RegionState region;
     FileState files;
     SubshellState subshell;
+    UndoState undo;
 
     Editor();
     ~Editor();

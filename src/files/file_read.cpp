@@ -161,6 +161,11 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     kanji_read_begin(ed, b);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
+    if (!b->undo.suspended) {
+        long linked = 0;
+        for (Line* lp = f->fwd; lp != wp->dot_line; lp = lp->fwd) ++linked;
+        undo_lines_linked(ed, f, linked);
+    }
     rejoin(ed, f, offset, reader.inserted());
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
     if (!stopped) {
@@ -203,7 +208,11 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
 int read_file(Editor& ed, const char* name) {
     Buffer* b = ed.cb();
     if (buffer_clear(ed, b) != TRUE) return TRUE;
+    // A visited file starts the buffer's history: its reading is not recorded.
+    b->undo.suspended = true;
     int s = insert_file_text(ed, name, name);
+    b->undo.suspended = false;
+    undo_forget(ed, b);
     b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != b) continue;

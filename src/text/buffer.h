@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/defs.h"
+#include "text/undo_history.h"
 
 namespace qe {
 
@@ -40,6 +41,7 @@ struct Buffer {
     uint8_t flags = 0;
     char file_name[FILE_NAME_SIZE] = {};
     int8_t kanji_code = 0;        // kanji-fileio-code
+    UndoLog undo;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }
