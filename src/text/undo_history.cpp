@@ -106,7 +106,8 @@ void drop(Editor& ed, UndoLog& u) {
     echo_print(ed, "Out of memory for undo: history dropped");
 }
 
-// Drops the oldest steps past the bound, keeping the newest KEEP_STEPS.
+// Drops the oldest steps past the bound, keeping the newest KEEP_STEPS
+// besides the one about to be opened.
 void trim(Editor& ed, UndoLog& u) {
     while (u.steps.size() > static_cast<std::size_t>(history::KEEP_STEPS) && u.bytes > ed.undo.bound) {
         u.bytes -= u.steps.front().bytes;
@@ -152,9 +153,9 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
     }
     if (!b.changed() || u.clean_serial == st.serial) u.clean_seq = s.seq;
     u.clean_serial = -1;
+    trim(ed, u);
     u.steps.push_back(std::move(s));
     u.open_serial = st.serial;
-    trim(ed, u);
     return u.steps.back();
 }
 
