@@ -7,37 +7,29 @@
 namespace qe::test {
 namespace {
 
-bool rows_are(TmuxSession& s, const std::vector<std::string>& expected) {
-    return s.wait_for([&](const std::vector<std::string>& rows) {
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            if (i >= rows.size() || rows[i] != expected[i]) return false;
-        return true;
-    });
-}
-
 TEST(UndoE2E, TypeKillYankThenThreeUndos) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
     std::string path = d.write("story", "alpha beta\ngamma\n");
     TmuxSession s({QE_BINARY, path}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
-    ASSERT_TRUE(rows_are(s, {"alpha beta", "gamma", ""})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"alpha beta", "gamma", ""})) << s.screen_text();
 
     s.send_keys("new ");
     s.send_key("C-@");
     s.send_key("Escape");
     s.send_keys("f");
     s.send_key("C-w");  // "alpha"
-    ASSERT_TRUE(rows_are(s, {"new  beta", "gamma"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"new  beta", "gamma"})) << s.screen_text();
     s.send_key("C-n");
     s.send_key("C-e");
     s.send_key("C-y");
-    ASSERT_TRUE(rows_are(s, {"new  beta", "gammaalpha"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"new  beta", "gammaalpha"})) << s.screen_text();
 
     s.send_key("C-_");
-    ASSERT_TRUE(rows_are(s, {"new  beta", "gamma"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"new  beta", "gamma"})) << s.screen_text();
     s.send_key("C-_");
     s.send_key("C-_");
-    ASSERT_TRUE(rows_are(s, {"alpha beta", "gamma", ""})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"alpha beta", "gamma", ""})) << s.screen_text();
     EXPECT_EQ(s.cursor(), std::make_pair(0, 0));
     ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
         return rows.size() > 22 && rows[22].rfind("-----Qe: story", 0) == 0;
