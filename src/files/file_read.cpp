@@ -2,6 +2,7 @@
 // buffer's text by a file's, and inserting a file at the dot.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -78,12 +79,14 @@ public:
             std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
             lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
             line_link_before(lp, before);
+            ++linked_;
             inserted_ = true;
             if (s == fio::END) return nullptr;
         }
     }
 
     int lines() const { return lines_; }
+    long linked() const { return linked_; }
     bool inserted() const { return inserted_; }
     const char* failure() const { return failure_[0] ? failure_ : nullptr; }
 
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<unsigned char, decltype(&std::free)> block_{nullptr, &std::free};
     int capacity_ = 0;
     int lines_ = 0;
+    long linked_ = 0;
     bool inserted_ = false;
     char failure_[48] = {};
 
@@ -161,12 +165,12 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     kanji_read_begin(ed, b);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
-    if (!b->undo.suspended) {
-        long linked = 0;
-        for (Line* lp = f->fwd; lp != wp->dot_line; lp = lp->fwd) ++linked;
-        undo_lines_linked(ed, f, linked);
-    }
+    undo_lines_linked(ed, f, reader.linked());
     rejoin(ed, f, offset, reader.inserted());
+    // A visited file fills the emptied buffer: the first line read took the
+    // place of the split's empty line. The history numbers lines from
+    // either end with the count.
+    if (b->undo.suspended) b->undo.lines = std::max(reader.linked(), 1L);
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
     if (!stopped) {
         report_read(ed, b, reader.lines(), visiting);
@@ -212,7 +216,6 @@ int read_file(Editor& ed, const char* name) {
     b->undo.suspended = true;
     int s = insert_file_text(ed, name, name);
     b->undo.suspended = false;
-    undo_forget(ed, b);
     b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != b) continue;

@@ -159,6 +159,22 @@ TEST(Undo, TheChangedFlagFollowsTheText) {
     EXPECT_EQ(mode_line(f), "--**-");
 }
 
+// A visited file's lines are counted as they are read, so changes at its
+// end are numbered from there.
+TEST(Undo, ChangesAtBothEndsOfAVisitedFile) {
+    for (const char* content : {"a\nb\nc\nd\n", "a\nb\nc\nd", ""}) {
+        TempDir dir;
+        std::string path = dir.write("lines", content);
+        EditorFixture f;
+        f.type("\x18\x06" + path + "\r");
+        std::vector<std::string> read = buffer_lines(f.ed().cb());
+        f.type("\x1b>z\r\x1b<y\r");  // four steps
+        f.type(count(4) + UNDO);
+        EXPECT_EQ(buffer_lines(f.ed().cb()), read) << content;
+        EXPECT_FALSE(f.ed().cb()->changed());
+    }
+}
+
 TEST(Undo, AnInsertedFileIsOneStep) {
     TempDir dir;
     std::string path = dir.write("part", "x\ny\n");
