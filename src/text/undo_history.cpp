@@ -457,7 +457,7 @@ int undo_steps(Editor& ed, int n) {
         long seq = s->seq;
         if (!undo_step(ed, b, u, *s, into)) {
             drop(ed, u);
-            echo_print(ed, "Undo history does not fit the text: dropped");
+            echo_print(ed, "Cannot undo: history dropped");
             return FALSE;
         }
         u.undo_from = seq - 1;
