@@ -92,6 +92,14 @@ int term_cost(const char* s) {
     return n;
 }
 
+void term_refuse(Editor& ed, const char* message) {
+    TermState& t = ed.term;
+    if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
+    t.raw = false;
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
 void term_open(Editor& ed) {
     TermState& t = ed.term;
     const char* name = std::getenv("TERM");
@@ -103,6 +111,7 @@ void term_open(Editor& ed) {
         std::printf("Unknown terminal type %s!\n", name);
         std::exit(1);
     }
+    if (!t.scripted && !isatty(t.in_fd)) term_refuse(ed, "qe: standard input is not a terminal");
     term_resume(ed);
     term_install_resize_handler();
 }
@@ -199,7 +208,7 @@ void term_setup(Editor& ed) {
     t.sr = get("sr");
     t.sg = termcap_number(t.termcap, "sg");
     if (area > t.area + sizeof t.area) panic("Terminal description too big!\n");
-    if (!t.cm || !t.up) panic("This terminal is to stupid to run Orvane\n");
+    if (!t.cm || !t.up) term_refuse(ed, "This terminal is to stupid to run Orvane");
 
     term_resize(ed);
     for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd})

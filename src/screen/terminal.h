@@ -87,6 +87,9 @@ struct TermState {
     bool insdel = false;  // rows can be inserted and deleted
 };
 
+// Refuses the terminal at start-up: restores the mode if it was set, prints
+// the message on standard error and exits with status 1.
+[[noreturn]] void term_refuse(Editor& ed, const char* message);
 void term_open(Editor& ed);
 void term_setup(Editor& ed);
 int term_resume(Editor& ed);
