@@ -210,7 +210,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
         if (n % 2 == 0) ++n;
     }
     record_typed(ed, flags, n, c);
-    undo_typing(ed, c, second_byte);
+    undo_typing(ed, c, n, second_byte);
     int s = TRUE;
     if (c == '\n') {
         for (int i = 0; i < n && s == TRUE; ++i) s = split_line(ed);
@@ -219,7 +219,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
     } else {
         s = linsert(ed, n, c);
     }
-    undo_typed(ed, c, second_byte);
+    undo_typed(ed, c, n, second_byte);
     return s;
 }
 

@@ -395,8 +395,9 @@ void undo_lines_linked(Editor& ed, Line* lp, long count) {
     u->anchor_no = no - 1;
 }
 
-void undo_typing(Editor& ed, int c, bool second_byte) {
+void undo_typing(Editor& ed, int c, int n, bool second_byte) {
     UndoLog& u = ed.cb()->undo;
+    if (n != 1 && !second_byte) return;  // a count: a step of its own
     if (!(ed.core.last_command & cmdflag::TYPING) || u.steps.empty()) return;
     if (u.open_serial != ed.undo.serial - 1) return;
     const UndoStep& s = u.steps.back();
@@ -409,12 +410,15 @@ void undo_typing(Editor& ed, int c, bool second_byte) {
     u.open_serial = ed.undo.serial;
 }
 
-void undo_typed(Editor& ed, int c, bool second_byte) {
+void undo_typed(Editor& ed, int c, int n, bool second_byte) {
     UndoLog& u = ed.cb()->undo;
     ed.core.this_command |= cmdflag::TYPING;
     if (u.steps.empty() || u.open_serial != ed.undo.serial) return;
     UndoStep& s = u.steps.back();
-    if (!second_byte) ++s.typed;
+    if (n != 1 && !second_byte)
+        s.typed = history::TYPING_GROUP;  // nothing typed after joins it
+    else if (!second_byte)
+        ++s.typed;
     s.last_typed = c;
 }
 
@@ -433,6 +437,7 @@ int undo_steps(Editor& ed, int n) {
     // The changes made here form a step of their own, which a later run
     // of undos can undo in turn.
     long into = -1;
+    long clean_before = u.clean_seq;
     if (u.dropped_serial != ed.undo.serial && !u.suspended) {
         try {
             UndoStep& r = new_step(ed, b, u, 0);
@@ -472,6 +477,7 @@ int undo_steps(Editor& ed, int n) {
         u.steps.pop_back();
         --u.next_seq;
         u.open_serial = -1;
+        u.clean_seq = clean_before;
     }
     return status;
 }

@@ -97,11 +97,11 @@ void undo_note_clean(Editor& ed);
 // `count` lines were linked in after lp (lp itself was announced).
 void undo_lines_linked(Editor& ed, Line* lp, long count);
 
-// Self-insertion: whether typed character c continues the step of the
-// typing before it; called before the character is inserted, and
-// undo_typed after.
-void undo_typing(Editor& ed, int c, bool second_byte);
-void undo_typed(Editor& ed, int c, bool second_byte);
+// Self-insertion: whether typed character c (n times) continues the step
+// of the typing before it; called before the character is inserted, and
+// undo_typed after. Typing with a count makes a step of its own.
+void undo_typing(Editor& ed, int c, int n, bool second_byte);
+void undo_typed(Editor& ed, int c, int n, bool second_byte);
 
 // Empties the history (the text was replaced without the primitives).
 void undo_forget(Editor& ed, Buffer* bp);

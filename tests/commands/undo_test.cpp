@@ -61,6 +61,14 @@ TEST(Undo, TypingIsTakenBackByWordsOrTwentyCharacters) {
     k.type(UNDO);
     EXPECT_EQ(k.text(), kana.substr(0, 40));
 
+    // A count makes a step of its own.
+    EditorFixture c;
+    c.type("ab" + count(30) + "xyz");
+    c.type(UNDO);
+    EXPECT_EQ(c.text(), "ab" + std::string(30, 'x'));
+    c.type(UNDO);
+    EXPECT_EQ(c.text(), "ab");
+
     // Anything else between typed characters ends the group.
     EditorFixture m;
     m.type("ab\x02\x06" "cd");
