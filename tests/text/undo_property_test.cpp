@@ -84,8 +84,11 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         std::map<std::size_t, std::vector<std::string>> at;
         at[0] = lines_of(f);
         for (int i = 0; i < 80; ++i) {
-            if (s.pick(12) == 0)
+            int what = s.pick(24);
+            if (what == 0)
                 random_replace(f, s);
+            else if (what == 1)
+                ed.cb()->flags ^= bflag::OVERWRITE;  // typing overwrites for a while
             else
                 f.type(s.random_command());
             at[log.steps.size()] = lines_of(f);
