@@ -1,8 +1,9 @@
 // Times typing with and without the undo history: 5,000 characters typed at
 // the end of a large buffer (default 1,400,000 lines of 70 bytes) and of a
 // small one, each key run as the command loop runs it, then all of them
-// undone. The first key in the large buffer numbers its line once from the
-// top; it is shown on its own.
+// undone. The first key in a large buffer made line by line numbers its
+// line once from the top; it is shown on its own. Last, the whole buffer
+// read from a file is deleted and the deletion undone.
 //
 //   undo_bench [lines] [keys]   (defaults: 1400000, 5000)
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "core/editor.h"
 #include "files/files.h"
 #include "screen/display.h"
+#include "text/kill_buffer.h"
 #include "text/line.h"
 
 namespace {
@@ -95,6 +97,41 @@ Run type_keys(long lines, int keys, bool history, const char* file) {
     return r;
 }
 
+// Deletes the whole buffer read from file (without the kill buffer, whose
+// growth by 8 KB steps would dominate), then undoes it.
+void delete_everything(const char* file, bool history) {
+    Editor ed;
+    ed.term.scripted = true;
+    screen_init(ed);
+    edinit(ed);
+    read_file(ed, file);
+    Window* wp = ed.cw();
+    long bytes_in_buffer = -1;
+    for (Line* lp = ed.cb()->first_line(); lp != ed.cb()->header; lp = lp->fwd) bytes_in_buffer += lp->used + 1;
+    kinsert(ed, 'k', 1);  // a kill buffer that is not empty takes no deletion
+    ed.cb()->undo.suspended = !history;
+    wp->dot_line = ed.cb()->first_line();
+    wp->dot_offset = 0;
+    undo_command_start(ed);
+    auto t = Clock::now();
+    ldelete(ed, bytes_in_buffer, 0);
+    double kill_ms = ms_since(t);
+    ed.core.last_command = ed.core.this_command;
+    ed.core.this_command = 0;
+    if (!history) {
+        std::printf("\nthe whole read buffer deleted %8.0f ms without history\n", kill_ms);
+        return;
+    }
+    undo_command_start(ed);
+    t = Clock::now();
+    int s = undo_steps(ed, 1);
+    double undo_ms = ms_since(t);
+    std::size_t bytes = ed.cb()->undo.bytes;
+    bool back = s == TRUE && ed.cb()->first_line()->used == 70 && !ed.cb()->changed();
+    std::printf("the whole read buffer deleted %8.0f ms, undone %8.0f ms, history then %zu MB%s\n", kill_ms, undo_ms,
+                bytes >> 20, back ? "" : " (text not given back)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +162,8 @@ int main(int argc, char** argv) {
                 std::printf("%-34s %9.3f ms %11.3f us/key %10s %12s\n", name, r.first_ms, r.rest_us_per_key, "-", "-");
         }
     }
+    delete_everything(path.c_str(), false);
+    delete_everything(path.c_str(), true);
     std::remove(path.c_str());
     return 0;
 }
