@@ -183,6 +183,24 @@ TEST(Undo, ChangesAtBothEndsOfAVisitedFile) {
     }
 }
 
+// Another window on the buffer keeps its dot on a live line within it.
+TEST(Undo, AnotherWindowKeepsAValidDot) {
+    EditorFixture f;
+    f.set_text("one\ntwo\nthree");
+    f.type("\x18" "2");  // two windows on the buffer
+    Window* other = f.ed().cw()->next ? f.ed().cw()->next : f.ed().core.windows;
+    ASSERT_NE(other, f.ed().cw());
+    set_dot(other, line_at(f.ed().cb(), 2), 5);
+    f.type("\x0e\x0b\x0b\x0b");  // "two" and the lines after it killed
+    EXPECT_EQ(f.text(), "one\n");
+    f.type(std::string(count(3)) + UNDO);
+    EXPECT_EQ(f.text(), "one\ntwo\nthree");
+    EXPECT_LE(other->dot_offset, other->dot_line->used);
+    EXPECT_LE(line_index(f.ed(), other->dot_line), 2);
+    f.type("\x18o");  // the other window shown from its dot
+    EXPECT_EQ(f.ed().cw(), other);
+}
+
 TEST(Undo, AnInsertedFileIsOneStep) {
     TempDir dir;
     std::string path = dir.write("part", "x\ny\n");
