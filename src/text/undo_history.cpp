@@ -93,6 +93,8 @@ void clear(UndoLog& u) {
     u.bytes = 0;
     u.open_serial = -1;
     u.clean_seq = 0;
+    u.clean_serial = -1;
+    u.clean_seen = false;
     u.undo_from = 0;
     u.anchor = nullptr;
     u.lines = -1;
