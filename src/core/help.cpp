@@ -89,7 +89,9 @@ void walk_map(const KeyMap* map, std::string& prefix, std::vector<const KeyMap*>
     KeyCode next_key = 0;
     for (int i = 0; i < map->count; ++i) {
         const KeyRange& r = map->ranges[i];
-        if (map->fallback != rescan && r.base > next_key)
+        // Gaps run the default only below the function keys, which all lie
+        // in ranges; keys above the last byte range are not listed.
+        if (map->fallback != rescan && r.base > next_key && r.base < KEY_FUNCTION)
             visit.item(BindingItem{prefix, next_key, r.base - 1, map->fallback, nullptr});
         for (KeyCode k = r.base; k <= r.top; ++k) {
             CommandFn fn = r.entries[static_cast<std::size_t>(k - r.base)];
