@@ -93,7 +93,7 @@ void clear(UndoLog& u) {
     u.bytes = 0;
     u.open_serial = -1;
     u.clean_seq = 0;
-    u.clean_serial = -1;
+    u.clean_next = false;
     u.clean_seen = false;
     u.undo_from = 0;
     u.anchor = nullptr;
@@ -130,13 +130,15 @@ UndoLog* recording(Editor& ed) {
     return &u;
 }
 
-// The text is the one last read or saved. In the middle of a step no step
-// boundary gives that text back; otherwise the step opened next starts from it.
+// The text is the one last read or saved. A step open without changes yet
+// starts from it; in the middle of a step no step boundary gives it back;
+// otherwise the next step opened starts from it (nothing is recorded
+// before that, so the text stays the same until then).
 void clean_now(Editor& ed, UndoLog& u) {
-    if (u.open_serial == ed.undo.serial && !u.steps.empty() && !u.steps.back().changes.empty())
-        u.clean_seq = 0;
+    if (u.open_serial == ed.undo.serial && !u.steps.empty())
+        u.clean_seq = u.steps.back().changes.empty() ? u.steps.back().seq : 0;
     else
-        u.clean_serial = ed.undo.serial;
+        u.clean_next = true;
 }
 
 UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
@@ -153,8 +155,8 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
         }
         st.start_buffer = nullptr;
     }
-    if (!b.changed() || u.clean_serial == st.serial) u.clean_seq = s.seq;
-    u.clean_serial = -1;
+    if (!b.changed() || u.clean_next) u.clean_seq = s.seq;
+    u.clean_next = false;
     trim(ed, u);
     u.steps.push_back(std::move(s));
     u.open_serial = st.serial;

@@ -55,7 +55,7 @@ struct UndoLog {
     long next_seq = 1;
     long open_serial = -1;  // the command whose step takes new changes
     long clean_seq = 0;     // undoing this step gives back the text last read or saved
-    long clean_serial = -1; // the step this command opens starts from that text
+    bool clean_next = false;  // the next step opened starts from that text
     bool clean_seen = false;  // a change was recorded while the text was that one
     long undo_from = 0;     // in a run of undos: the newest step not yet undone
     std::size_t bytes = 0;

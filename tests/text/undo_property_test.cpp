@@ -32,7 +32,7 @@ public:
             "\x04",       "\x7f",         "\x0b",        "\x19",         "\r",      "\x0f",
             "\x14",       "\x1b" "u",     "\x1b" "l",    "\x1b" "c",     "\x0a",    "\x1b" "d",
             "\x1b\x7f",   "\x18\x0f",     "\x1b\\",      "\x1b ",        "\x17",    "\x18\x15",
-            "\x18\x0c",   "\x1b" "w"};
+            "\x18\x0c",   "\x1b" "w",    "\x1bq"};
         switch (pick(8)) {
         case 0: return motions[pick(10)];
         case 1: return std::string(1, 0);  // set the mark
@@ -42,7 +42,7 @@ public:
             static const char* typed[] = {"a", "b", " ", "Q", "\xA4\xA2", "\xB0\xA1", "1", "."};
             return typed[pick(8)];
         }
-        default: return edits[pick(20)];
+        default: return edits[pick(21)];
         }
     }
 
@@ -78,6 +78,7 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         EditorFixture f;
         f.set_text(s.random_text());
         Editor& ed = f.ed();
+        f.type(count(1 + s.pick(12)) + "\x18" "f");  // a narrow fill column for fill-paragraph
         const UndoLog& log = ed.cb()->undo;
 
         // The text at the end of each step, by the number of steps made.
