@@ -201,6 +201,25 @@ TEST(Undo, AnotherWindowKeepsAValidDot) {
     EXPECT_EQ(f.ed().cw(), other);
 }
 
+// Commands that make many changes are one step each.
+TEST(Undo, AFillAndACReindentAreOneStepEach) {
+    EditorFixture f;
+    f.set_text("aaa bbb ccc ddd eee");
+    f.type(count(8) + "\x18" "f\x1bq");  // fill column 8, fill-paragraph
+    EXPECT_EQ(f.text(), "aaa bbb\nccc ddd\neee");
+    f.type(UNDO);
+    EXPECT_EQ(f.text(), "aaa bbb ccc ddd eee");
+
+    EditorFixture c;
+    c.set_text("f()\n{\nx = 1;\n}");
+    c.type("\x1bxc-mode\r");
+    set_dot(c.ed(), 2, 0);
+    c.type("\t");  // c-indent-command
+    EXPECT_NE(c.text(), "f()\n{\nx = 1;\n}");
+    c.type(UNDO);
+    EXPECT_EQ(c.text(), "f()\n{\nx = 1;\n}");
+}
+
 TEST(Undo, AnInsertedFileIsOneStep) {
     TempDir dir;
     std::string path = dir.write("part", "x\ny\n");
