@@ -202,7 +202,7 @@ TEST(Undo, AnotherWindowKeepsAValidDot) {
 }
 
 // Commands that make many changes are one step each.
-TEST(Undo, AFillAndACReindentAreOneStepEach) {
+TEST(Undo, AFillAReindentAndAQueryReplaceAreOneStepEach) {
     EditorFixture f;
     f.set_text("aaa bbb ccc ddd eee");
     f.type(count(8) + "\x18" "f\x1bq");  // fill column 8, fill-paragraph
@@ -218,6 +218,14 @@ TEST(Undo, AFillAndACReindentAreOneStepEach) {
     EXPECT_NE(c.text(), "f()\n{\nx = 1;\n}");
     c.type(UNDO);
     EXPECT_EQ(c.text(), "f()\n{\nx = 1;\n}");
+
+    EditorFixture q;
+    q.set_text("a cat, a Cat\nand a cat");
+    q.type("\x1b%cat\rdog\r!");  // query-replace answered "!"
+    EXPECT_EQ(q.text(), "a dog, a Dog\nand a dog");
+    q.type(UNDO);
+    EXPECT_EQ(q.text(), "a cat, a Cat\nand a cat");
+    EXPECT_EQ(q.dot(), std::make_pair(0, 0));
 }
 
 TEST(Undo, AnInsertedFileIsOneStep) {

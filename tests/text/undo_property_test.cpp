@@ -1,4 +1,5 @@
-// Random editing sessions on random buffers, then undo: every undo must give
+// Random editing sessions on random buffers (query replaces and fills
+// among them), then undo: every undo must give
 // back the text as it stood at that step boundary, line for line, and the
 // undos undone in turn must give the later texts back.
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
             "\x04",       "\x7f",         "\x0b",        "\x19",         "\r",      "\x0f",
             "\x14",       "\x1b" "u",     "\x1b" "l",    "\x1b" "c",     "\x0a",    "\x1b" "d",
             "\x1b\x7f",   "\x18\x0f",     "\x1b\\",      "\x1b ",        "\x17",    "\x18\x15",
-            "\x18\x0c",   "\x1b" "w",    "\x1bq"};
+            "\x18\x0c",   "\x1b" "w",    "\x1bq",       "\x1b%a\rXy\r!",  "\x1b%b\r\r!"};
         switch (pick(8)) {
         case 0: return motions[pick(10)];
         case 1: return std::string(1, 0);  // set the mark
@@ -42,7 +43,7 @@ public:
             static const char* typed[] = {"a", "b", " ", "Q", "\xA4\xA2", "\xB0\xA1", "1", "."};
             return typed[pick(8)];
         }
-        default: return edits[pick(21)];
+        default: return edits[pick(23)];
         }
     }
 
