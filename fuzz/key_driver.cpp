@@ -7,7 +7,9 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
+#include "text/undo_history.h"
 
 namespace qe::check {
 
@@ -93,6 +95,7 @@ const char* drive_step(Editor& ed) {
     }
     if (listed(name, LEFT_OUT)) return "";
     record(ed, fn, flags != 0, count);
+    undo_command_start(ed);
     before_command(ed);
     int r = fn(ed, flags, count);
     after_command(ed);

@@ -58,6 +58,7 @@ int transpose_chars(Editor& ed, int, int) {
     }
     int end = p + char_size(lp, p);
     int start = p >= 2 && chars::is_kanji(lp->text[p - 1]) ? p - 2 : p - 1;
+    line_will_change(ed, lp);
     std::rotate(lp->text + start, lp->text + p, lp->text + end);
     // A dot or mark that stood between the two characters stands between
     // them again, so a 1-byte and a 2-byte character swapped do not leave it

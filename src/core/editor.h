@@ -72,6 +72,7 @@ struct Editor {
     FileState files;
     SubshellState subshell;
     SearchState search;
+    UndoState undo;
 
     Editor();
     ~Editor();

@@ -83,6 +83,10 @@ int file_close(Editor& ed);
 // Renames temp over name and, with sync on, syncs the directory: OK, or
 // ERROR after a message naming the failure.
 int file_replace(Editor& ed, const char* temp, const char* name);
+// Shows the whole open file, from its start, to `see` piece by piece until
+// it returns false; the reading of lines is not disturbed. False when the
+// file cannot be read so (not a regular file, or a read error).
+bool file_scan(Editor& ed, const std::function<bool(const unsigned char*, int)>& see);
 // Reads up to `size` bytes of the next line into buf (the newline is not
 // stored); the length is stored for OK and END only.
 int file_read_line(Editor& ed, unsigned char* buf, int size, int* length);

@@ -138,6 +138,7 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
 // Writes bp to name, with the backup of backup_of's file when that is due.
 // "Wrote" is shown only when the text has reached the disk.
 int save_to(Editor& ed, Buffer* bp, const char* name, Buffer* backup_of) {
+    if (!kanji_buffer_writable(ed, bp)) return FALSE;  // before anything is written or moved
     SaveTarget t = save_target(name);
     int s = t.in_place ? write_in_place(ed, bp, backup_of, t) : write_through_temporary(ed, bp, backup_of, t);
     if (s == TRUE) echo_print(ed, "Wrote %s", name);
