@@ -58,7 +58,7 @@ int kill_line(Editor& ed, int flags, int count) {
     } else {
         n = wp->dot_offset;
         wp->dot_offset = 0;
-        n += take_preceding_lines(ed, -count);
+        n += take_preceding_lines(ed, negated_count(count));
     }
     return ldelete(ed, n, 1);
 }
@@ -71,7 +71,7 @@ int kill_oneline(Editor& ed, int flags, int count) {
     long n = wp->dot_line->used + 1;
     if (flags & arg::ANY) {
         if (count >= 1) n += following_lines(wp->dot_line, ed.cb()->header, count - 1);
-        else n += take_preceding_lines(ed, -count);
+        else n += take_preceding_lines(ed, negated_count(count));
     }
     return ldelete(ed, n, 1);
 }

@@ -2,6 +2,7 @@
 // key codes and the command function type.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace qe {
@@ -37,5 +38,18 @@ inline constexpr KeyCode KEY_ESC = 27;
 inline constexpr KeyCode KEY_DEL = 127;
 
 inline constexpr int ctrl(char c) { return c & 0x1f; }
+
+// Count arithmetic saturates instead of wrapping, so that a huge count can
+// never turn into its own opposite. INT_MIN has no opposite: the opposite
+// command gets INT_MAX.
+inline constexpr int negated_count(int n) { return n == INT_MIN ? INT_MAX : -n; }
+inline constexpr int saturating_add(int a, int b) {
+    long long s = static_cast<long long>(a) + b;
+    return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
+inline constexpr int saturating_mul(int a, int b) {
+    long long s = static_cast<long long>(a) * b;
+    return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
 
 }  // namespace qe

@@ -200,7 +200,7 @@ int resize_with_neighbour(Editor& ed, int n) {
 }  // namespace
 
 int enlarge_window(Editor& ed, int flags, int n) {
-    if (n < 0) return shrink_window(ed, flags, -n);
+    if (n < 0) return shrink_window(ed, flags, negated_count(n));
     if (!ed.core.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;
@@ -213,7 +213,7 @@ int enlarge_window(Editor& ed, int flags, int n) {
 }
 
 int shrink_window(Editor& ed, int flags, int n) {
-    if (n < 0) return enlarge_window(ed, flags, -n);
+    if (n < 0) return enlarge_window(ed, flags, negated_count(n));
     if (!ed.core.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;

@@ -1,0 +1,110 @@
+// The largest counts of either sign: every command of the table that takes a
+// count comes back from them, and a typed argument saturates instead of
+// wrapping round to its own opposite.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+
+#include "core/commands.h"
+#include "core/keymap.h"
+#include "support/editor_fixture.h"
+#include "text/windows.h"
+#include "text/line.h"
+
+namespace qe::test {
+namespace {
+
+// Commands that leave the editor or stop the process: not run here.
+bool leaves_the_editor(const std::string& name) {
+    return name == "save-buffers-kill-vemla" || name == "suspend-vemla";
+}
+
+// Commands that make one new line per count (a newline, or a line added at
+// the buffer's end by a line motion): a huge count asks for as many lines as
+// memory holds, which is what it means, so those counts are not run here.
+bool makes_lines(const std::string& name, int count) {
+    bool down = name == "newline" || name == "newline-and-indent" || name == "open-line" || name == "next-line";
+    return (down && count > 0) || (name == "previous-line" && count < 0);
+}
+
+// Runs the command in a child on a small buffer with two windows; true when
+// the child finished within the time allowed.
+bool returns(CommandFn fn, int count, std::string& how) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        EditorFixture f(12, 40);
+        f.set_text("alpha beta\n\tgamma " "\xC6\xFC\xCB\xDC" "\ndelta\n\nepsilon");
+        split_window_vertically(f.ed(), 0, 1);
+        f.ed().cw()->mark_line = f.ed().cw()->dot_line->fwd;
+        fn(f.ed(), arg::DIGITS, count);
+        display_update(f.ed());
+        _exit(0);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            how = "still running after 20 s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "exit status " + std::to_string(WEXITSTATUS(status));
+    return false;
+}
+
+TEST(CountLimits, EveryCountingCommandReturnsFromTheExtremeCounts) {
+    const int counts[] = {INT_MAX, INT_MIN, -INT_MAX, 0};
+    const CommandRow* table = command_table();
+    for (int i = 0; i < command_count(); ++i) {
+        if (!table[i].fn || leaves_the_editor(table[i].name)) continue;
+        for (int count : counts) {
+            if (makes_lines(table[i].name, count)) continue;
+            std::string how;
+            EXPECT_TRUE(returns(table[i].fn, count, how)) << table[i].name << " with count " << count << ": " << how;
+        }
+    }
+}
+
+// The value a typed argument gives the command after it.
+int argument_after(const std::string& keys) {
+    EditorFixture f;
+    keymap_bind(f.ed(), mode_map(f.ed(), MapId::Fundamental), ctrl('t'),
+                [](Editor& ed, int, int n) -> int {
+                    ed.core.this_command = n;  // the count, read back below
+                    return TRUE;
+                },
+                nullptr);
+    f.queue(keys + "\x14");
+    f.step();
+    return f.ed().core.this_command;
+}
+
+TEST(CountLimits, TypedArgumentsSaturate) {
+    const struct {
+        std::string keys;
+        int count;
+    } cases[] = {
+        {"\x15" "2147483647", INT_MAX},
+        {"\x15" "2147483648", INT_MAX},           // used to wrap to INT_MIN
+        {"\x15" "99999999999999", INT_MAX},
+        {"\x15-2147483648", -INT_MAX},            // negating can no longer overflow
+        {"\x1b-99999999999", -INT_MAX},
+        {std::string(17, '\x15'), INT_MAX},       // 4^17 is past INT_MAX
+        {"\x15" "123", 123},
+        {"\x15-", -4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(argument_after(c.keys), c.count) << c.keys;
+}
+
+}  // namespace
+}  // namespace qe::test
