@@ -380,6 +380,7 @@ bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
     wp->flags = 0;
     wp->reframe_row = 0;
     wp->dot_line_height = static_cast<int16_t>(dot_rows);
+    wp->drawn_top_row_offset = wp->top_row_offset;
     return whole;
 }
 
@@ -549,6 +550,9 @@ void display_update(Editor& ed) {
     Window* cur = ed.cw();
     bool some_window_full = false;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        // Every row of a window moves when its top row offset changed, even
+        // if only the dot line was edited.
+        if (wp->top_row_offset != wp->drawn_top_row_offset) wp->flags |= wflag::FULL;
         if (wp->flags == 0 && wp != cur) continue;
         DotLine dot(wp, W);
         int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, dot.at.row);
