@@ -26,6 +26,10 @@ struct Editor;
 
 inline constexpr int MAX_ROWS = 66;
 inline constexpr int MAX_COLS = 132;
+// The smallest screen drawn: one text row, a mode line and the echo line;
+// a row must hold a 2-byte character and the continuation mark.
+inline constexpr int MIN_ROWS = 3;
+inline constexpr int MIN_COLS = 3;
 inline constexpr int UNKNOWN_POS = 1000;
 inline constexpr int OUTPUT_BUFFER_SIZE = 512;
 inline constexpr int NO_CAP_COST = 8712;  // MAX_ROWS * MAX_COLS
@@ -110,6 +114,10 @@ void term_set_colour(Editor& ed, int colour);
 void term_measure(Editor& ed);
 void term_resize(Editor& ed);
 int term_cost(const char* s);
+
+// Refuses a terminal at set-up, before anything is drawn: the terminal mode
+// is restored, the message goes to standard output, the exit status is 1.
+[[noreturn]] void term_refuse(Editor& ed, const char* message);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);
