@@ -598,11 +598,16 @@ void display_update(Editor& ed) {
                 --bottom;
             }
             int n = bottom - top + 1;
-            if (n <= 0) panic("Illegal screen size in update");
-            Scroller s{ed, top, n};
-            s.compute();
-            s.carry_out(n, n);
-            for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
+            if (n <= 0) {
+                // An empty band cannot happen; should it, the next update
+                // repaints everything rather than stop the editor.
+                d.full_redraw = true;
+            } else {
+                Scroller s{ed, top, n};
+                s.compute();
+                s.carry_out(n, n);
+                for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
+            }
         }
     } else {
         for (int r = 0; r < H1; ++r) {

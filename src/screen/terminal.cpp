@@ -50,9 +50,11 @@ void write_queued(TermState& t) {
 }
 
 // Leaves at once after the keyboard went away (end of file or a read error):
-// the screen is left as a normal exit leaves it and the terminal mode is
-// restored, as far as the terminal is still there. Nothing is saved.
+// the changed buffers go to the emergency save, the screen is left as a
+// normal exit leaves it and the terminal mode is restored, as far as the
+// terminal is still there.
 [[noreturn]] void input_lost(Editor& ed) {
+    emergency_save(ed);
     TermState& t = ed.term;
     write_queued(t);
     term_set_colour(ed, COLOUR_TEXT);
@@ -74,6 +76,18 @@ void term_refuse(Editor& ed, const char* message) {
     std::printf("%s\n", message);
     std::fflush(stdout);
     std::exit(1);
+}
+
+void emergency_save(Editor& ed) {
+    // Taken off first: a failure inside the save cannot come back here.
+    void (*save)(Editor&) = ed.core.emergency_save;
+    ed.core.emergency_save = nullptr;
+    if (save) save(ed);
+}
+
+void panic(Editor& ed, const char* message) {
+    emergency_save(ed);
+    panic(message);
 }
 
 void panic(const char* message) {
@@ -120,12 +134,12 @@ void term_open(Editor& ed) {
 int term_resume(Editor& ed) {
     TermState& t = ed.term;
     if (!t.scripted) {
-        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic("aborting due to terminal initialize failure");
+        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic(ed, "aborting due to terminal initialize failure");
         termios raw = t.saved_mode;
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic("aborting due to terminal initialize failure");
+        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic(ed, "aborting due to terminal initialize failure");
         t.raw = true;
     }
     term_measure(ed);
@@ -257,7 +271,7 @@ void ttflush(Editor& ed) {
     while (done < t.out_count) {
         ssize_t n = write(t.out_fd, t.out + done, static_cast<std::size_t>(t.out_count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) panic("ttflush write failed");
+        if (n <= 0) panic(ed, "ttflush write failed");
         done += static_cast<int>(n);
     }
     t.out_count = 0;

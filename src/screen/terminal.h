@@ -121,6 +121,10 @@ int term_cost(const char* s);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);
+// The same, once the editor holds text: the emergency save runs first.
+[[noreturn]] void panic(Editor& ed, const char* message);
+// Runs the editor's emergency save, if there is one, at most once.
+void emergency_save(Editor& ed);
 
 // A window-size change seen by the signal handler and not yet acted on.
 bool term_take_resize();

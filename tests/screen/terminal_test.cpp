@@ -147,6 +147,17 @@ TEST(Terminal, InsertionWithoutAnyWayToInsertAsksForAFullRedraw) {
     EXPECT_TRUE(u.ed.display.full_redraw);
 }
 
+// The one place where the changed buffers are saved before a fatal exit;
+// a failure inside that save does not run it again.
+TEST(TerminalDeathTest, PanicRunsTheEmergencySaveOnce) {
+    Editor ed;
+    ed.core.emergency_save = [](Editor& e) {
+        std::fputs("saving\n", stderr);
+        panic(e, "inside the save");
+    };
+    EXPECT_DEATH(panic(ed, "ttflush write failed"), "^saving\npanic: inside the save\n$");
+}
+
 struct Costs {
     const char* terminal;
     int insert;
