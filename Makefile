@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all run check check-asan install clean
+.PHONY: all run check check-asan install uninstall man clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,8 +21,16 @@ check-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# DESTDIR stages the files under another root, as packagers expect.
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/qe" "$(DESTDIR)$(PREFIX)/share/man/man1/qe.1"
+
+# Writes the key tables of doc/qe.1 anew from the key maps.
+man: all
+	./$(BUILD)/qe_manpage doc/qe.1 doc/qe.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -26,7 +26,7 @@ struct DefaultMap {
 };
 
 const DefaultMap kMaps[] = {
-    {MapId::Fundamental, "fundamental", {{0, 8}, {10, 26}, {27, 31}, {127, 127}},
+    {MapId::Fundamental, "fundamental", {{0, 8}, {10, 26}, {27, 31}, {127, 127}, {KEY_FUNCTION, KEY_PASTE}},
      {{0, "set-mark-command"}, {ctrl('a'), "beginning-of-line"}, {ctrl('b'), "backward-char"},
       {ctrl('d'), "delete-char"}, {ctrl('e'), "end-of-line"}, {ctrl('f'), "forward-char"},
       {ctrl('g'), "keyboard-quit"}, {ctrl('h'), "help"}, {ctrl('j'), "newline-and-indent"},
@@ -35,7 +35,13 @@ const DefaultMap kMaps[] = {
       {ctrl('r'), "isearch-backward"}, {ctrl('s'), "isearch-forward"}, {ctrl('t'), "transpose-chars"},
       {ctrl('u'), "universal-argument"}, {ctrl('v'), "scroll-up"}, {ctrl('w'), "kill-region"},
       {ctrl('x'), "c-x prefix"}, {ctrl('y'), "yank"}, {ctrl('z'), "suspend-vemla"}, {KEY_ESC, "esc prefix"},
-      {KEY_DEL, "delete-backward-char"}}},
+      {KEY_DEL, "delete-backward-char"},
+      // Every function key lies in this range, so none falls to the map's
+      // default and inserts a byte; those without a binding are unbound.
+      {KEY_UP, "previous-line"}, {KEY_DOWN, "next-line"}, {KEY_LEFT, "backward-char"},
+      {KEY_RIGHT, "forward-char"}, {KEY_HOME, "beginning-of-line"}, {KEY_END, "end-of-line"},
+      {KEY_PRIOR, "scroll-down"}, {KEY_NEXT, "scroll-up"}, {KEY_DELETE, "delete-char"},
+      {KEY_INSERT, "overwrite-mode"}}},
     {MapId::Fill, "fill", {{' ', ' '}}, {{' ', "insert-with-wrap"}}},
     {MapId::Indent, "indent", {{10, 13}}, {{10, "newline"}, {13, "newline-and-indent"}}},
     {MapId::Blink, "blink", {{')', ')'}}, {{')', "blink-matching-paren-hack"}}},

@@ -94,7 +94,9 @@ void walk_map(const KeyMap* map, std::string& prefix, std::vector<const KeyMap*>
     KeyCode next_key = 0;
     for (int i = 0; i < map->count; ++i) {
         const KeyRange& r = map->ranges[i];
-        if (map->fallback != rescan && r.base > next_key)
+        // Gaps run the default only below the function keys, which all lie
+        // in ranges; keys above the last byte range are not listed.
+        if (map->fallback != rescan && r.base > next_key && r.base < KEY_FUNCTION)
             visit.item(BindingItem{prefix, next_key, r.base - 1, map->fallback, nullptr});
         for (KeyCode k = r.base; k <= r.top; ++k) {
             CommandFn fn = r.entries[static_cast<std::size_t>(k - r.base)];
@@ -136,35 +138,43 @@ struct Listing {
 };
 
 // A map's bindings, one line each: the keys, then from column 16 the command
-// or prefix map name; bindings without a name are left out.
+// or prefix map name; bindings without a name are left out. Each map walked
+// starts with an empty line.
 struct BindingLines {
-    Listing& out;
+    const Editor& ed;
+    std::vector<std::string>& out;
 
-    void begin_map() { out.line(""); }
+    void begin_map() { out.emplace_back(); }
     void item(const BindingItem& it) {
-        const char* name = it.fn ? command_name_of(it.fn) : map_name_of(out.ed, it.sub);
+        const char* name = it.fn ? command_name_of(it.fn) : map_name_of(ed, it.sub);
         if (!name) return;
         std::string s = keys_text(it);
         pad_to(s, BINDINGS_NAME_COLUMN);
-        out.line(s + name);
+        out.push_back(s + name);
     }
 };
 
 }  // namespace
 
+std::vector<std::string> binding_lines(const Editor& ed, const KeyMap* map) {
+    std::vector<std::string> lines;
+    BindingLines visitor{ed, lines};
+    walk_map(map, visitor);
+    return lines;
+}
+
 int describe_bindings(Editor& ed, int, int) {
     Buffer* bp = listing_buffer(ed, "*help*");
     if (!bp) return FALSE;
     Listing out{ed, bp};
-    BindingLines lines{out};
     Buffer* cb = ed.cb();
     for (int m = cb->top_mode; m >= 1; --m) {
         out.line(std::string("Local keybindings for mode ") + cb->modes[m]->name + ":");
-        walk_map(cb->modes[m]->map, lines);
+        for (const std::string& line : binding_lines(ed, cb->modes[m]->map)) out.line(line);
         out.line("");
     }
     out.line("Global bindings:");
-    walk_map(mode_map(ed, MapId::Fundamental), lines);
+    for (const std::string& line : binding_lines(ed, mode_map(ed, MapId::Fundamental))) out.line(line);
     return out.show();
 }
 

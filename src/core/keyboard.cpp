@@ -17,9 +17,31 @@ namespace {
 
 // C-h and DEL trade places; a meta key keeps its meta bit.
 KeyCode swap_backspace(KeyCode k) {
+    if (is_function_key(k)) return k;
     if ((k & 0xff) == 8) return (k & META) | KEY_DEL;
     if ((k & 0xff) == KEY_DEL) return (k & META) | 8;
     return k;
+}
+
+// Reads the rest of a paste through the keyboard code conversion, up to
+// its end marker. Line ends (CR LF, CR or LF) become newlines.
+void read_paste(Editor& ed) {
+    std::string raw;
+    while (ed.term.decoder.in_paste) {
+        int c = kanji_input_getc(ed);
+        if (c == KEY_PASTE_END) break;
+        if (!is_function_key(c)) raw += static_cast<char>(c);
+    }
+    std::string& text = ed.keyboard.paste;
+    text.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
 }
 
 }  // namespace
@@ -32,7 +54,11 @@ KeyCode read_key(Editor& ed) {
         k = kb.pending;
         kb.key_pending = false;
     } else {
-        k = kanji_input_getc(ed);
+        // A paste's end that a 2-byte character cut short at the paste's
+        // end left behind ends nothing more.
+        do k = kanji_input_getc(ed);
+        while (k == KEY_PASTE_END);
+        if (k == KEY_PASTE) read_paste(ed);
         if (kb.backspace_swap) k = swap_backspace(k);
     }
     if (kb.meta_keys && (k & META)) {
@@ -44,7 +70,7 @@ KeyCode read_key(Editor& ed) {
 
 void unread_key(Editor& ed, KeyCode k) {
     KeyboardState& kb = ed.keyboard;
-    if (kb.meta_keys && kb.key_pending && k == KEY_ESC) {
+    if (kb.meta_keys && kb.key_pending && k == KEY_ESC && !is_function_key(kb.pending)) {
         kb.pending |= META;  // recombine the ESC that a meta key was split into
     } else {
         kb.pending = k;
@@ -54,6 +80,7 @@ void unread_key(Editor& ed, KeyCode k) {
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
     key_sequence_add(ed, k);
+    if (k == KEY_PASTE) return insert_paste;
     if (CommandFn fn = keymap_lookup(ed, top_mode_map(ed), k)) return fn;
     return read_keys_from(ed, found_sub_map(ed), read_key);
 }
@@ -144,9 +171,9 @@ int negative_argument(Editor& ed, int, int count) {
 
 namespace {
 
-// Stores typed characters in a macro being recorded: a run of them becomes
-// one `insert` entry with one text line.
-void record_typed(Editor& ed, int flags, int n, int c) {
+// Stores inserted text in a macro being recorded: a run of typed characters
+// (or a paste) becomes one `insert` entry with one text line.
+void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
     MacroState& m = ed.macro;
     if (!m.defining || m.count > MACRO_SIZE - 1) return;
     if (flags & arg::ANY) {
@@ -155,8 +182,6 @@ void record_typed(Editor& ed, int flags, int n, int c) {
         if (!argument_recorded(m)) return;
         macro_drop(ed, 2);
     }
-    std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     if (!(ed.core.last_command & cmdflag::MACRO_INSERT)) {
         macro_replace_last(ed, insert);
         macro_add_text(ed, bytes, n);
@@ -165,6 +190,11 @@ void record_typed(Editor& ed, int flags, int n, int c) {
         macro_extend_text(ed, bytes, n);
     }
     ed.core.this_command |= cmdflag::MACRO_INSERT;
+}
+
+void record_typed(Editor& ed, int flags, int n, int c) {
+    std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
+    record_text(ed, flags, reinterpret_cast<const unsigned char*>(text.data()), n);
 }
 
 int overwrite_then_insert(Editor& ed, int n, int c) {
@@ -225,6 +255,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
 
 int quoted_insert(Editor& ed, int flags, int count) {
     KeyCode k = read_key(ed);
+    if (is_function_key(k)) return FALSE;  // no byte to insert
     if (k >= '0' && k <= '7') {
         int value = k - '0';
         for (int i = 0; i < 2; ++i) {
@@ -282,6 +313,18 @@ int insert(Editor& ed, int, int n) {
     if (s != TRUE) return s;
     const auto* bytes = reinterpret_cast<const unsigned char*>(reply);
     return insert_text(ed, bytes, static_cast<int>(std::strlen(reply)), n);
+}
+
+int insert_paste(Editor& ed, int flags, int) {
+    const std::string& text = ed.keyboard.paste;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    int len = static_cast<int>(text.size());
+    record_text(ed, flags, bytes, len);
+    if (ed.cb()->read_only()) {
+        readonly_message(ed);
+        return TRUE;
+    }
+    return insert_text(ed, bytes, len, 1);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Keys from the keyboard: push-back, backspace swap and meta translation.
 #pragma once
 
+#include <string>
+
 #include "core/defs.h"
 
 namespace qe {
@@ -12,6 +14,7 @@ struct KeyboardState {
     KeyCode pending = 0;
     bool lead_byte_pending = false;  // first byte of a 2-byte character inserted
     bool in_fill = false;            // insert-with-wrap runs for self-insert-command
+    std::string paste;               // the text of the last KEY_PASTE, in EUC, newlines for line ends
 };
 
 KeyCode read_key(Editor& ed);
@@ -21,5 +24,10 @@ void unread_key(Editor& ed, KeyCode key);
 // reading more while they are prefix keys; the keys go into the current key
 // sequence. Returns the command found.
 CommandFn read_command_keys(Editor& ed, KeyCode first);
+
+// What KEY_PASTE runs: inserts the pasted text as it stands, through the
+// line primitives (no auto-indent, electric characters, auto-fill or
+// overwrite), in one command. A macro records it as an insert of its text.
+int insert_paste(Editor& ed, int flags, int count);
 
 }  // namespace qe

@@ -4,26 +4,35 @@
 #include <memory>
 
 #include "core/editor.h"
+#include "core/options.h"
 #include "core/version.h"
 #include "files/file_names.h"
 #include "files/files.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && argv[1][0] == '-') {
-        if (argv[1][1] == 'c') {
-            qe::print_version(stdout, true);
-            return 0;
-        }
-        if (argv[1][1] == 'v') {
-            qe::print_version(stdout, false);
-            return 0;
-        }
+    qe::StartOptions options = qe::parse_options(argc, argv);
+    switch (options.action) {
+    case qe::StartAction::Help:
+        std::fputs(qe::usage_text(), stdout);
+        return 0;
+    case qe::StartAction::Version:
+        qe::print_version(stdout, false);
+        return 0;
+    case qe::StartAction::VersionFull:
+        qe::print_version(stdout, true);
+        return 0;
+    case qe::StartAction::Error:
+        std::fprintf(stderr, "qe: %s\n", options.error.c_str());
+        if (options.show_usage) std::fputs(qe::usage_text(), stderr);
+        return 2;
+    case qe::StartAction::Edit:
+        break;
     }
     auto editor = std::make_unique<qe::Editor>();  // lives until the process exits
     qe::screen_init(*editor);
     qe::directory_init(*editor);
     qe::edinit(*editor);
     qe::display_update(*editor);
-    qe::visit_startup_files(*editor, argc - 1, argv + 1);
+    qe::visit_startup_files(*editor, options.files);
     qe::command_loop(*editor);
 }

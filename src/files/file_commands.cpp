@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "screen/echo.h"
+#include "commands/motion.h"
 #include "text/line.h"
 
 namespace qe {
@@ -167,15 +168,16 @@ int pwd(Editor& ed, int, int) {
     return TRUE;
 }
 
-void visit_startup_files(Editor& ed, int count, char* const* names) {
-    for (int i = 0; i < count; ++i) {
+void visit_startup_files(Editor& ed, const std::vector<StartFile>& files) {
+    for (const StartFile& file : files) {
         char name[FILE_NAME_SIZE];
-        if (!copy_adjusted(ed, names[i], name)) continue;
+        if (!copy_adjusted(ed, file.name, name)) continue;
         Buffer* bp = buffer_for_file(ed, name);
         if (!bp) continue;
         ed.core.current_buffer = bp;
         show_buffer(ed, bp, ed.cw(), 0);
         read_visited_file(ed, name);
+        if (file.line > 0) goto_line(ed, arg::DIGITS | arg::QUIET, file.line);
     }
 }
 

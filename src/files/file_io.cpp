@@ -158,7 +158,7 @@ int file_read_line(Editor& ed, unsigned char* buf, int size, int* length) {
 int file_write_buffer(Editor& ed, Buffer* bp) {
     std::FILE* f = ed.files.stream;
     int code = bp->kanji_code;
-    kanji_file_begin(ed);
+    kanji_file_begin(ed, bp);
     for (Line* lp = bp->first_line(); lp != bp->header && !std::ferror(f); lp = lp->fwd) {
         kanji_file_write_line(ed, lp->text, lp->used, f, code);
         kanji_file_end_line(ed, f, code);

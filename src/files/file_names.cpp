@@ -27,7 +27,7 @@ bool directory_record(Editor& ed) {
 void directory_init(Editor& ed) {
     if (directory_record(ed)) return;
     screen_finish(ed);
-    std::printf("Can't get current directory!\n");
+    std::fprintf(stderr, "Can't get current directory!\n");
     std::exit(1);
 }
 

@@ -136,7 +136,15 @@ void rejoin(Editor& ed, Line* f, int offset, bool inserted) {
 // read code as it was read, saving the visited file would change bytes
 // that nobody edited: the buffer becomes read-only and the user is told.
 void report_read(Editor& ed, Buffer* b, int lines, bool visiting) {
-    if (!ed.kanji.read_comes_back) {
+    if (ed.kanji.read_code == KANJI_JIS && ed.kanji.read_finals.mixed) {
+        // One escape of each kind is written for the whole file.
+        if (visiting) {
+            b->flags |= bflag::READONLY;
+            echo_print(ed, "File mixes JIS escapes a save would unify; buffer made read-only");
+        } else {
+            echo_print(ed, "File mixes JIS escapes a save would unify");
+        }
+    } else if (!ed.kanji.read_comes_back) {
         const char* code = kanji_long_name(ed.kanji.read_code);
         if (visiting) {
             b->flags |= bflag::READONLY;
@@ -164,6 +172,11 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     kanji_read_begin(ed, b);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
+    if (visiting && ed.kanji.read_code == KANJI_JIS) {
+        // A save writes the escapes this file uses.
+        b->jis_kanji_final = static_cast<char>(ed.kanji.read_finals.kanji);
+        b->jis_ascii_final = static_cast<char>(ed.kanji.read_finals.ascii);
+    }
     rejoin(ed, f, offset, reader.inserted());
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
     if (!stopped) {
@@ -190,6 +203,8 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
         b->file_name[FILE_NAME_SIZE - 1] = '\0';
     }
     ed.kanji.read_comes_back = true;  // nothing read yet
+    ed.kanji.read_finals = JisFinals{};
+    if (visit) b->jis_kanji_final = b->jis_ascii_final = 0;
     int status = TRUE;
     int opened = file_open_read(ed, name);
     if (opened == fio::NOT_FOUND) {

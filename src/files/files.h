@@ -2,6 +2,8 @@
 // and directory commands.
 #pragma once
 
+#include <vector>
+
 #include "text/buffer.h"
 
 namespace qe {
@@ -27,8 +29,16 @@ int insert_file_text(Editor& ed, const char* name, const char* visit);
 int buffer_save(Editor& ed, Buffer* bp);
 int write_buffer(Editor& ed, Buffer* bp, const char* name);
 
-// Reads the files named on the command line, each into its own buffer.
-void visit_startup_files(Editor& ed, int count, char* const* names);
+// A file named on the command line, with the line it opens at (0: where a
+// visit leaves the dot).
+struct StartFile {
+    const char* name;
+    int line = 0;
+};
+
+// Reads the files named on the command line, each into its own buffer; a
+// file with a line number opens with the dot on that line.
+void visit_startup_files(Editor& ed, const std::vector<StartFile>& files);
 
 int write_file(Editor& ed, int flags, int count);
 int save_buffer(Editor& ed, int flags, int count);

@@ -44,6 +44,7 @@ int kanji_input_getc(Editor& ed) {
     }
     for (;;) {
         int c = term_get(ed);
+        if (is_function_key(c)) return c;  // decoded from ASCII bytes already
         if (k.input_code == KANJI_JIS) {
             if (c == 0x1b) {
                 int b = term_get(ed);

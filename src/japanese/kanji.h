@@ -31,6 +31,14 @@ struct KanjiOutput {
     int shift = 0;
 };
 
+// The final bytes of the JIS escapes met in a file (0: none yet), and
+// whether two different finals of one kind were met.
+struct JisFinals {
+    int kanji = 0;
+    int ascii = 0;
+    bool mixed = false;
+};
+
 struct KanjiState {
     int default_fileio_code = KANJI_NIL;
     int expected_code = KANJI_T;
@@ -42,6 +50,9 @@ struct KanjiState {
     int to_ascii_display = 'J';
 
     int read_code = KANJI_NIL;
+    JisFinals read_finals;        // of the JIS escapes of the file being read
+    int file_kanji_final = '@';   // the select characters of the file being written
+    int file_ascii_final = 'J';
     bool read_comes_back = true;  // every line read so far would be written back as read
     bool read_check = true;       // off only to measure what the check costs
     KanjiOutput file_out;
@@ -69,16 +80,21 @@ int kanji_mode_letters(Editor& ed, const Buffer* bp);
 void kanji_read_begin(Editor& ed, Buffer* bp);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
 int kanji_detect(const unsigned char* text, int n);
-int jis_to_euc(unsigned char* text, int n, bool* back = nullptr);
+// Given `finals`, jis_to_euc records the escapes' final bytes there and, with
+// `back`, clears *back when a final differs from one met before (the writer
+// uses one of each kind for the whole file).
+int jis_to_euc(unsigned char* text, int n, bool* back = nullptr, JisFinals* finals = nullptr);
 void sjis_to_euc(unsigned char* text, int n, bool* back = nullptr);
 
 // File output, EUC bytes in, the file's code out. kanji_file_begin starts a
-// new file with no pending byte and in ASCII. kanji_file_end_line ends a
+// new file with no pending byte and in ASCII, with the JIS escapes the
+// buffer's file used where it recorded them, else the global select
+// characters. kanji_file_end_line ends a
 // line: a lone first byte left pending is written as it is (after the
 // return to ASCII in JIS), and JIS returns to ASCII, so that nothing
 // carries over the line end. kanji_file_write_line writes a whole line's
 // bytes as kanji_file_putc would, one by one.
-void kanji_file_begin(Editor& ed);
+void kanji_file_begin(Editor& ed, const Buffer* bp = nullptr);
 void kanji_file_putc(Editor& ed, int c, std::FILE* stream, int code);
 void kanji_file_shift(Editor& ed, std::FILE* stream, int on);
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code);

@@ -175,12 +175,24 @@ int set_kanji_display_code(Editor& ed, int flags, int count) {
     return TRUE;
 }
 
+namespace {
+
+// The file select characters are global, and also replace the one the
+// current buffer's file recorded, so that its next save uses what was asked.
+int set_file_select(Editor& ed, int flags, int count, Select kind, int& global, char& recorded) {
+    int s = set_select(ed, flags, count, kind, global);
+    if (s == TRUE && recorded) recorded = static_cast<char>(global);
+    return s;
+}
+
+}  // namespace
+
 int set_to_kanji_fileio(Editor& ed, int flags, int count) {
-    return set_select(ed, flags, count, Select::Kanji, ed.kanji.to_kanji_fileio);
+    return set_file_select(ed, flags, count, Select::Kanji, ed.kanji.to_kanji_fileio, ed.cb()->jis_kanji_final);
 }
 
 int set_to_ascii_fileio(Editor& ed, int flags, int count) {
-    return set_select(ed, flags, count, Select::Ascii, ed.kanji.to_ascii_fileio);
+    return set_file_select(ed, flags, count, Select::Ascii, ed.kanji.to_ascii_fileio, ed.cb()->jis_ascii_final);
 }
 
 int set_to_kanji_display(Editor& ed, int flags, int count) {
@@ -215,7 +227,13 @@ int list_kanji_codes(Editor& ed, int, int) {
         add("\tto-ascii-display : %d (%c)", k.to_ascii_display, k.to_ascii_display);
     }
     add("%s", "Buffer local variable:");
-    add("\tkanji-fileio-code : %s", kanji_long_name(ed.cb()->kanji_code));
+    const Buffer* cb = ed.cb();
+    add("\tkanji-fileio-code : %s", kanji_long_name(cb->kanji_code));
+    // The escapes the visited file uses, where a save writes them instead.
+    if (cb->jis_kanji_final && cb->jis_kanji_final != k.to_kanji_fileio)
+        add("\tto-kanji-fileio : %d (%c)", cb->jis_kanji_final, cb->jis_kanji_final);
+    if (cb->jis_ascii_final && cb->jis_ascii_final != k.to_ascii_fileio)
+        add("\tto-ascii-fileio : %d (%c)", cb->jis_ascii_final, cb->jis_ascii_final);
     if (!ok) return FALSE;
     return show_listing(ed, bp);
 }

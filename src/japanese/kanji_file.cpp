@@ -52,16 +52,23 @@ namespace {
 
 // Whether a JIS escape that the reader takes would be written again: the
 // writer puts one only where the shift changes, just before a character of
-// the new shift (or, for ASCII, at the line end). Which final byte the
-// escape uses is left to the user's select characters.
+// the new shift (or, for ASCII, at the line end). Its final byte comes back
+// when the file uses one of each kind (see record_final).
 constexpr bool escape_comes_back(bool kanji_in, bool kanji_now, bool after_escape) {
     return kanji_in != kanji_now && !after_escape;
 }
 
 // The JIS line converter; with Check it also clears *back when the file
 // writer would not give these bytes back from the result.
+// Records an escape's final byte; false when another final of its kind was
+// met before.
+bool record_final(int& seen, int f) {
+    if (seen == 0) seen = f;
+    return seen == f;
+}
+
 template <bool Check>
-int jis_line(unsigned char* text, int n, bool* back) {
+int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
     int r = 0;
     int w = 0;
     bool kanji = false;  // every line starts in ASCII
@@ -76,6 +83,10 @@ int jis_line(unsigned char* text, int n, bool* back) {
             bool ascii_in = b == '(' && jis_ascii_final(f);
             if (kanji_in || ascii_in) {
                 if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
+                if (finals && !record_final(kanji_in ? finals->kanji : finals->ascii, f)) {
+                    finals->mixed = true;
+                    if constexpr (Check) same = false;
+                }
                 kanji = kanji_in;
                 after_escape = true;
                 r += 3;
@@ -158,8 +169,8 @@ bool sjis_line(unsigned char* text, int n) {
 
 }  // namespace
 
-int jis_to_euc(unsigned char* text, int n, bool* back) {
-    return back ? jis_line<true>(text, n, back) : jis_line<false>(text, n, nullptr);
+int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
+    return back ? jis_line<true>(text, n, back, finals) : jis_line<false>(text, n, nullptr, finals);
 }
 
 void sjis_to_euc(unsigned char* text, int n, bool* back) {
@@ -172,6 +183,7 @@ void sjis_to_euc(unsigned char* text, int n, bool* back) {
 void kanji_read_begin(Editor& ed, Buffer* bp) {
     KanjiState& k = ed.kanji;
     k.read_code = k.expected_code;
+    k.read_finals = JisFinals{};
     k.read_comes_back = true;
     if (k.read_code == KANJI_T)
         k.read_code = KANJI_NIL;
@@ -189,7 +201,7 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
     // converted ones can fail to come back.
     bool* back = k.read_check ? &k.read_comes_back : nullptr;
     if (k.read_code == KANJI_JIS)
-        n = jis_to_euc(text, n, back);
+        n = jis_to_euc(text, n, back, &k.read_finals);
     else if (k.read_code == KANJI_SJIS)
         sjis_to_euc(text, n, back);
     if (bp && bp->kanji_code == KANJI_NIL) bp->kanji_code = static_cast<int8_t>(k.read_code);
@@ -198,7 +210,7 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
 
 namespace {
 
-KanjiSelect file_select(const KanjiState& k) { return {k.to_kanji_fileio, k.to_ascii_fileio}; }
+KanjiSelect file_select(const KanjiState& k) { return {k.file_kanji_final, k.file_ascii_final}; }
 
 auto file_sink(std::FILE* stream) {
     return [stream](int c) { putc_unlocked(c, stream); };
@@ -206,7 +218,12 @@ auto file_sink(std::FILE* stream) {
 
 }  // namespace
 
-void kanji_file_begin(Editor& ed) { ed.kanji.file_out = KanjiOutput{}; }
+void kanji_file_begin(Editor& ed, const Buffer* bp) {
+    KanjiState& k = ed.kanji;
+    k.file_out = KanjiOutput{};
+    k.file_kanji_final = bp && bp->jis_kanji_final ? bp->jis_kanji_final : k.to_kanji_fileio;
+    k.file_ascii_final = bp && bp->jis_ascii_final ? bp->jis_ascii_final : k.to_ascii_fileio;
+}
 
 void kanji_file_putc(Editor& ed, int c, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;

@@ -259,11 +259,26 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
             if (e.completion_scroll) e.completion_scroll(ed, k == 14);
             continue;
         case 17:
-        case 28:
-            add_char(ed, buf, len, cap, read_key(ed) & 0xff);
+        case 28: {
+            KeyCode quoted = read_key(ed);
+            if (is_function_key(quoted)) term_bell(ed);
+            else add_char(ed, buf, len, cap, quoted & 0xff);
+            continue;
+        }
+        case KEY_DELETE:
+            rub_out(ed, buf, len);
+            continue;
+        case KEY_PASTE:
+            // A reply is one line: the paste's first line goes into it.
+            for (char c : ed.keyboard.paste) {
+                if (c == '\n') break;
+                add_char(ed, buf, len, cap, static_cast<unsigned char>(c));
+            }
             continue;
         default:
-            add_char(ed, buf, len, cap, k & 0xff);
+            // No byte of another function key goes into the reply.
+            if (is_function_key(k)) term_bell(ed);
+            else add_char(ed, buf, len, cap, k & 0xff);
             continue;
         }
         break;  // accepted

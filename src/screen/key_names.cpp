@@ -4,9 +4,20 @@
 
 namespace qe {
 
+namespace {
+
+// Indexed by key - KEY_FUNCTION.
+const char* const kFunctionKeyNames[] = {
+    "up", "down", "left", "right", "home", "end", "prior", "next", "delete", "insert", "unknown", "paste", "paste",
+};
+static_assert(sizeof kFunctionKeyNames / sizeof *kFunctionKeyNames == KEY_FUNCTION_END - KEY_FUNCTION);
+
+}  // namespace
+
 char* key_name(char* buf, KeyCode key) {
     if (key < 0) key &= 0xff;
     const char* fixed = nullptr;
+    if (key >= KEY_FUNCTION && key < KEY_FUNCTION_END) fixed = kFunctionKeyNames[key - KEY_FUNCTION];
     switch (key) {
     case 0: fixed = "NUL"; break;
     case 9: fixed = "TAB"; break;

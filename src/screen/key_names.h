@@ -7,7 +7,7 @@
 
 namespace qe {
 
-inline constexpr int KEY_NAME_SIZE = 5;  // room one name needs, NUL included
+inline constexpr int KEY_NAME_SIZE = 8;  // room one name needs, NUL included ("unknown")
 
 // Writes the name into buf and returns a pointer to its terminating NUL.
 char* key_name(char* buf, KeyCode key);

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/editor.h"
 #include "text/windows.h"
@@ -67,16 +69,54 @@ void write_queued(TermState& t) {
     std::exit(1);
 }
 
-}  // namespace
-
-void term_refuse(Editor& ed, const char* message) {
+// ti (the alternate screen), ks (the keypad keys as the description names
+// them) and bracketed paste, each once until the screen is left.
+void enter_screen(Editor& ed) {
     TermState& t = ed.term;
-    if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
-    t.raw = false;
-    std::printf("%s\n", message);
-    std::fflush(stdout);
-    std::exit(1);
+    if (!t.set_up || t.screen_entered) return;
+    for (const char* cap : {t.ti, t.ks, t.paste_on})
+        if (present(cap)) send(ed, cap);
+    t.screen_entered = true;
 }
+
+void leave_screen(Editor& ed) {
+    TermState& t = ed.term;
+    if (!t.screen_entered) return;
+    for (const char* cap : {t.paste_off, t.ke, t.te})
+        if (present(cap)) send(ed, cap);
+    t.screen_entered = false;
+}
+
+// Terminals known to offer bracketed paste when their description does not
+// say so (termcap has no standard name for it).
+bool pastes_bracketed(const char* term) {
+    for (const char* family : {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
+                               "konsole", "putty", "wezterm", "mintty", "iterm"}) {
+        if (std::strncmp(term, family, std::strlen(family)) == 0) return true;
+    }
+    return false;
+}
+
+void read_key_caps(TermState& t, const char* term) {
+    char* area = t.key_area;
+    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area, t.key_area + sizeof t.key_area); };
+    const std::pair<const char*, KeyCode> keys[] = {
+        {"ku", KEY_UP},   {"kd", KEY_DOWN},  {"kl", KEY_LEFT}, {"kr", KEY_RIGHT}, {"kh", KEY_HOME},
+        {"@7", KEY_END},  {"kP", KEY_PRIOR}, {"kN", KEY_NEXT}, {"kD", KEY_DELETE}, {"kI", KEY_INSERT},
+    };
+    t.decoder.described.clear();
+    for (const auto& [cap, key] : keys) key_decoder_describe(t.decoder, get(cap), key);
+    t.ks = get("ks");
+    t.ke = get("ke");
+    t.paste_on = get("BE");
+    t.paste_off = get("BD");
+    if (!present(t.paste_on) && pastes_bracketed(term)) {
+        t.paste_on = "\x1b[?2004h";
+        t.paste_off = "\x1b[?2004l";
+    }
+}
+
+}  // namespace
 
 void emergency_save(Editor& ed) {
     // Taken off first: a failure inside the save cannot come back here.
@@ -116,6 +156,14 @@ int term_cost(const char* s) {
     return n;
 }
 
+void term_refuse(Editor& ed, const char* message) {
+    TermState& t = ed.term;
+    if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
+    t.raw = false;
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
 void term_open(Editor& ed) {
     TermState& t = ed.term;
     const char* name = std::getenv("TERM");
@@ -127,6 +175,7 @@ void term_open(Editor& ed) {
         std::printf("Unknown terminal type %s!\n", name);
         std::exit(1);
     }
+    if (!t.scripted && !isatty(t.in_fd)) term_refuse(ed, "qe: standard input is not a terminal");
     term_resume(ed);
     term_install_resize_handler();
 }
@@ -143,11 +192,13 @@ int term_resume(Editor& ed) {
         t.raw = true;
     }
     term_measure(ed);
+    enter_screen(ed);
     return TRUE;
 }
 
 int term_close(Editor& ed) {
     TermState& t = ed.term;
+    leave_screen(ed);
     ttflush(ed);
     if (t.raw) {
         tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
@@ -156,9 +207,7 @@ int term_close(Editor& ed) {
     return TRUE;
 }
 
-void term_finish(Editor& ed) {
-    if (present(ed.term.te)) send(ed, ed.term.te);
-}
+void term_finish(Editor& ed) { leave_screen(ed); }
 
 void term_measure(Editor& ed) {
     TermState& t = ed.term;
@@ -245,7 +294,9 @@ void term_setup(Editor& ed) {
     if (t.cs) t.delete_cost = 2 * term_cost(t.cs) + term_cost(t.sf);
     else if (t.insdel) t.delete_cost = term_cost(t.DL ? t.DL : t.dl);
     else t.delete_cost = NO_CAP_COST;
-    if (present(t.ti)) send(ed, t.ti);
+    read_key_caps(t, name);
+    t.set_up = true;
+    enter_screen(ed);
 }
 
 void term_put(Editor& ed, int c) {
@@ -277,6 +328,56 @@ void ttflush(Editor& ed) {
     t.out_count = 0;
 }
 
+namespace {
+
+// The terminal's bytes for the key decoder: a test's script (all of it has
+// arrived), or standard input, read as much as is waiting at a time.
+class TerminalBytes : public ByteSource {
+public:
+    explicit TerminalBytes(Editor& ed) : ed_(ed) {}
+
+    bool fetch(std::deque<unsigned char>& queue, int timeout_ms) override {
+        TermState& t = ed_.term;
+        if (t.scripted) {
+            if (t.script.empty()) return false;
+            queue.push_back(t.script.front());
+            t.script.pop_front();
+            return true;
+        }
+        if (timeout_ms >= 0) {
+            // A window-size signal here cuts the wait short; the next
+            // blocking read acts on it.
+            pollfd p{t.in_fd, POLLIN, 0};
+            if (poll(&p, 1, timeout_ms) <= 0) return false;
+        } else if (term_take_resize()) {
+            redraw_display(ed_, arg::QUIET, 0);
+        }
+        for (;;) {
+            unsigned char buf[256];
+            ssize_t n = read(t.in_fd, buf, sizeof buf);
+            if (n > 0) {
+                queue.insert(queue.end(), buf, buf + n);
+                return true;
+            }
+            if (n < 0 && errno == EINTR) {
+                if (term_take_resize()) redraw_display(ed_, arg::QUIET, 0);
+                continue;
+            }
+            if (n < 0 && errno == EAGAIN) {
+                pollfd p{t.in_fd, POLLIN, 0};
+                poll(&p, 1, -1);
+                continue;
+            }
+            input_lost(ed_);
+        }
+    }
+
+private:
+    Editor& ed_;
+};
+
+}  // namespace
+
 int term_get(Editor& ed) {
     TermState& t = ed.term;
     if (!t.pushed.empty()) {
@@ -284,28 +385,11 @@ int term_get(Editor& ed) {
         t.pushed.pop_back();
         return k;
     }
-    if (t.scripted) {
-        // A scripted session that runs out of keys quits whatever asked.
-        if (t.script.empty()) return t.script_end ? t.script_end() : 7;
-        int k = t.script.front();
-        t.script.pop_front();
-        return k;
-    }
-    for (;;) {
-        unsigned char c;
-        ssize_t n = read(t.in_fd, &c, 1);
-        if (n == 1) return c;
-        if (n < 0 && errno == EINTR) {
-            if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{t.in_fd, POLLIN, 0};
-            poll(&p, 1, -1);
-            continue;
-        }
-        input_lost(ed);
-    }
+    TerminalBytes bytes(ed);
+    int k = decode_key(t.decoder, bytes);
+    // A scripted session that runs out of keys quits whatever asked.
+    if (k == NO_KEY) return t.script_end ? t.script_end() : 7;
+    return k;
 }
 
 void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }

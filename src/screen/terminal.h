@@ -7,6 +7,9 @@
 //   cs scrolling region             sr/sf reverse/forward scroll (sf falls
 //   so/se standout on/off                 back to do, nl, then a newline)
 //   ti/te enter/leave the screen    li rows, co columns, sg standout glitch
+//   ku kd kl kr kh @7 kP kN kD kI   the keys arrows, Home, End, Page Up/Down,
+//                                   Delete, Insert (see key_decoder.h)
+//   ks/ke keypad transmit on/off    BE/BD bracketed paste on/off
 // Coordinates are 0-based; the last row is the echo line.
 #pragma once
 
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_decoder.h"
 #include "screen/termcap.h"
 
 namespace qe {
@@ -85,20 +89,37 @@ struct TermState {
     int li = -1;
     int sg = -1;
 
+    // The keyboard's side: function keys and bracketed paste.
+    KeyDecoder decoder;
+    char key_area[TERMCAP_ENTRY_SIZE] = {};  // decoded key strings
+    const char* ks = nullptr;
+    const char* ke = nullptr;
+    const char* paste_on = nullptr;   // BE, or the xterm sequence where TERM is known to have it
+    const char* paste_off = nullptr;
+    bool set_up = false;              // term_setup has read the description
+    bool screen_entered = false;      // ti, ks and paste_on sent, te and the rest not yet
+
     int erase_cost = 0;   // bytes of ce, or the column count without it
     int insert_cost = NO_CAP_COST;
     int delete_cost = NO_CAP_COST;
     bool insdel = false;  // rows can be inserted and deleted
 };
 
+// Refuses the terminal at start-up: restores the mode if it was set, prints
+// the message on standard error and exits with status 1.
+[[noreturn]] void term_refuse(Editor& ed, const char* message);
 void term_open(Editor& ed);
 void term_setup(Editor& ed);
 int term_resume(Editor& ed);
 int term_close(Editor& ed);
+// Sends te (and turns off the keypad keys and bracketed paste) once after
+// the screen was entered; term_close does the same when it was not done.
 void term_finish(Editor& ed);
 void term_put(Editor& ed, int c);
 void term_puts(Editor& ed, const char* s);
 void ttflush(Editor& ed);
+// A key: a pushed-back one, else the next byte or function key from the
+// terminal (key_decoder.h).
 int term_get(Editor& ed);
 void term_unget(Editor& ed, int key);
 bool term_typeahead(const Editor& ed);
@@ -114,10 +135,6 @@ void term_set_colour(Editor& ed, int colour);
 void term_measure(Editor& ed);
 void term_resize(Editor& ed);
 int term_cost(const char* s);
-
-// Refuses a terminal at set-up, before anything is drawn: the terminal mode
-// is restored, the message goes to standard output, the exit status is 1.
-[[noreturn]] void term_refuse(Editor& ed, const char* message);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);

@@ -40,6 +40,10 @@ struct Buffer {
     uint8_t flags = 0;
     char file_name[FILE_NAME_SIZE] = {};
     int8_t kanji_code = 0;        // kanji-fileio-code
+    // The final bytes of the JIS escapes of the visited file (0: none
+    // recorded), written again on a save in JIS.
+    char jis_kanji_final = 0;
+    char jis_ascii_final = 0;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }

@@ -84,6 +84,22 @@ TEST(FilesE2e, EachFileKeepsItsDetectedCode) {
     save_and_quit(s);
 }
 
+// A JIS file as today's tools write it (ESC $ B, ESC ( B) keeps its escapes
+// when saved, so a backslash after Japanese text stays a backslash.
+TEST(FilesE2e, AJisFileKeepsItsEscapesWhenSaved) {
+    QE_SKIP_WITHOUT_TMUX();
+    TempDir d;
+    const std::string jis = "\x1b$B\x46\x7c\x4b\x5c\x1b(B C:\\dir ~\n";  // "日本 C:\dir ~"
+    std::string path = d.write("mail.jis", jis);
+    TmuxSession s = start(d, {"mail.jis"});
+    ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
+        return row_has(rows, 22, "Qe: mail.jis") && row_has(rows, 22, "(JEE:") && row_has(rows, 23, "(Read 1 line)");
+    })) << s.screen_text();
+    type_and_save(s, "> ", path);
+    EXPECT_EQ(TempDir::read(path), "> " + jis);
+    save_and_quit(s);
+}
+
 // A UTF-8 file, taken for Shift-JIS, would not be saved back as it was:
 // it is shown read-only, and leaving the editor leaves it as it was.
 TEST(FilesE2e, AFileThatConversionWouldChangeIsShownReadOnly) {

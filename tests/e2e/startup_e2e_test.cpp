@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/options.h"
 #include "support/process.h"
 #include "support/pty.h"
 #include "support/test_terminal.h"
@@ -132,27 +134,40 @@ const char* const OPTIONS_TEXT =
     "\tREADONLY\t(Enable read-only buffer mode)\n"
     "\tREGEX\t\t(Enable regular expression functions)\n";
 
-TEST(StartupE2e, OptionsAndStartFailuresPrintOnStandardOutput) {
+TEST(StartupE2e, OptionsAndStartFailures) {
     const Env no_term{{"TERM", std::nullopt}};
+    const std::string usage = usage_text();
     struct Case {
         std::vector<std::string> args;
         Env env;
         std::string out;
+        std::string err_start;  // what standard error begins with
         int status;
     } cases[] = {
         // Without TERM the options still work: they come before the terminal.
-        {{"-v"}, no_term, VERSION_TEXT, 0},
-        {{"-c"}, no_term, std::string(VERSION_TEXT) + OPTIONS_TEXT, 0},  // 18 lines
-        {{"-verbose", "x"}, no_term, VERSION_TEXT, 0},  // only the second character counts
-        {{}, no_term, "Environment variable TERM not defined!\n", 1},
-        {{}, terminal("nosuchterm"), "Unknown terminal type nosuchterm!\n", 1},
+        {{"-v"}, no_term, VERSION_TEXT, "", 0},
+        {{"--version"}, no_term, VERSION_TEXT, "", 0},
+        {{"-c"}, no_term, std::string(VERSION_TEXT) + OPTIONS_TEXT, "", 0},  // 18 lines
+        {{"-verbose", "x"}, no_term, VERSION_TEXT, "", 0},  // only the second character counts
+        {{"--help"}, no_term, usage, "", 0},
+        {{"-x"}, no_term, "", "qe: unknown option: -x\n" + usage, 2},
+        {{"+", "f"}, no_term, "", "qe: bad line number: +\n", 2},
+        {{"+2x", "f"}, terminal("xterm"), "", "qe: bad line number: +2x\n", 2},
+        {{}, no_term, "Environment variable TERM not defined!\n", "", 1},
+        {{}, terminal("nosuchterm"), "Unknown terminal type nosuchterm!\n", "", 1},
+        // Standard input is /dev/null here: one line on standard error, and
+        // nothing sent to the screen.
+        {{"f"}, terminal("xterm"), "", "qe: standard input is not a terminal\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args[0]);
         Captured r = run_qe(c.args, c.env);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.err.starts_with(c.err_start)) << r.err;
+        if (c.err_start.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
     }
 }
 
@@ -234,6 +249,43 @@ TEST(StartupE2e, ExitRestoresTheTerminal) {
     EXPECT_EQ(row(rows, 1), "mode restored") << s->screen_text();
     EXPECT_FALSE(shows_text(rows, "Qe: *scratch*")) << s->screen_text();
     EXPECT_FALSE(shows_text(rows, "abc")) << s->screen_text();
+}
+
+TEST(StartupE2e, PlusLineOpensTheFileAtThatLine) {
+    QE_SKIP_WITHOUT_TMUX();
+    std::string dir = std::filesystem::temp_directory_path() / "qe-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    {
+        std::ofstream(dir + "/notes") << "one\ntwo\nthree\nfour\n";
+        TmuxSession s({QE_BINARY, "+3", "notes"}, ROWS, COLS, terminal("xterm"), dir);
+        EXPECT_TRUE(s.wait_for([&](const Rows& rows) {
+            return row(rows, 2) == "three" && row(rows, MODE_ROW).starts_with("-----Qe: notes") &&
+                   s.cursor() == std::make_pair(2, 0);
+        })) << s.screen_text();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A description without cursor addressing is refused with its message and
+// status 1, and the terminal mode is left as it was.
+TEST(StartupE2e, TerminalWithoutCursorMotionIsRefused) {
+    QE_SKIP_WITHOUT_TMUX();
+    std::string dir = std::filesystem::temp_directory_path() / "qe-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    {
+        std::ofstream(dir + "/termcap") << "dumb|no cursor motion:co#80:li#24:cl=\\E[H\\E[J:\n";
+        const char* script =
+            "mode=$(stty -g); \"$0\"; status=$?; "
+            "[ \"$(stty -g)\" = \"$mode\" ] && echo 'mode kept'; exit $status";
+        Env env{{"TERM", "dumb"}, {"TERMCAP", dir + "/termcap"}};
+        TmuxSession s({"/bin/sh", "-c", script, QE_BINARY}, ROWS, COLS, env, dir);
+        EXPECT_EQ(s.wait_exit(TIMEOUT_MS), 1);
+        Rows rows = s.screen();
+        EXPECT_TRUE(shows_text(rows, "This terminal is to stupid to run Orvane")) << s.screen_text();
+        EXPECT_TRUE(shows_text(rows, "mode kept")) << s.screen_text();
+        EXPECT_FALSE(shows_text(rows, "panic")) << s.screen_text();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(StartupE2e, DashCAfterAFileNameIsAFileName) {

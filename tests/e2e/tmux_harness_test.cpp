@@ -57,7 +57,10 @@ TEST(TmuxHarness, AppliesEnvironmentOverrides) {
                   24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}, {"QE_PROBE", "a b"}});
     ::unsetenv("TERMCAP");
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(s.screen()[0], "xterm:unset:unset:a b");
+    // The pane may show the output a moment after the exit is seen.
+    EXPECT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
+        return !rows.empty() && rows[0] == "xterm:unset:unset:a b";
+    })) << s.screen_text();
 }
 
 TEST(TmuxHarness, PassesArgumentsVerbatim) {

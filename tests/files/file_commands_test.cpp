@@ -220,10 +220,7 @@ TEST_F(FileCommands, StartupFilesEachGetABuffer) {
     std::string ro = d.write("ro", "r");
     ::chmod(ro.c_str(), 0444);
     d.write("first", "1\n");
-    std::vector<std::string> args{"first", "-x", "ro"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    visit_startup_files(ed, static_cast<int>(argv.size()), argv.data());
+    visit_startup_files(ed, {{"first"}, {"-x"}, {"ro"}});
     f.type("");
     EXPECT_EQ(ed.cb()->name, "ro");
     EXPECT_TRUE(ed.cb()->read_only());

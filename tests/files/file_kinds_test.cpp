@@ -72,9 +72,7 @@ TEST_F(FileKinds, InsertingAndStartupRefuseANamedPipe) {
     EXPECT_EQ(f.text(), "kept");
     EXPECT_FALSE(ed.cb()->read_only());
 
-    std::vector<std::string> args{pipe};
-    std::vector<char*> argv{args[0].data()};
-    visit_startup_files(ed, 1, argv.data());
+    visit_startup_files(ed, {{pipe.c_str()}});
     f.type("");
     EXPECT_EQ(ed.cb()->name, "pipe");
     EXPECT_EQ(f.echo_line(), pipe + " is a named pipe, not a regular file");

@@ -228,11 +228,24 @@ TEST_F(FileOutput, JisEscapesAtRunsAndLineEnds) {
     EXPECT_EQ(written().substr(11), "x\x1b$@\x24\x22\x30\x21\x1b(J");
 }
 
-TEST_F(FileOutput, JisUsesTheSelectCharacters) {
+TEST_F(FileOutput, JisUsesTheBuffersEscapesElseTheSelectCharacters) {
     f.ed().kanji.to_kanji_fileio = 'B';
     f.ed().kanji.to_ascii_fileio = 'B';
+    kanji_file_begin(f.ed());
     line("\xa4\xa2x\xa4\xa2", KANJI_JIS);
     EXPECT_EQ(written(), "\x1b$B\x24\x22\x1b(Bx\x1b$B\x24\x22\x1b(B");
+
+    // A buffer that recorded its file's escapes writes those; one that
+    // recorded none writes the select characters.
+    Buffer* bp = f.ed().cb();
+    bp->jis_kanji_final = '@';
+    bp->jis_ascii_final = 'H';
+    kanji_file_begin(f.ed(), bp);
+    line("\xa4\xa2x", KANJI_JIS);
+    bp->jis_kanji_final = bp->jis_ascii_final = 0;
+    kanji_file_begin(f.ed(), bp);
+    line("\xa4\xa2", KANJI_JIS);
+    EXPECT_EQ(written().substr(17), "\x1b$@\x24\x22\x1b(Hx" "\x1b$B\x24\x22\x1b(B");
 }
 
 TEST_F(FileOutput, OtherCodes) {

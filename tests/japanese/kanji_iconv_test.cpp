@@ -111,5 +111,21 @@ TEST(KanjiIconv, EveryCharacterInEveryCodeAsIconvHasIt) {
     }
 }
 
+// With the select characters left at their defaults (ESC $ @, ESC ( J), a
+// file made by iconv is saved with the escapes it came with.
+TEST(KanjiIconv, AJisFileFromIconvIsSavedWithItsOwnEscapes) {
+    int count = 0;
+    const std::string jis = convert(every_jis_x0208_character(&count), "ISO-2022-JP");
+    EditorFixture f;
+    TempDir d;
+    std::string path = d.write("iconv.jis", jis);
+    f.type("\x18\x06" + path + "\r");
+    ASSERT_EQ(f.ed().cb()->kanji_code, KANJI_JIS);
+    EXPECT_FALSE(f.ed().cb()->read_only());
+    f.type("x\x7f\x18\x13");  // a change taken back, so that the save writes
+    ASSERT_EQ(f.echo_line(), "Wrote " + path);
+    EXPECT_TRUE(TempDir::read(path) == jis);
+}
+
 }  // namespace
 }  // namespace qe::test

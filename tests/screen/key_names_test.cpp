@@ -18,6 +18,9 @@ TEST(KeyNames, Table) {
         {'a', "a"},     {'~', "~"},     {127, "DEL"},    {0x80, "0200"}, {0xa4, "0244"},
         {0xff, "0377"}, {-1, "0377"},   {-0x5c, "0244"}, {0x100, "0400"}, {0x161, "0541"},
         {0x1ff, "0777"},
+        {KEY_UP, "up"}, {KEY_DOWN, "down"}, {KEY_LEFT, "left"}, {KEY_RIGHT, "right"},
+        {KEY_HOME, "home"}, {KEY_END, "end"}, {KEY_PRIOR, "prior"}, {KEY_NEXT, "next"},
+        {KEY_DELETE, "delete"}, {KEY_INSERT, "insert"}, {KEY_UNKNOWN, "unknown"}, {KEY_PASTE, "paste"},
     };
     for (const Case& c : cases) {
         char buf[KEY_NAME_SIZE + 1];

@@ -17,14 +17,14 @@ constexpr const char* MOVE_ONLY = ":cm=\\E[%i%d;%dH:up=\\E[A:";
 // "qett|" + MOVE_ONLY + caps.
 class Scripted {
 public:
-    explicit Scripted(const std::string& caps, int rows = 24, int cols = 80) {
-        use_terminal_descriptions("qett", std::string("qett|terminal test") + MOVE_ONLY + caps + "\n", "terminal-");
+    explicit Scripted(const std::string& caps, int rows = 24, int cols = 80, const std::string& name = "qett") {
+        use_terminal_descriptions(name.c_str(), name + "|terminal test" + MOVE_ONLY + caps + "\n", "terminal-");
         ed.term.scripted = true;
         ed.term.scripted_rows = rows;
         ed.term.scripted_cols = cols;
         term_open(ed);
         term_setup(ed);
-        taken();
+        opening = taken();
     }
 
     // What was sent since the last call.
@@ -36,6 +36,7 @@ public:
     }
 
     Editor ed;
+    std::string opening;  // what term_setup sent
 };
 
 TEST(Terminal, MoveSendsNothingWhereTheCursorIs) {
@@ -235,6 +236,45 @@ TEST(Terminal, TypeaheadOnlyCountsPushedBackKeys) {
     EXPECT_EQ(term_get(t.ed), 'a');
     EXPECT_FALSE(term_typeahead(t.ed));
     EXPECT_EQ(term_get(t.ed), 'x');
+}
+
+// Each opening of the terminal (start-up, the return from a subshell) enters
+// the alternate screen, the keypad keys and bracketed paste; each closing
+// leaves them, once.
+TEST(TerminalScreen, OpenedAndClosedWithTheKeypadAndPaste) {
+    struct Case {
+        const char* name;
+        const char* caps;
+        const char* on;
+        const char* off;
+    };
+    const Case cases[] = {
+        {"qett", "ti=\\E[?1049h:te=\\E[?1049l:ks=\\E=:ke=\\E>:", "\x1b[?1049h\x1b=", "\x1b>\x1b[?1049l"},
+        {"xterm-qe", "ti=\\E[?1049h:te=\\E[?1049l:", "\x1b[?1049h\x1b[?2004h", "\x1b[?2004l\x1b[?1049l"},
+        {"qett", "BE=\\E[?9h:BD=\\E[?9l:ks=\\E=:ke=\\E>:", "\x1b=\x1b[?9h", "\x1b[?9l\x1b>"},
+        {"qett", "ti=:te=:", "", ""},  // as without them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.caps);
+        Scripted t(c.caps, 24, 80, c.name);
+        EXPECT_EQ(t.opening, c.on);
+        term_close(t.ed);
+        EXPECT_EQ(t.taken(), c.off);
+        term_resume(t.ed);
+        EXPECT_EQ(t.taken(), c.on);
+        term_finish(t.ed);
+        term_close(t.ed);
+        EXPECT_EQ(t.taken(), c.off);
+    }
+}
+
+// The keys of the description are read; one that is no escape sequence
+// stays the key it is.
+TEST(TerminalScreen, KeysOfTheDescription) {
+    Scripted t("ku=\\EA:kd=\\E[xB:kl=^H:kh=\\E[11~:@7=\\E[12~:");
+    for (char c : std::string("\x1b" "A\x1b[xB\b\x1b[11~\x1b[12~\x1b[A"))
+        t.ed.term.script.push_back(static_cast<unsigned char>(c));
+    for (int key : {int(KEY_UP), int(KEY_DOWN), 8, int(KEY_HOME), int(KEY_END), int(KEY_UP)}) EXPECT_EQ(term_get(t.ed), key);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ int EditorFixture::step() { return command_loop_step(*ed_); }
 void EditorFixture::type(std::string_view keys) {
     queue(keys);
     // A key is still queued while the keyboard layer holds the second byte of
-    // a 2-byte character or a key is pushed back.
+    // a 2-byte character or a key is pushed back, or the key decoder holds
+    // bytes that came after an ESC.
     auto queued = [&] {
-        return !ed_->term.script.empty() || ed_->keyboard.key_pending || !ed_->term.pushed.empty() ||
+        return !ed_->term.script.empty() || !ed_->term.decoder.queue.empty() || ed_->keyboard.key_pending ||
+               !ed_->term.pushed.empty() ||
                ed_->kanji.input_pending;
     };
     while (queued()) step();
