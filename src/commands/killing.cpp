@@ -79,6 +79,11 @@ int kill_oneline(Editor& ed, int flags, int count) {
 int yank(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
+    if (kill_char_at(ed, 0) < 0) {
+        // Nothing to insert, however many times.
+        if (count > 0) set_mark_quietly(ed);
+        return TRUE;
+    }
     int newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);

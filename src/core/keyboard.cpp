@@ -156,7 +156,9 @@ int universal_argument(Editor& ed, int flags, int count) {
 }
 
 int digit_argument(Editor& ed, int, int) {
-    int value = digit_of(ed.core.keys[ed.core.key_count - 1] & 0xff);
+    // Reached by a digit key, which ends the key sequence (none when run
+    // by name).
+    int value = ed.core.key_count > 0 ? digit_of(ed.core.keys[static_cast<std::size_t>(ed.core.key_count - 1)] & 0xff) : -1;
     if (value < 0) value = 0;
     KeyCode k = read_digits(ed, value);
     return run_with_argument(ed, k, arg::DIGITS, value);
