@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "commands/c_mode.h"
 #include "commands/motion.h"
 #include "commands/region.h"
 #include "core/defs.h"
@@ -11,8 +12,10 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "files/file_io.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
+#include "japanese/kinsoku.h"
 #include "screen/completion.h"
 #include "screen/display.h"
 #include "screen/echo.h"
@@ -63,8 +66,11 @@ struct Editor {
     CompletionState completion;
     KanjiState kanji;
     KanjiWordState kanji_words;
+    KinsokuState kinsoku;
+    FillState fill;
     MotionState motion;
     RegionState region;
+    CModeState cmode;
     FileState files;
     SubshellState subshell;
 

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
 #include "text/line.h"
@@ -76,6 +77,10 @@ void unread_key(Editor& ed, KeyCode k) {
         kb.pending = k;
     }
     kb.key_pending = true;
+}
+
+bool key_arrives(Editor& ed, int ms) {
+    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed, ms);
 }
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
@@ -178,6 +183,12 @@ namespace {
 void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
     MacroState& m = ed.macro;
     if (!m.defining || m.count > MACRO_SIZE - 1) return;
+    if (ed.core.this_command & cmdflag::MACRO_INSERT) {
+        // A command that inserts more than once (a bracket that blinks, with
+        // a count): its first insertion made the entry; the rest join its text.
+        macro_extend_text(ed, bytes, n);
+        return;
+    }
     if (flags & arg::ANY) {
         // An argument that found the macro full was not recorded: dropping
         // two entries then would eat real commands; the macro stays full.
@@ -233,12 +244,10 @@ int self_insert_command(Editor& ed, int flags, int n) {
     KeyboardState& kb = ed.keyboard;
     if (kb.lead_byte_pending) {
         if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill) {
-            if (CommandFn wrap = command_by_name("insert-with-wrap")) {
-                kb.in_fill = true;
-                int s = wrap(ed, flags, n);
-                kb.in_fill = false;
-                return s;
-            }
+            kb.in_fill = true;
+            int s = insert_with_wrap(ed, flags, n);
+            kb.in_fill = false;
+            return s;
         }
         kb.lead_byte_pending = false;
     } else if (chars::is_kanji(c)) {

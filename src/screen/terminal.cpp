@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -395,6 +396,28 @@ int term_get(Editor& ed) {
 void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
 
 bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty(); }
+
+bool term_wait_key(Editor& ed, int ms) {
+    TermState& t = ed.term;
+    if (!t.pushed.empty() || !t.decoder.queue.empty()) return true;
+    if (t.scripted) {
+        if (!t.script.empty()) return true;
+        if (t.script_wait) t.script_wait();
+        return false;
+    }
+    ttflush(ed);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{t.in_fd, POLLIN, 0};
+        int n = poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+        // A size change during the wait is acted on now: no read will see it.
+        if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
+    }
+}
 
 void term_bell(Editor& ed) {
     term_put(ed, 7);
