@@ -28,7 +28,8 @@ bool leaves_the_editor(const std::string& name) {
 // the buffer's end by a line motion): a huge count asks for as many lines as
 // memory holds, which is what it means, so those counts are not run here.
 bool makes_lines(const std::string& name, int count) {
-    bool down = name == "newline" || name == "newline-and-indent" || name == "open-line" || name == "next-line";
+    bool down = name == "newline" || name == "newline-and-indent" || name == "c-newline-and-indent" ||
+                name == "open-line" || name == "next-line";
     return (down && count > 0) || (name == "previous-line" && count < 0);
 }
 
