@@ -206,6 +206,8 @@ void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
 }
 
 void record_typed(Editor& ed, int flags, int n, int c) {
+    // More copies than a line holds are never inserted, so never recorded.
+    if (!ed.macro.defining || n > LINE_MAX_BYTES) return;
     std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
     record_text(ed, flags, reinterpret_cast<const unsigned char*>(text.data()), n);
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/keymap.h"
@@ -33,9 +34,8 @@ bool makes_lines(const std::string& name, int count) {
     return (down && count > 0) || (name == "previous-line" && count < 0);
 }
 
-// Runs the command in a child on a small buffer with two windows; true when
-// the child finished within the time allowed.
-bool returns(CommandFn fn, int count, std::string& how) {
+// Runs the command in a child on a small buffer with two windows.
+pid_t start_child(CommandFn fn, int count) {
     pid_t pid = fork();
     if (pid == 0) {
         EditorFixture f(12, 40);
@@ -46,33 +46,62 @@ bool returns(CommandFn fn, int count, std::string& how) {
         display_update(f.ed());
         _exit(0);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    return pid;
+}
+
+struct Child {
+    std::string what;
+    pid_t pid;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// Empty when the child finished well within its time, else what went wrong.
+std::string outcome(const Child& run) {
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            how = "still running after 20 s";
-            return false;
+    while (waitpid(run.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > run.deadline) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            return "still running after 30 s";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                              : "exit status " + std::to_string(WEXITSTATUS(status));
-    return false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                               : "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
 TEST(CountLimits, EveryCountingCommandReturnsFromTheExtremeCounts) {
     const int counts[] = {INT_MAX, INT_MIN, -INT_MAX, 0};
     const CommandRow* table = command_table();
+    // A few children at a time; each has its own deadline.
+    constexpr std::size_t AT_ONCE = 4;
+    std::vector<Child> running;
+    auto finish_first = [&] {
+        std::string how = outcome(running.front());
+        EXPECT_EQ(how, "") << running.front().what;
+        running.erase(running.begin());
+    };
     for (int i = 0; i < command_count(); ++i) {
         if (!table[i].fn || leaves_the_editor(table[i].name)) continue;
         for (int count : counts) {
             if (makes_lines(table[i].name, count)) continue;
-            std::string how;
-            EXPECT_TRUE(returns(table[i].fn, count, how)) << table[i].name << " with count " << count << ": " << how;
+            if (running.size() == AT_ONCE) finish_first();
+            running.push_back({std::string(table[i].name) + " with count " + std::to_string(count),
+                               start_child(table[i].fn, count), std::chrono::steady_clock::now() + std::chrono::seconds(30)});
         }
+    }
+    while (!running.empty()) finish_first();
+}
+
+// Typed at the end of the buffer (the dot on no line yet), a count past the
+// longest line is refused like anywhere else, and nothing is inserted.
+TEST(CountLimits, AnInsertTooLongForALineIsRefusedAtTheBufferEnd) {
+    for (const char* keys : {"\x15" "40000x", "\x15" "2147483647x"}) {
+        EditorFixture f;
+        f.type(keys);
+        EXPECT_EQ(f.echo_line(), "Line too long") << keys;
+        EXPECT_EQ(f.text(), "");
     }
 }
 
