@@ -8,6 +8,7 @@
 #include "japanese/fill.h"
 #include "japanese/kanji_commands.h"
 #include "japanese/kinsoku.h"
+#include "search/search.h"
 
 namespace qe {
 
@@ -43,6 +44,8 @@ const CommandRow kCommands[] = {
     {copy_region_as_kill, "copy-region-as-kill"},
     {count_lines_page, "count-lines-page"},
     {count_lines_region, "count-lines-region"},
+    {count_matches, "count-matches"},
+    {count_non_matches, "count-non-matches"},
     {define_key, "define-key"},
     {delete_backward_char, "delete-backward-char"},
     {delete_blank_lines, "delete-blank-lines"},
@@ -50,6 +53,8 @@ const CommandRow kCommands[] = {
     {delete_horizontal_space, "delete-horizontal-space"},
     {delete_kinsoku_bol_chars, "delete-kinsoku-bol-chars"},
     {delete_kinsoku_eol_chars, "delete-kinsoku-eol-chars"},
+    {delete_matching_lines, "delete-matching-lines"},
+    {delete_non_matching_lines, "delete-non-matching-lines"},
     {delete_other_windows, "delete-other-windows"},
     {delete_window, "delete-window"},
     {describe_bindings, "describe-bindings"},
@@ -83,6 +88,8 @@ const CommandRow kCommands[] = {
     {insert_buffer, "insert-buffer"},
     {insert_file, "insert-file"},
     {insert_with_wrap, "insert-with-wrap"},
+    {isearch_backward, "isearch-backward"},
+    {isearch_forward, "isearch-forward"},
     {just_one_space, "just-one-space"},
     {nullptr, "kanji-prefix"},
     {keyboard_quit, "keyboard-quit"},
@@ -113,7 +120,12 @@ const CommandRow kCommands[] = {
     {previous_line, "previous-line"},
     {pwd, "pwd"},
     {qe_version, "qe-version"},
+    {query_replace, "query-replace"},
+    {query_replace_regexp, "query-replace-regexp"},
     {quoted_insert, "quoted-insert"},
+    {re_search_again, "re-search-again"},
+    {re_search_backward, "re-search-backward"},
+    {re_search_forward, "re-search-forward"},
     {recenter, "recenter"},
     {redraw_display, "redraw-display"},
     {save_buffer, "save-buffer"},
@@ -122,6 +134,9 @@ const CommandRow kCommands[] = {
     {scroll_down, "scroll-down"},
     {scroll_other_window, "scroll-other-window"},
     {scroll_up, "scroll-up"},
+    {search_again, "search-again"},
+    {search_backward, "search-backward"},
+    {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
     {set_c_argdecl_indent, "set-c-argdecl-indent"},
     {set_c_auto_newline, "set-c-auto-newline"},
@@ -132,6 +147,7 @@ const CommandRow kCommands[] = {
     {set_c_indent_level, "set-c-indent-level"},
     {set_c_label_offset, "set-c-label-offset"},
     {set_c_tab_always_indent, "set-c-tab-always-indent"},
+    {set_case_fold_search, "set-case-fold-search"},
     {set_default_fileio_code, "set-default-fileio-code"},
     {set_default_mode, "set-default-mode"},
     {set_fill_column, "set-fill-column"},
@@ -154,6 +170,7 @@ const CommandRow kCommands[] = {
     {switch_to_buffer_other_window, "switch-to-buffer-other-window"},
     {toggle_read_only, "toggle-read-only"},
     {transpose_chars, "transpose-chars"},
+    {undo, "undo"},
     {universal_argument, "universal-argument"},
     {upcase_region, "upcase-region"},
     {upcase_word, "upcase-word"},

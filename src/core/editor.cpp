@@ -33,6 +33,7 @@ void editor_free_text(Editor& ed) {
     }
     ed.core.windows = ed.core.current_window = nullptr;
     ed.core.buffers = ed.core.current_buffer = nullptr;
+    ed.undo.start_buffer = nullptr;
 }
 
 void key_sequence_add(Editor& ed, KeyCode key) {
@@ -59,6 +60,7 @@ int execute_key_sequence(Editor& ed) {
     key_sequence_reset(ed);
     CommandFn fn = read_command_keys(ed, read_key(ed));
     if (ed.macro.defining) macro_append(ed, fn);
+    undo_command_start(ed);
     return fn(ed, 0, 1);
 }
 

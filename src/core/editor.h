@@ -20,6 +20,7 @@
 #include "screen/display.h"
 #include "screen/echo.h"
 #include "screen/terminal.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 
@@ -73,6 +74,8 @@ struct Editor {
     CModeState cmode;
     FileState files;
     SubshellState subshell;
+    SearchState search;
+    UndoState undo;
 
     Editor();
     ~Editor();

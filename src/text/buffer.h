@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/defs.h"
+#include "text/undo_history.h"
 
 namespace qe {
 
@@ -44,6 +45,7 @@ struct Buffer {
     // recorded), written again on a save in JIS.
     char jis_kanji_final = 0;
     char jis_ascii_final = 0;
+    UndoLog undo;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }

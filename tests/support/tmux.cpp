@@ -352,6 +352,16 @@ bool TmuxSession::wait_for_text(std::string_view needle, int timeout_ms) {
         timeout_ms);
 }
 
+bool TmuxSession::wait_for_rows(const std::vector<std::string>& expected, int timeout_ms) {
+    return wait_for(
+        [&](const std::vector<std::string>& rows) {
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (i >= rows.size() || rows[i] != expected[i]) return false;
+            return true;
+        },
+        timeout_ms);
+}
+
 std::optional<int> TmuxSession::exit_status() {
     // The fields are bracketed so that an empty one still splits cleanly.
     std::string out = tmux({"display-message", "-p", "-t", pane_,
