@@ -4,6 +4,7 @@
 
 #include "core/commands.h"
 #include "files/files.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

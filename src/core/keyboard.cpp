@@ -10,6 +10,7 @@
 #include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -85,6 +85,7 @@ public:
             line_link_before(lp, before);
             ++linked_;
             inserted_ = true;
+            if (ed_.kanji.read_stop) return ed_.kanji.read_stop;
             if (s == fio::END) return nullptr;
         }
     }
@@ -175,6 +176,9 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     }
     Line* f = wp->dot_line->back;
     kanji_read_begin(ed, b);
+    Utf8FileCheck utf8;
+    bool scanned = kanji_read_detects(ed) && file_scan(ed, [&](const unsigned char* p, int n) { return utf8.feed(p, n); });
+    kanji_read_utf8(ed, scanned && utf8.holds_utf8());
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
     undo_lines_linked(ed, f, reader.linked());
