@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/commands.h"
+#include "core/emergency.h"
 #include "files/files.h"
 #include "screen/terminal_codes.h"
 #include "text/line.h"
@@ -14,6 +15,7 @@ Editor::Editor() {
     core.default_modes[0] = mode_row(*this, MapId::Fundamental);
     completion_init(*this);
     core.save_buffer = buffer_save;
+    core.emergency_save = emergency_save_now;
 }
 
 Editor::~Editor() {
@@ -47,7 +49,7 @@ void edinit(Editor& ed) {
     editor_free_text(ed);
     Buffer* bp = buffer_find(ed, "*scratch*", true);
     auto* wp = new (std::nothrow) Window;
-    if (!bp || !wp) panic("edinit");
+    if (!bp || !wp) panic(ed, "edinit");
     ed.core.windows = ed.core.current_window = wp;
     ed.core.current_buffer = bp;
     wp->buffer = bp;

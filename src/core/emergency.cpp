@@ -2,17 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/editor.h"
 #include "files/files.h"
 
 namespace qe {
 
-void emergency_exit(Editor& ed, const char* why) {
+namespace {
+
+// From here on nothing reaches the terminal and a further hangup or
+// termination ends the process at once; the save runs only once.
+std::vector<EmergencySave> save_changed(Editor& ed) {
     term_lose(ed);
-    std::vector<EmergencySave> saved = emergency_save(ed);
-    term_restore(ed);
-    if (!saved.empty()) std::fprintf(stderr, "qe: %s\n", why);
+    ed.core.emergency_save = nullptr;
+    return emergency_save_buffers(ed);
+}
+
+void report(const char* why, const std::vector<EmergencySave>& saved) {
+    if (saved.empty()) return;
+    std::fprintf(stderr, "qe: %s\n", why);
     for (const EmergencySave& s : saved) {
         if (s.saved.empty())
             std::fprintf(stderr, "qe: could not save %s\n", s.file.c_str());
@@ -20,6 +29,16 @@ void emergency_exit(Editor& ed, const char* why) {
             std::fprintf(stderr, "qe: saved %s in %s\n", s.file.c_str(), s.saved.c_str());
     }
     std::fflush(stderr);
+}
+
+}  // namespace
+
+void emergency_save_now(Editor& ed) { report("The editor cannot go on", save_changed(ed)); }
+
+void emergency_exit(Editor& ed, const char* why) {
+    std::vector<EmergencySave> saved = save_changed(ed);
+    term_restore(ed);
+    report(why, saved);
     std::exit(1);
 }
 

@@ -13,4 +13,8 @@ struct Editor;
 // with status 1.
 [[noreturn]] void emergency_exit(Editor& ed, const char* why);
 
+// The same save and list, for a fault the editor dies of (a panic): the
+// terminal is left as it is and the caller ends the process.
+void emergency_save_now(Editor& ed);
+
 }  // namespace qe

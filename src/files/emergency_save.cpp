@@ -35,7 +35,7 @@ std::string save_beside(Editor& ed, Buffer* bp, const std::string& base) {
 
 }  // namespace
 
-std::vector<EmergencySave> emergency_save(Editor& ed) {
+std::vector<EmergencySave> emergency_save_buffers(Editor& ed) {
     file_abandon_temporary(ed);
     std::vector<EmergencySave> done;
     for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {

@@ -39,7 +39,7 @@ struct EmergencySave {
 // Writes every changed buffer that visits a file, in its own kanji code, to
 // a new file NAME.save (NAME.save.1, .2, ... when that exists) beside the
 // file, or in the home directory when none can be made there.
-std::vector<EmergencySave> emergency_save(Editor& ed);
+std::vector<EmergencySave> emergency_save_buffers(Editor& ed);
 
 // A file named on the command line, with the line it opens at (0: where a
 // visit leaves the dot).

@@ -24,7 +24,7 @@ TEST_F(EmergencySaveTest, OnlyChangedFileBuffersAndNeverOverAFile) {
     f.type("1");
     find(b);  // unchanged
     f.type(std::string("\x18" "b*scratch*\r") + "scratch text");
-    std::vector<EmergencySave> saved = emergency_save(ed);
+    std::vector<EmergencySave> saved = emergency_save_buffers(ed);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].file, a);
     EXPECT_EQ(saved[0].saved, a + ".save.1");
@@ -45,7 +45,7 @@ TEST_F(EmergencySaveTest, TheHomeDirectoryWhenTheFilesOwnRefuses) {
     f.type("2");
     int opens = 0;
     ed.files.fault = [&opens](FileCall c) { return c == FileCall::Open && opens++ == 0 ? EACCES : 0; };
-    std::vector<EmergencySave> saved = emergency_save(ed);
+    std::vector<EmergencySave> saved = emergency_save_buffers(ed);
     ed.files.fault = nullptr;
     if (old) ::setenv("HOME", saved_home.c_str(), 1); else ::unsetenv("HOME");
     ASSERT_EQ(saved.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(EmergencySaveTest, TheHomeDirectoryWhenTheFilesOwnRefuses) {
 
     // Nowhere to write: reported as not saved.
     ed.files.fault = [](FileCall c) { return c == FileCall::Open ? EIO : 0; };
-    saved = emergency_save(ed);
+    saved = emergency_save_buffers(ed);
     ed.files.fault = nullptr;
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].saved, "");
