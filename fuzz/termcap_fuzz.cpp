@@ -45,16 +45,18 @@ void drive(qe::Editor& ed) {
 }
 
 // The reader stops the program on two faults of a database by design
-// ("unexpected eof", "tcbuf too long"); a child looks the entry up first,
+// ("unexpected eof", "tcbuf too long"), and the set-up refuses a terminal it
+// cannot use; a child looks the entry up and sets the terminal up first,
 // and an input it ends on is not a finding.
-bool lookup_returns() {
+bool setup_returns() {
     pid_t pid = ::fork();
     if (pid == 0) {
         // Runs before the fuzzer's own exit handler, which would report it.
         std::atexit([] { ::_exit(1); });
-        qe::TermcapState tc;
+        auto ed = std::make_unique<qe::Editor>();
+        ed->term.scripted = true;
         char entry[qe::TERMCAP_ENTRY_SIZE];
-        qe::termcap_entry(tc, entry, "fz");
+        if (qe::termcap_entry(ed->term.termcap, entry, "fz") == 1) qe::term_setup(*ed);
         ::_exit(0);
     }
     int status = 0;
@@ -72,15 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    if (!lookup_returns()) return 0;
+    if (!setup_returns()) return 0;
     auto ed = std::make_unique<qe::Editor>();
     ed->term.scripted = true;
     char entry[qe::TERMCAP_ENTRY_SIZE];
     if (qe::termcap_entry(ed->term.termcap, entry, "fz") != 1) return 0;
-    // A description without cursor motion is refused by design (a panic).
-    char area[4 * qe::TERMCAP_ENTRY_SIZE];
-    char* at = area;
-    if (!qe::termcap_string(ed->term.termcap, "cm", &at) || !qe::termcap_string(ed->term.termcap, "up", &at)) return 0;
     qe::term_setup(*ed);
     drive(*ed);
     return 0;
