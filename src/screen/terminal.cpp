@@ -332,7 +332,7 @@ public:
             redraw_display(ed_, arg::QUIET, 0);
         }
         for (;;) {
-            unsigned char buf[256];
+            unsigned char buf[4096];
             ssize_t n = read(t.in_fd, buf, sizeof buf);
             if (n > 0) {
                 queue.insert(queue.end(), buf, buf + n);
@@ -373,7 +373,10 @@ int term_get(Editor& ed) {
 
 void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
 
-bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty(); }
+// Pushed-back keys, or bytes already read from the terminal and not yet
+// taken: the display update waits until a burst of keys has been handled.
+// The terminal itself is not asked.
+bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty() || !ed.term.decoder.queue.empty(); }
 
 void term_bell(Editor& ed) {
     term_put(ed, 7);
