@@ -1,8 +1,10 @@
 // The command functions that the command table names, by subsystem.
 #pragma once
 
+#include "commands/c_mode.h"
 #include "commands/editing.h"
 #include "commands/killing.h"
+#include "commands/modes.h"
 #include "commands/motion.h"
 #include "commands/position.h"
 #include "commands/region.h"

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "commands/c_mode.h"
 #include "commands/motion.h"
 #include "commands/region.h"
 #include "core/defs.h"
@@ -62,6 +63,7 @@ struct Editor {
     KanjiWordState kanji_words;
     MotionState motion;
     RegionState region;
+    CModeState cmode;
     FileState files;
     SubshellState subshell;
 

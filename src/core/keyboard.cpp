@@ -78,6 +78,10 @@ void unread_key(Editor& ed, KeyCode k) {
     kb.key_pending = true;
 }
 
+bool key_arrives(Editor& ed, int ms) {
+    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed, ms);
+}
+
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
     key_sequence_add(ed, k);
     if (k == KEY_PASTE) return insert_paste;
@@ -170,6 +174,12 @@ namespace {
 void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
     MacroState& m = ed.macro;
     if (!m.defining || m.count > MACRO_SIZE - 1) return;
+    if (ed.core.this_command & cmdflag::MACRO_INSERT) {
+        // A command that inserts more than once (a bracket that blinks, with
+        // a count): its first insertion made the entry; the rest join its text.
+        macro_extend_text(ed, bytes, n);
+        return;
+    }
     if (flags & arg::ANY) {
         // An argument that found the macro full was not recorded: dropping
         // two entries then would eat real commands; the macro stays full.

@@ -19,6 +19,9 @@ struct KeyboardState {
 
 KeyCode read_key(Editor& ed);
 void unread_key(Editor& ed, KeyCode key);
+// Waits at most `ms` milliseconds for a key to read; true as soon as one
+// is there, pushed back, half read or typed ahead.
+bool key_arrives(Editor& ed, int ms);
 
 // Walks keys through the current buffer's top mode map and its prefix maps,
 // reading more while they are prefix keys; the keys go into the current key

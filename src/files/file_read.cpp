@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "commands/modes.h"
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
@@ -228,7 +229,8 @@ int read_file(Editor& ed, const char* name) {
         wp->mark_line = nullptr;
         wp->mark_offset = 0;
     }
-    // C mode for ".c" and ".h" files is switched on here once the modes exist.
+    std::size_t len = std::strlen(name);
+    if (len > 2 && name[len - 2] == '.' && (name[len - 1] == 'c' || name[len - 1] == 'h')) c_mode(ed, 0, 1);
     return s;
 }
 

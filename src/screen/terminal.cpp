@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -377,6 +378,28 @@ void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
 // taken: the display update waits until a burst of keys has been handled.
 // The terminal itself is not asked.
 bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty() || !ed.term.decoder.queue.empty(); }
+
+bool term_wait_key(Editor& ed, int ms) {
+    TermState& t = ed.term;
+    if (!t.pushed.empty() || !t.decoder.queue.empty()) return true;
+    if (t.scripted) {
+        if (!t.script.empty()) return true;
+        if (t.script_wait) t.script_wait();
+        return false;
+    }
+    ttflush(ed);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{t.in_fd, POLLIN, 0};
+        int n = poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+        // A size change during the wait is acted on now: no read will see it.
+        if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
+    }
+}
 
 void term_bell(Editor& ed) {
     term_put(ed, 7);

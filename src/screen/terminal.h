@@ -45,6 +45,7 @@ struct TermState {
     std::deque<unsigned char> script;
     std::string captured;
     std::function<int()> script_end;    // what a read past the script's end gets (default C-g)
+    std::function<void()> script_wait;  // runs when a scripted session waits for a key that never comes
     int scripted_rows = 24;             // the window size a scripted terminal reports
     int scripted_cols = 80;
     termios saved_mode{};
@@ -119,6 +120,10 @@ void ttflush(Editor& ed);
 int term_get(Editor& ed);
 void term_unget(Editor& ed, int key);
 bool term_typeahead(const Editor& ed);
+// Waits at most `ms` milliseconds for a key; true as soon as one can be
+// read (it stays there for term_get). A scripted session never waits: its
+// keys are all queued or none will come.
+bool term_wait_key(Editor& ed, int ms);
 void term_bell(Editor& ed);
 void term_move(Editor& ed, int row, int col);
 void term_erase_line(Editor& ed);

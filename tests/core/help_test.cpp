@@ -65,7 +65,8 @@ TEST(DescribeKeyBriefly, NamesTheCommandOfASequence) {
         {"\x1b-", false, "ESC - runs the command negative-argument"},
         {"\x08\x08", false, "C-h C-h runs the command help-help"},
         // Keys the top mode does not bind are found in the modes below it.
-        {")", true, ") runs the command self-insert-command"},
+        {")", true, ") runs the command blink-matching-paren-hack"},
+        {"(", true, "( runs the command self-insert-command"},
         {"\x18O", true, "C-x O runs the command other-window"},
         {"\x03", true, "C-c is not bound to any function"},
     };
@@ -104,6 +105,7 @@ TEST(DescribeBindings, ListsLocalModesThenTheGlobalMapWithItsPrefixMaps) {
         "Local keybindings for mode blink:",
         "",
         binding("C-c", "help"),
+        binding(")", "blink-matching-paren-hack"),
         binding("x", "other-window"),
         "",
         binding("C-c C-g", "keyboard-quit"),

@@ -53,10 +53,10 @@ TEST(Rescan, KeysAMinorModeDoesNotBindFallToFundamental) {
     for (MapId mode : {MapId::Fill, MapId::C}) {
         EditorFixture f;
         add_modes(f, {mode});
-        // Upper-case letters, a TAB the C map binds to a command not built in
-        // yet, a brace, and a C-x sequence.
-        f.type("Ab\t{");
-        EXPECT_EQ(f.text(), "Ab\t{");
+        // Letters, a bar that the C map leaves unbound inside one of its
+        // ranges, and a C-x sequence.
+        f.type("Ab|");
+        EXPECT_EQ(f.text(), "Ab|");
         f.type("\x18" "2");
         EXPECT_NE(f.ed().core.windows->next, nullptr);
         EXPECT_EQ(f.bells(), 0);

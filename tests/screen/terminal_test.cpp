@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "support/pty.h"
 #include "support/test_terminal.h"
 
 namespace qe::test {
@@ -257,6 +258,32 @@ TEST(TerminalScreen, KeysOfTheDescription) {
     for (char c : std::string("\x1b" "A\x1b[xB\b\x1b[11~\x1b[12~\x1b[A"))
         t.ed.term.script.push_back(static_cast<unsigned char>(c));
     for (int key : {int(KEY_UP), int(KEY_DOWN), 8, int(KEY_HOME), int(KEY_END), int(KEY_UP)}) EXPECT_EQ(term_get(t.ed), key);
+}
+
+TEST(Terminal, WaitingForAKeyEndsWhenOneIsTypedAndLeavesItToRead) {
+    Pty pty(24, 80);
+    pty.make_slave_raw();
+    Editor ed;
+    ed.term.in_fd = ed.term.out_fd = pty.slave_fd();
+    EXPECT_FALSE(term_wait_key(ed, 20));  // nothing typed: the wait runs out
+    pty.write_master("y");
+    EXPECT_TRUE(term_wait_key(ed, 10000));
+    EXPECT_EQ(term_get(ed), 'y');
+    term_unget(ed, 'z');
+    EXPECT_TRUE(term_wait_key(ed, 10000));
+    EXPECT_EQ(term_get(ed), 'z');
+}
+
+TEST(Terminal, AScriptedSessionNeverWaits) {
+    Scripted t("");
+    int waits = 0;
+    t.ed.term.script_wait = [&] { ++waits; };
+    EXPECT_FALSE(term_wait_key(t.ed, 1000000));
+    EXPECT_EQ(waits, 1);
+    t.ed.term.script.push_back('x');
+    EXPECT_TRUE(term_wait_key(t.ed, 1000000));
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(term_get(t.ed), 'x');
 }
 
 }  // namespace
