@@ -1,7 +1,9 @@
 // Kanji codes of files: detection while reading, the in-place line
 // converters to EUC, and the output conversion of the file writer.
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/chars.h"
 #include "core/editor.h"
@@ -14,16 +16,23 @@ namespace {
 
 constexpr int ESC = 0x1b;
 
-// Most lines of most files have neither 8-bit bytes nor ESC; one pass that
-// the compiler can vectorise finds them.
+// Most lines of most files have neither 8-bit bytes nor ESC. They are found
+// eight bytes at a time: a word has an 8-bit byte when a high bit is set,
+// and an ESC when the word XOR ESC in every byte has a zero byte.
 bool plain_ascii(const unsigned char* text, int n) {
-    unsigned bits = 0;
-    bool esc = false;
-    for (int i = 0; i < n; ++i) {
-        bits |= text[i];
-        esc |= text[i] == ESC;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    constexpr std::uint64_t escs = ones * ESC;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text + i, sizeof w);
+        std::uint64_t x = w ^ escs;
+        if ((w | ((x - ones) & ~x)) & highs) return false;
     }
-    return !(bits & 0x80) && !esc;
+    for (; i < n; ++i)
+        if (text[i] >= 0x80 || text[i] == ESC) return false;
+    return true;
 }
 
 }  // namespace

@@ -60,6 +60,24 @@ TEST(KanjiDetect, DecidesOnTheFirstDecisiveByte) {
     }
 }
 
+// Plain lines are passed over several bytes at a time: a decisive byte is
+// found wherever it stands in the word, and in the bytes after the last word.
+TEST(KanjiDetect, FindsTheDecisiveBytesAtEveryPlaceOfLongerLines) {
+    const std::pair<Bytes, int> marks[] = {{"\xa4\xa2", KANJI_EUC}, {"\x82\x40", KANJI_SJIS}, {"\x1b$", KANJI_JIS}};
+    for (int length = 2; length <= 19; ++length) {
+        for (int at = 0; at + 2 <= length; ++at) {
+            for (const auto& [mark, code] : marks) {
+                Bytes s(static_cast<std::size_t>(length), 'a');
+                s.replace(static_cast<std::size_t>(at), 2, mark);
+                SCOPED_TRACE(testing::PrintToString(s));
+                EXPECT_EQ(detect(s), code);
+            }
+        }
+        EXPECT_EQ(detect(Bytes(static_cast<std::size_t>(length), '~')), KANJI_NIL);
+        EXPECT_EQ(detect(Bytes(static_cast<std::size_t>(length), '\x1a')), KANJI_NIL);
+    }
+}
+
 TEST(KanjiDetect, LooksAtNoByteBeyondTheLength) {
     Bytes s = "\xe0\x40";
     EXPECT_EQ(kanji_detect(u(s), 1), KANJI_NIL);
