@@ -20,6 +20,7 @@
 #include "screen/terminal.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
+#include "text/line_store.h"
 
 namespace qe {
 
@@ -50,6 +51,7 @@ struct SubshellState {
 };
 
 struct Editor {
+    LineStore line_store;  // first in, last out: outlives every line
     CoreState core;
     KeyMapState keymaps;
     KeyboardState keyboard;
