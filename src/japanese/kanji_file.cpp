@@ -23,13 +23,17 @@ bool plain_ascii(const unsigned char* text, int n) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
     constexpr std::uint64_t escs = ones * ESC;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto marks = [&](int at) {
         std::uint64_t w;
-        std::memcpy(&w, text + i, sizeof w);
+        std::memcpy(&w, text + at, sizeof w);
         std::uint64_t x = w ^ escs;
-        if ((w | ((x - ones) & ~x)) & highs) return false;
-    }
+        return (w | ((x - ones) & ~x)) & highs;
+    };
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        if (marks(i) | marks(i + 8) | marks(i + 16) | marks(i + 24)) return false;
+    for (; i + 8 <= n; i += 8)
+        if (marks(i)) return false;
     for (; i < n; ++i)
         if (text[i] >= 0x80 || text[i] == ESC) return false;
     return true;

@@ -64,7 +64,7 @@ TEST(KanjiDetect, DecidesOnTheFirstDecisiveByte) {
 // found wherever it stands in the word, and in the bytes after the last word.
 TEST(KanjiDetect, FindsTheDecisiveBytesAtEveryPlaceOfLongerLines) {
     const std::pair<Bytes, int> marks[] = {{"\xa4\xa2", KANJI_EUC}, {"\x82\x40", KANJI_SJIS}, {"\x1b$", KANJI_JIS}};
-    for (int length = 2; length <= 19; ++length) {
+    for (int length = 2; length <= 70; ++length) {
         for (int at = 0; at + 2 <= length; ++at) {
             for (const auto& [mark, code] : marks) {
                 Bytes s(static_cast<std::size_t>(length), 'a');
