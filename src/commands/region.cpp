@@ -159,6 +159,10 @@ int kill_region(Editor& ed, int, int) {
     int s = get_region(ed, r);
     if (s != TRUE) return s;
     kill_rule(ed);
+    return kill_region_text(ed, r);
+}
+
+int kill_region_text(Editor& ed, const Region& r) {
     move_dot(ed.cw(), r.line, r.offset);
     return ldelete(ed, r.size, 1);
 }

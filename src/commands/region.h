@@ -23,6 +23,9 @@ struct Region {
 // Fills r from the dot and the mark of the current window; FALSE after a
 // message when there is no mark.
 int get_region(Editor& ed, Region& r);
+// Moves the dot to the region's start and deletes its text onto the end of
+// the kill buffer (the caller applies the kill rule).
+int kill_region_text(Editor& ed, const Region& r);
 
 int count_lines_region(Editor& ed, int flags, int count);
 int kill_region(Editor& ed, int flags, int count);

@@ -12,12 +12,15 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "files/file_io.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
+#include "japanese/kinsoku.h"
 #include "screen/completion.h"
 #include "screen/display.h"
 #include "screen/echo.h"
 #include "screen/terminal.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 #include "text/line_store.h"
@@ -63,11 +66,14 @@ struct Editor {
     CompletionState completion;
     KanjiState kanji;
     KanjiWordState kanji_words;
+    KinsokuState kinsoku;
+    FillState fill;
     MotionState motion;
     RegionState region;
     CModeState cmode;
     FileState files;
     SubshellState subshell;
+    SearchState search;
 
     Editor();
     ~Editor();

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
 #include "text/line.h"
@@ -235,12 +236,10 @@ int self_insert_command(Editor& ed, int flags, int n) {
     KeyboardState& kb = ed.keyboard;
     if (kb.lead_byte_pending) {
         if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill) {
-            if (CommandFn wrap = command_by_name("insert-with-wrap")) {
-                kb.in_fill = true;
-                int s = wrap(ed, flags, n);
-                kb.in_fill = false;
-                return s;
-            }
+            kb.in_fill = true;
+            int s = insert_with_wrap(ed, flags, n);
+            kb.in_fill = false;
+            return s;
         }
         kb.lead_byte_pending = false;
     } else if (chars::is_kanji(c)) {

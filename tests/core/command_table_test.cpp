@@ -82,5 +82,50 @@ TEST(CommandTable, FunctionsAndNames) {
         }
 }
 
+// Every command of the editor, and the prefix maps, by name; and nothing else.
+TEST(CommandTable, HoldsEveryNameOfTheEditor) {
+    const std::vector<std::string> names = {
+        "add-kinsoku-bol-chars", "add-kinsoku-eol-chars", "apropos", "auto-fill-mode", "auto-indent-mode",
+        "backward-char", "backward-kill-word", "backward-paragraph", "backward-word", "beginning-of-buffer",
+        "beginning-of-line", "blink-matching-paren", "blink-matching-paren-hack", "bsmap-mode",
+        "c-indent-command", "c-mode", "c-newline-and-indent", "c-x 4 prefix", "c-x prefix",
+        "call-last-kbd-macro", "capitalize-word", "cd", "change-default-fileio-code", "change-display-code",
+        "change-fileio-code", "change-input-code", "copy-region-as-kill", "count-lines-page",
+        "count-lines-region", "count-matches", "count-non-matches", "define-key", "delete-backward-char",
+        "delete-blank-lines", "delete-char", "delete-horizontal-space", "delete-kinsoku-bol-chars",
+        "delete-kinsoku-eol-chars", "delete-matching-lines", "delete-non-matching-lines",
+        "delete-other-windows", "delete-window", "describe-bindings", "describe-key-briefly",
+        "digit-argument", "downcase-region", "downcase-word", "electric-c-brace", "electric-c-semi",
+        "electric-c-terminator", "end-kbd-macro", "end-of-buffer", "end-of-line", "enlarge-window",
+        "esc prefix", "exchange-point-and-mark", "execute-extended-command", "fill-paragraph", "find-file",
+        "find-file-other-window", "find-file-read-only", "forward-char", "forward-paragraph", "forward-word",
+        "global-set-key", "global-unset-key", "goto-line", "help", "help-help", "insert", "insert-buffer",
+        "insert-file", "insert-with-wrap", "isearch-backward", "isearch-forward", "just-one-space",
+        "kanji-prefix", "keyboard-quit", "kill-buffer", "kill-line", "kill-oneline", "kill-paragraph",
+        "kill-region", "kill-word", "list-buffers", "list-c-mode-variables", "list-kanji-codes",
+        "list-kanji-codes-briefly", "list-kinsoku-chars", "local-set-key", "local-unset-key",
+        "make-backup-files", "meta-key-mode", "negative-argument", "newline", "newline-and-indent",
+        "next-line", "not-modified", "open-line", "other-window", "overwrite-mode", "prefix-region",
+        "previous-line", "pwd", "qe-version", "query-replace", "query-replace-regexp", "quoted-insert",
+        "re-search-again", "re-search-backward", "re-search-forward", "recenter", "redraw-display",
+        "save-buffer", "save-buffers-kill-vemla", "save-some-buffers", "scroll-down", "scroll-other-window",
+        "scroll-up", "search-again", "search-backward", "search-forward", "self-insert-command",
+        "set-c-argdecl-indent", "set-c-auto-newline", "set-c-brace-imaginary-offset", "set-c-brace-offset",
+        "set-c-continued-brace-offset", "set-c-continued-statement-offset", "set-c-indent-level",
+        "set-c-label-offset", "set-c-tab-always-indent", "set-case-fold-search", "set-default-fileio-code",
+        "set-default-mode", "set-fill-column", "set-fill-prefix", "set-kanji-display-code",
+        "set-kanji-expected-code", "set-kanji-fileio-code", "set-kanji-input-code", "set-mark-command",
+        "set-prefix-string", "set-to-ascii-display", "set-to-ascii-fileio", "set-to-kanji-display",
+        "set-to-kanji-fileio", "shrink-window", "split-window-vertically", "start-kbd-macro", "suspend-vemla",
+        "switch-to-buffer", "switch-to-buffer-other-window", "toggle-read-only", "transpose-chars",
+        "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
+        "write-file", "yank",
+    };
+    ASSERT_EQ(names.size(), 162u);
+    std::vector<std::string> table;
+    for (int i = 0; i < command_count(); ++i) table.emplace_back(command_table()[i].name);
+    EXPECT_EQ(table, names);
+}
+
 }  // namespace
 }  // namespace qe::test

@@ -1,0 +1,256 @@
+// fill-paragraph and the fill settings.
+#include <cstring>
+
+#include "commands/editing.h"
+#include "commands/motion.h"
+#include "commands/words.h"
+#include "core/chars.h"
+#include "core/editor.h"
+#include "japanese/fill.h"
+#include "japanese/kinsoku.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+namespace {
+
+int char_width(int c) { return chars::is_control(c) ? 2 : 1; }
+
+int insert_bytes(Editor& ed, const unsigned char* bytes, int n) {
+    for (int i = 0; i < n; ++i)
+        if (linsert(ed, 1, bytes[i]) != TRUE) return FALSE;
+    return TRUE;
+}
+
+// What stood between the last word placed and the one before it.
+enum class Sep { None, Space, Tab, LineEnd };
+
+// One character read at the dot.
+struct Char {
+    int b1 = 0;  // first byte of a 2-byte character, else 0
+    int b2 = ' ';
+    bool line_end = false;  // the end of the line, read as a space
+    bool lone = false;      // a first byte whose second is not on the line
+    bool two() const { return b1 != 0; }
+    bool blank() const { return line_end || (!two() && is_blank(b2)); }
+};
+
+// Fills one paragraph in place. The text before the dot is filled; the text
+// at and after it is still to be read. Each character read is deleted and
+// gathered into the word, and each word is inserted back at the dot, after
+// a separator or on a new line.
+class Filler {
+public:
+    Filler(Editor& ed, Line* end_line)
+        : ed_(ed), wp_(ed.cw()), f_(ed.fill), k_(ed.kinsoku), end_line_(end_line),
+          column_(current_column(ed) - 1) {}
+
+    int run() {
+        while (!end_) {
+            int s = step();
+            if (s != TRUE) return s;
+        }
+        return TRUE;
+    }
+
+private:
+    Char read() {
+        const Line* lp = wp_->dot_line;
+        int d = wp_->dot_offset;
+        Char c;
+        if (d >= lp->used) {
+            c.line_end = true;
+            if (lp->fwd == end_line_ || lp->fwd == ed_.cb()->header) end_ = true;
+        } else if (chars::is_kanji(lp->text[d]) && d + 1 < lp->used) {
+            c.b1 = lp->text[d];
+            c.b2 = lp->text[d + 1];
+        } else {
+            // A first byte at the line end stays a byte of its own: it is
+            // kept, and the line end after it is deleted as any other.
+            c.b2 = lp->text[d];
+            c.lone = chars::is_kanji(c.b2);
+        }
+        return c;
+    }
+
+    bool fits(const Char& c) const { return len_ <= (c.two() ? 253 : 254); }
+
+    // Whether the word ends before c (c is then read again for the next
+    // word); otherwise c's kinsoku properties join the word.
+    bool ends_before(const Char& c) {
+        if (!c.blank() && !fits(c)) {
+            echo_print(ed_, "Word too long!");
+            return true;
+        }
+        bool bol = kinsoku_is_bol_char(k_, c.b1, c.b2);
+        if (c.two()) {
+            if (len_ > 0 && !after_eol_ && !bol) return true;
+            if (bol) hang_ += 2;
+            if (len_ == 0) kanji_start_ = true;
+            has_kanji_ = true;
+        } else {
+            if (len_ > 0 && last_two_byte_ && !after_eol_ && !bol && !c.blank()) return true;
+            if (has_kanji_ && bol) hang_ += 1;
+        }
+        after_eol_ = kinsoku_is_eol_char(k_, c.b1, c.b2);
+        return false;
+    }
+
+    int step() {
+        Char c = read();
+        bool breaks = ends_before(c);
+        // The line end before the end line stays: the paragraph ends there,
+        // and the dot with it.
+        if (!breaks && !end_) {
+            // A failed deletion (a join making too long a line) still
+            // places the word gathered so far, then ends the filling.
+            if (ldelete(ed_, c.two() ? 2 : 1, 0) != TRUE) {
+                if (len_ > 0) place(c, false);
+                return FALSE;
+            }
+            // The next line's prefix goes; new lines get it back when placed.
+            if (c.line_end && f_.prefix_length > 0 && ldelete(ed_, f_.prefix_length, 0) != TRUE) return FALSE;
+        }
+        if (breaks || c.blank()) return len_ > 0 ? place(c, breaks) : TRUE;
+        add(c);
+        return TRUE;
+    }
+
+    void add(const Char& c) {
+        if (c.two()) {
+            word_[len_++] = static_cast<unsigned char>(c.b1);
+            word_[len_++] = static_cast<unsigned char>(c.b2);
+            width_ += 2;
+        } else {
+            word_[len_++] = static_cast<unsigned char>(c.b2);
+            width_ += char_width(c.b2);
+        }
+        last_two_byte_ = c.two();
+        word_lone_ = c.lone;
+    }
+
+    bool blank_or_end_at_dot() const {
+        const Line* lp = wp_->dot_line;
+        int d = wp_->dot_offset;
+        return d >= lp->used || is_blank(lp->text[d]);
+    }
+
+    int place(const Char& c, bool breaks) {
+        // Japanese text joined across lines gets no space; a first byte
+        // left alone always gets one, so that it never pairs with the next.
+        bool sep = !first_word_ && (last_ == Sep::Space || last_ == Sep::Tab || lone_end_ ||
+                                    (last_ == Sep::LineEnd && !kanji_end_ && !kanji_start_));
+        int new_column = column_ + (sep ? 1 : 0) + width_ - hang_;
+        // A sentence end keeps two spaces after it. The second does not count
+        // for this word's fit (a break drops it) but does for the next.
+        bool sentence_space = chars::has(word_[len_ - 1], chars::SENTENCE_END) &&
+                              (c.line_end || blank_or_end_at_dot()) && len_ <= 254;
+        if (sentence_space) word_[len_++] = ' ';
+        if (new_column <= f_.fill_column) {
+            if (sep) {
+                if (linsert(ed_, 1, ' ') != TRUE) return FALSE;
+                ++column_;
+            }
+        } else {
+            Line* lp = wp_->dot_line;
+            if (wp_->dot_offset > 0 && lp->text[wp_->dot_offset - 1] == ' ') {
+                --wp_->dot_offset;
+                if (ldelete(ed_, 1, 0) != TRUE) return FALSE;
+            }
+            if (split_line(ed_) != TRUE) return FALSE;
+            if (insert_fill_prefix(ed_) != TRUE) return FALSE;
+            column_ = f_.prefix_column;
+        }
+        if (insert_bytes(ed_, word_, len_) != TRUE) return FALSE;
+        column_ += width_ + (sentence_space ? 1 : 0);
+        first_word_ = false;
+        last_ = breaks ? Sep::None : c.line_end ? Sep::LineEnd : c.b2 == '\t' ? Sep::Tab : Sep::Space;
+        kanji_end_ = last_two_byte_;
+        lone_end_ = word_lone_;
+        len_ = width_ = hang_ = 0;
+        has_kanji_ = kanji_start_ = last_two_byte_ = word_lone_ = false;
+        return TRUE;
+    }
+
+    Editor& ed_;
+    Window* wp_;
+    const FillState& f_;
+    const KinsokuState& k_;
+    Line* end_line_;  // the line after the paragraph
+    int column_;      // display column of the dot
+
+    unsigned char word_[256];
+    int len_ = 0;
+    int width_ = 0;
+    int hang_ = 0;  // width of beginning-of-line characters, which may pass the fill column
+    bool first_word_ = true;
+    bool has_kanji_ = false;
+    bool kanji_start_ = false;    // the word begins with a 2-byte character
+    bool last_two_byte_ = false;  // the word ends with one
+    bool word_lone_ = false;      // the word ends with a first byte alone
+    bool kanji_end_ = false;      // the word placed last ended with a 2-byte character
+    bool lone_end_ = false;       // ... or with a first byte alone
+    bool after_eol_ = false;      // the last character read may not end a line
+    bool end_ = false;
+    Sep last_ = Sep::None;
+};
+
+}  // namespace
+
+int insert_fill_prefix(Editor& ed) {
+    return insert_bytes(ed, reinterpret_cast<const unsigned char*>(ed.fill.prefix), ed.fill.prefix_length);
+}
+
+int fill_paragraph(Editor& ed, int, int) {
+    if (refuse_read_only(ed)) return TRUE;
+    Window* wp = ed.cw();
+    Line* header = ed.cb()->header;
+    forward_paragraph(ed, arg::QUIET, 1);
+    backward_paragraph(ed, arg::QUIET, 1);
+    while (!in_word(ed))
+        if (forward_char(ed, arg::QUIET, 1) != TRUE) return TRUE;  // no paragraph to fill
+    // The filling starts with the word that holds that character ("(word"
+    // stays whole); what stands before it on the line stays as it is.
+    const Line* first = wp->dot_line;
+    int start = continues_paragraph(ed.fill, first) ? ed.fill.prefix_length : 0;
+    while (wp->dot_offset > start && !is_blank(first->text[wp->dot_offset - 1])) backward_char(ed, arg::QUIET, 1);
+    // The paragraph ends at the first line from its start that does not go
+    // on with it, or at the end of the buffer.
+    Line* end = wp->dot_line->fwd;
+    while (end != header && continues_paragraph(ed.fill, end)) end = end->fwd;
+    return Filler(ed, end).run();
+}
+
+int set_fill_column(Editor& ed, int flags, int count) {
+    FillState& f = ed.fill;
+    f.fill_column = (flags & arg::ANY) ? count : current_column(ed) - 1;
+    echo_print(ed, "Fill column set to %d", f.fill_column);
+    return TRUE;
+}
+
+int set_fill_prefix(Editor& ed, int, int) {
+    FillState& f = ed.fill;
+    int c = current_column(ed) - 1;
+    if (c == 0) {
+        f.prefix_length = f.prefix_column = 0;
+        f.prefix[0] = '\0';
+        echo_print(ed, "fill-prefix cancelled");
+        return TRUE;
+    }
+    if (c + 1 > 40) {
+        echo_print(ed, "fill-prefix is too long; unchanged (\"%s\")", f.prefix);
+        return TRUE;
+    }
+    const Line* lp = ed.cw()->dot_line;
+    int n = 0;
+    for (int col = 0; n < lp->used && col < c; ++n) col = column_after(col, lp->text[n]);
+    std::memcpy(f.prefix, lp->text, static_cast<std::size_t>(n));
+    f.prefix[n] = '\0';
+    f.prefix_length = n;
+    f.prefix_column = c;
+    echo_print(ed, "fill-prefix: \"%s\"", f.prefix);
+    return TRUE;
+}
+
+}  // namespace qe

@@ -1,0 +1,133 @@
+// The literal matchers against a byte-by-byte reading of the search rules
+// over the text stream, on random text with 2-byte characters.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "commands/command_test_util.h"
+#include "core/chars.h"
+#include "search/search.h"
+
+namespace qe::test {
+namespace {
+
+bool same_letter(unsigned t, unsigned p) {
+    return t == p || (chars::is_upper(t) && t + 0x20 == p) || (chars::is_upper(p) && t == p + 0x20);
+}
+
+// The next character of the stream, or false at its end.
+bool next_char(Line* header, Line*& lp, int& off, unsigned& c) {
+    if (off == lp->used) {
+        if (lp->fwd == header) return false;
+        lp = lp->fwd;
+        off = 0;
+        c = '\n';
+        return true;
+    }
+    c = lp->text[off++];
+    return true;
+}
+
+bool prev_char(Line* header, Line*& lp, int& off, unsigned& c) {
+    if (off == 0) {
+        if (lp->back == header) return false;
+        lp = lp->back;
+        off = lp->used;
+        c = '\n';
+        return true;
+    }
+    c = lp->text[--off];
+    return true;
+}
+
+bool slow_forward(Line* header, Line* lp, int off, const std::string& pat, TextPos* found) {
+    if (lp == header) return false;
+    bool skip = false;
+    unsigned c;
+    while (next_char(header, lp, off, c)) {
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        if (chars::is_kanji(c)) skip = true;
+        if (!same_letter(c, static_cast<unsigned char>(pat[0]))) continue;
+        Line* l2 = lp;
+        int o2 = off;
+        std::size_t i = 1;
+        for (unsigned t; i < pat.size() && next_char(header, l2, o2, t) && same_letter(t, static_cast<unsigned char>(pat[i]));) ++i;
+        if (i == pat.size()) {
+            *found = {l2, o2};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool slow_backward(Line* header, Line* lp, int off, const std::string& pat, TextPos* found) {
+    if (lp == header) {
+        lp = header->back;
+        if (lp == header) return false;
+        off = lp->used;
+    }
+    bool skip = false;
+    unsigned c;
+    const int n = static_cast<int>(pat.size());
+    while (prev_char(header, lp, off, c)) {
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        if (chars::is_kanji(c)) skip = true;
+        if (!same_letter(c, static_cast<unsigned char>(pat[n - 1]))) continue;
+        Line* l2 = lp;
+        int o2 = off;
+        int i = n - 2;
+        for (unsigned t; i >= 0 && prev_char(header, l2, o2, t) && same_letter(t, static_cast<unsigned char>(pat[i]));) --i;
+        if (i < 0) {
+            *found = {l2, o2};
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string random_bytes(std::mt19937& rng, int n, bool newlines) {
+    static const char alphabet[] = {'a', 'A', 'b', '\xB0', '\xA1', '\xA4', '\n'};
+    std::string s;
+    for (int i = 0; i < n; ++i) s += alphabet[rng() % (newlines ? 7 : 6)];
+    return s;
+}
+
+TEST(Matchers, AgreeWithTheByteByByteReading) {
+    std::mt19937 rng(20261230);
+    EditorFixture f;
+    Line* header = f.ed().cb()->header;
+    int found_count = 0;
+    for (int round = 0; round < 300; ++round) {
+        f.set_text(random_bytes(rng, 4 + static_cast<int>(rng() % 40), true));
+        std::string pat = random_bytes(rng, 1 + static_cast<int>(rng() % 3), rng() % 4 == 0);
+        for (Line* lp = header->fwd;; lp = lp->fwd) {
+            for (int off = 0; off <= lp->used; ++off) {
+                TextPos want{}, got{};
+                bool w = slow_forward(header, lp, off, pat, &want);
+                ASSERT_EQ(find_forward(header, {lp, off}, pat.c_str(), &got), w) << round;
+                if (w) {
+                    EXPECT_EQ(got.line, want.line);
+                    EXPECT_EQ(got.offset, want.offset);
+                    ++found_count;
+                }
+                w = slow_backward(header, lp, off, pat, &want);
+                ASSERT_EQ(find_backward(header, {lp, off}, pat.c_str(), &got), w) << round;
+                if (w) {
+                    EXPECT_EQ(got.line, want.line);
+                    EXPECT_EQ(got.offset, want.offset);
+                }
+            }
+            if (lp == header) break;
+        }
+    }
+    EXPECT_GT(found_count, 1000);  // the random cases do reach matches
+}
+
+}  // namespace
+}  // namespace qe::test
