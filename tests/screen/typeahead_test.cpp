@@ -54,6 +54,18 @@ TEST(Typeahead, ABurstOfKeysIsDrawnOnceAfterItsLastKey) {
     EXPECT_TRUE(h.shows_virtual_screen());
 }
 
+// An ESC that ends a burst may be the start of a function key whose rest
+// is waited for: the screen is brought up to date before that wait.
+TEST(Typeahead, ALoneEscapeAtTheEndOfABurstDoesNotHoldTheDisplay) {
+    ScreenHarness h("qetest", 12, 40);
+    burst(h, "ab\x1b", 1);
+    EXPECT_TRUE(term_typeahead(h.ed()));
+    command_loop_step(h.ed());
+    EXPECT_FALSE(term_typeahead(h.ed()));
+    h.update();
+    EXPECT_EQ(h.row(0), "ab");
+}
+
 // A quoted insert and a function key split by nothing but their order in
 // the burst: each takes its own bytes from the buffer.
 TEST(Typeahead, ReadersOfTheNextKeyTakeItFromTheBuffer) {
