@@ -1,8 +1,9 @@
 // Times reading a large file into a buffer (with code detection) and writing
-// it back, for ASCII, EUC, Shift-JIS and JIS text, and reports the peak
+// it back, for ASCII, EUC, Shift-JIS, JIS and UTF-8 text (the UTF-8 text
+// with a few characters that have no JIS X 0208 pair), and reports the peak
 // memory. Every read runs in its own process, so that each starts from a
 // fresh heap and its peak is its own. Reading is timed as the best of
-// several reads; for Shift-JIS and JIS also, in turn, without the check
+// several reads; for Shift-JIS, JIS and UTF-8 also, in turn, without the check
 // that every converted line would be written back as it was read. On a
 // busy machine the times vary by tens of percent: give more repeats.
 //
@@ -22,15 +23,16 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
+#include "japanese/unicode.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Text { Ascii, Euc, Sjis, Jis };
+enum class Text { Ascii, Euc, Sjis, Jis, Utf8 };
 
 const char* text_name(Text t) {
-    constexpr const char* names[] = {"ASCII", "EUC-JP", "Shift-JIS", "JIS"};
+    constexpr const char* names[] = {"ASCII", "EUC-JP", "Shift-JIS", "JIS", "UTF-8"};
     return names[static_cast<int>(t)];
 }
 
@@ -62,6 +64,13 @@ std::string make_text(Text t, std::size_t bytes) {
             }
             int e1 = r % 3 == 0 ? 0xa4 : 0xb0 + static_cast<int>(r % 0x20);  // hiragana or kanji
             int e2 = 0xa1 + static_cast<int>((r >> 5) % 0x53);
+            if (t == Text::Utf8) {
+                // One character in 64 an emoji, of 32 kinds.
+                uint32_t cp = r % 64 == 1 ? 0x1f600 + (r >> 6) % 32 : qe::jis_unicode(e1, e2);
+                unsigned char u[4];
+                out.append(reinterpret_cast<char*>(u), static_cast<std::size_t>(qe::utf8_encode(cp, u)));
+                continue;
+            }
             if (t == Text::Sjis) qe::euc_to_sjis(e1, e2, &e1, &e2);
             if (t == Text::Jis) {
                 jis_shift(out, kanji, true);
@@ -164,7 +173,7 @@ Result in_child(const std::string& path, bool check, bool write) {
 // Times one text: the best of `repeats` reads with the check, and for the
 // converting codes, in turn with them, the best of as many without it.
 bool run_case(Text t, const std::string& path, std::size_t size, int repeats) {
-    bool converting = t == Text::Sjis || t == Text::Jis;
+    bool converting = t == Text::Sjis || t == Text::Jis || t == Text::Utf8;
     Result best;
     best.read_s = 1e9;
     double unchecked_s = 1e9;
@@ -203,7 +212,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     int failures = 0;
-    for (Text t : {Text::Ascii, Text::Euc, Text::Sjis, Text::Jis}) {
+    for (Text t : {Text::Ascii, Text::Euc, Text::Sjis, Text::Jis, Text::Utf8}) {
         std::string path = (dir / (std::string("qe-bench-") + std::to_string(getpid()) + "-" + text_name(t))).string();
         {
             std::string text = make_text(t, megabytes * 1024 * 1024);

@@ -58,6 +58,7 @@ int transpose_chars(Editor& ed, int, int) {
     }
     int end = p + char_size(lp, p);
     int start = p >= 2 && chars::is_kanji(lp->text[p - 1]) ? p - 2 : p - 1;
+    line_will_change(ed, lp);
     std::rotate(lp->text + start, lp->text + p, lp->text + end);
     mark_changed(ed, wflag::EDIT);
     return TRUE;

@@ -97,6 +97,16 @@ void for_each_region_byte(Editor& ed, const Region& r, Fn fn) {
     }
 }
 
+// Tells the undo history about every line the region touches.
+void lines_will_change(Editor& ed, const Region& r) {
+    Line* header = ed.cb()->header;
+    long left = r.offset + r.size;  // bytes from the start of the line
+    for (Line* lp = r.line; lp != header && left > 0; lp = lp->fwd) {
+        line_will_change(ed, lp);
+        left -= lp->used + 1;
+    }
+}
+
 // Changes the case of the region's letters; the bytes of 2-byte characters
 // stay as they are.
 int change_region_case(Editor& ed, bool upper) {
@@ -104,6 +114,7 @@ int change_region_case(Editor& ed, bool upper) {
     Region r;
     int s = get_region(ed, r);
     if (s != TRUE) return s;
+    lines_will_change(ed, r);
     mark_changed(ed, wflag::FULL);
     bool second = false;
     for_each_region_byte(ed, r, [&](unsigned char* p) {

@@ -75,6 +75,7 @@ void set_case(Editor& ed, bool upper) {
     unsigned char& c = byte_at_dot(ed);
     int changed = upper ? chars::to_upper(c) : chars::to_lower(c);
     if (changed == c) return;
+    line_will_change(ed, ed.cw()->dot_line);
     c = static_cast<unsigned char>(changed);
     mark_changed(ed, wflag::FULL);
 }

@@ -170,6 +170,7 @@ const CommandRow kCommands[] = {
     {switch_to_buffer_other_window, "switch-to-buffer-other-window"},
     {toggle_read_only, "toggle-read-only"},
     {transpose_chars, "transpose-chars"},
+    {undo, "undo"},
     {universal_argument, "universal-argument"},
     {upcase_region, "upcase-region"},
     {upcase_word, "upcase-word"},

@@ -8,6 +8,7 @@
 #include "commands/motion.h"
 #include "commands/position.h"
 #include "commands/region.h"
+#include "commands/undo_command.h"
 #include "commands/words.h"
 #include "core/defs.h"
 #include "text/windows.h"

@@ -35,7 +35,7 @@ const DefaultMap kMaps[] = {
       {ctrl('r'), "isearch-backward"}, {ctrl('s'), "isearch-forward"}, {ctrl('t'), "transpose-chars"},
       {ctrl('u'), "universal-argument"}, {ctrl('v'), "scroll-up"}, {ctrl('w'), "kill-region"},
       {ctrl('x'), "c-x prefix"}, {ctrl('y'), "yank"}, {ctrl('z'), "suspend-vemla"}, {KEY_ESC, "esc prefix"},
-      {KEY_DEL, "delete-backward-char"},
+      {ctrl('_'), "undo"}, {KEY_DEL, "delete-backward-char"},
       // Every function key lies in this range, so none falls to the map's
       // default and inserts a byte; those without a binding are unbound.
       {KEY_UP, "previous-line"}, {KEY_DOWN, "next-line"}, {KEY_LEFT, "backward-char"},
@@ -60,7 +60,7 @@ const DefaultMap kMaps[] = {
       {'s', "search-forward"}, {'u', "upcase-word"}, {'v', "scroll-down"},
       {'w', "copy-region-as-kill"}, {'x', "execute-extended-command"}, {'~', "not-modified"},
       {KEY_DEL, "backward-kill-word"}}},
-    {MapId::CtlX, "c-x prefix", {{2, 7}, {11, 24}, {'(', ')'}, {'.', '4'}, {'=', '='}, {'^', 's'}},
+    {MapId::CtlX, "c-x prefix", {{2, 7}, {11, 24}, {'(', ')'}, {'.', '4'}, {'=', '='}, {'^', 's'}, {'u', 'u'}},
      {{ctrl('b'), "list-buffers"}, {ctrl('c'), "save-buffers-kill-vemla"}, {ctrl('f'), "find-file"},
       {ctrl('g'), "keyboard-quit"}, {ctrl('k'), "kanji-prefix"}, {ctrl('l'), "downcase-region"},
       {ctrl('o'), "delete-blank-lines"}, {ctrl('q'), "toggle-read-only"}, {ctrl('r'), "find-file-read-only"},
@@ -70,7 +70,7 @@ const DefaultMap kMaps[] = {
       {'2', "split-window-vertically"}, {'4', "c-x 4 prefix"}, {'=', "what-cursor-position"},
       {'^', "enlarge-window"}, {'b', "switch-to-buffer"}, {'e', "call-last-kbd-macro"},
       {'f', "set-fill-column"}, {'i', "insert-file"}, {'k', "kill-buffer"},
-      {'l', "count-lines-page"}, {'o', "other-window"}, {'s', "save-some-buffers"}}},
+      {'l', "count-lines-page"}, {'o', "other-window"}, {'s', "save-some-buffers"}, {'u', "undo"}}},
     {MapId::CtlX4, "c-x 4 prefix", {{6, 7}, {'b', 'f'}},
      {{ctrl('f'), "find-file-other-window"}, {ctrl('g'), "keyboard-quit"},
       {'b', "switch-to-buffer-other-window"}, {'f', "find-file-other-window"}}},

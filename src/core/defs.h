@@ -28,6 +28,8 @@ namespace cmdflag {
 inline constexpr int LINE_MOTION = 0x01;   // keep one goal column over a run
 inline constexpr int KILL = 0x02;          // consecutive kills accumulate
 inline constexpr int MACRO_INSERT = 0x04;  // typed text joins the macro's text line
+inline constexpr int TYPING = 0x08;        // self-insertion: the next may join its undo step
+inline constexpr int UNDO = 0x10;          // a run of undos goes on further back
 }  // namespace cmdflag
 
 // A key: a byte 0..255 from the keyboard layer, bit 0x100 for a meta key.

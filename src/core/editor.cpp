@@ -4,6 +4,7 @@
 
 #include "core/commands.h"
 #include "files/files.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {
@@ -33,6 +34,7 @@ void editor_free_text(Editor& ed) {
     }
     ed.core.windows = ed.core.current_window = nullptr;
     ed.core.buffers = ed.core.current_buffer = nullptr;
+    ed.undo.start_buffer = nullptr;
 }
 
 void key_sequence_add(Editor& ed, KeyCode key) {
@@ -59,6 +61,7 @@ int execute_key_sequence(Editor& ed) {
     key_sequence_reset(ed);
     CommandFn fn = read_command_keys(ed, read_key(ed));
     if (ed.macro.defining) macro_append(ed, fn);
+    undo_command_start(ed);
     return fn(ed, 0, 1);
 }
 

@@ -74,6 +74,7 @@ struct Editor {
     FileState files;
     SubshellState subshell;
     SearchState search;
+    UndoState undo;
 
     Editor();
     ~Editor();

@@ -10,6 +10,7 @@
 #include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {
@@ -203,9 +204,10 @@ void record_typed(Editor& ed, int flags, int n, int c) {
 }
 
 int overwrite_then_insert(Editor& ed, int n, int c) {
-    mark_changed(ed, wflag::EDIT);
     Window* wp = ed.cw();
     Line* lp = wp->dot_line;
+    if (wp->dot_offset < lp->used) line_will_change(ed, lp);
+    mark_changed(ed, wflag::EDIT);
     bool lead = false;
     while (wp->dot_offset < lp->used && n > 0) {
         unsigned char old = lp->text[wp->dot_offset];
@@ -234,6 +236,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
         return TRUE;
     }
     KeyboardState& kb = ed.keyboard;
+    bool second_byte = kb.lead_byte_pending;
     if (kb.lead_byte_pending) {
         if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill) {
             kb.in_fill = true;
@@ -247,13 +250,17 @@ int self_insert_command(Editor& ed, int flags, int n) {
         if (n % 2 == 0) ++n;
     }
     record_typed(ed, flags, n, c);
+    undo_typing(ed, c, n, second_byte);
+    int s = TRUE;
     if (c == '\n') {
-        int s = TRUE;
         for (int i = 0; i < n && s == TRUE; ++i) s = split_line(ed);
-        return s;
+    } else if (bp->flags & bflag::OVERWRITE) {
+        s = overwrite_then_insert(ed, n, c);
+    } else {
+        s = linsert(ed, n, c);
     }
-    if (bp->flags & bflag::OVERWRITE) return overwrite_then_insert(ed, n, c);
-    return linsert(ed, n, c);
+    undo_typed(ed, c, n, second_byte);
+    return s;
 }
 
 int quoted_insert(Editor& ed, int flags, int count) {

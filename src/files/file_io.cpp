@@ -82,6 +82,22 @@ int refill(FileState& fs) {
 
 }  // namespace
 
+bool file_scan(Editor& ed, const std::function<bool(const unsigned char*, int)>& see) {
+    FileState& fs = ed.files;
+    struct stat st;
+    if (fs.input < 0 || ::fstat(fs.input, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The input buffer is empty until the first line is read.
+    if (fs.input_pos != fs.input_end) return false;
+    unsigned char* block = fs.input_buffer.get();
+    for (off_t at = 0;;) {
+        ssize_t r = ::pread(fs.input, block, BLOCK, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0 || !see(block, static_cast<int>(r))) return true;
+        at += r;
+    }
+}
+
 int file_read_line(Editor& ed, unsigned char* buf, int size, int* length) {
     FileState& fs = ed.files;
     int n = 0;

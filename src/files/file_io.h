@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ struct FileState {
 int file_open_read(Editor& ed, const char* name);
 int file_open_write(Editor& ed, const char* name);
 int file_close(Editor& ed);
+// Shows the whole open file, from its start, to `see` piece by piece until
+// it returns false; the reading of lines is not disturbed. False when the
+// file cannot be read so (not a regular file, or a read error).
+bool file_scan(Editor& ed, const std::function<bool(const unsigned char*, int)>& see);
 // Reads up to `size` bytes of the next line into buf (the newline is not
 // stored); the length is stored for OK and END only.
 int file_read_line(Editor& ed, unsigned char* buf, int size, int* length);

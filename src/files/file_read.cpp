@@ -2,6 +2,7 @@
 // buffer's text by a file's, and inserting a file at the dot.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -81,12 +82,15 @@ public:
             std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
             lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
             line_link_before(lp, before);
+            ++linked_;
             inserted_ = true;
+            if (ed_.kanji.read_stop) return ed_.kanji.read_stop;
             if (s == fio::END) return nullptr;
         }
     }
 
     int lines() const { return lines_; }
+    long linked() const { return linked_; }
     bool inserted() const { return inserted_; }
     const char* failure() const { return failure_[0] ? failure_ : nullptr; }
 
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<unsigned char, decltype(&std::free)> block_{nullptr, &std::free};
     int capacity_ = 0;
     int lines_ = 0;
+    long linked_ = 0;
     bool inserted_ = false;
     char failure_[48] = {};
 
@@ -170,14 +175,22 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     }
     Line* f = wp->dot_line->back;
     kanji_read_begin(ed, b);
+    Utf8FileCheck utf8;
+    bool scanned = kanji_read_detects(ed) && file_scan(ed, [&](const unsigned char* p, int n) { return utf8.feed(p, n); });
+    kanji_read_utf8(ed, scanned && utf8.holds_utf8());
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
+    undo_lines_linked(ed, f, reader.linked());
     if (visiting && ed.kanji.read_code == KANJI_JIS) {
         // A save writes the escapes this file uses.
         b->jis_kanji_final = static_cast<char>(ed.kanji.read_finals.kanji);
         b->jis_ascii_final = static_cast<char>(ed.kanji.read_finals.ascii);
     }
     rejoin(ed, f, offset, reader.inserted());
+    // A visited file fills the emptied buffer: the first line read took the
+    // place of the split's empty line. The history numbers lines from
+    // either end with the count.
+    if (b->undo.suspended) b->undo.lines = std::max(reader.linked(), 1L);
     if (reader.inserted()) b->flags |= static_cast<uint8_t>(bflag::CHANGED | (visiting ? bflag::BACKUP : 0));
     if (!stopped) {
         report_read(ed, b, reader.lines(), visiting);
@@ -221,7 +234,10 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
 int read_file(Editor& ed, const char* name) {
     Buffer* b = ed.cb();
     if (buffer_clear(ed, b) != TRUE) return TRUE;
+    // A visited file starts the buffer's history: its reading is not recorded.
+    b->undo.suspended = true;
     int s = insert_file_text(ed, name, name);
+    b->undo.suspended = false;
     b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != b) continue;

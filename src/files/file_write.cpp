@@ -15,6 +15,7 @@
 namespace qe {
 
 int write_buffer(Editor& ed, Buffer* bp, const char* name) {
+    if (!kanji_buffer_writable(ed, bp)) return FALSE;
     if (file_open_write(ed, name) != fio::OK) return FALSE;
     bool written = file_write_buffer(ed, bp) == fio::OK;
     bool closed = file_close(ed) == fio::OK;
@@ -37,6 +38,7 @@ int buffer_save(Editor& ed, Buffer* bp) {
         echo_print(ed, "No file name");
         return FALSE;
     }
+    if (!kanji_buffer_writable(ed, bp)) return FALSE;  // before the old file is moved away
     int mode = -1;
     if (ed.files.backups && (bp->flags & bflag::BACKUP)) {
         mode = file_mode(bp->file_name);

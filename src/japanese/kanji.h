@@ -1,8 +1,13 @@
 // Kanji code systems: the settings, and the conversions between the
-// internal EUC text and the codes of the display and the keyboard.
+// internal EUC text and the codes of files. The terminal's conversions are
+// in screen/terminal_codes.h, over the codecs of kanji_output.h and
+// kanji_input.h.
 #pragma once
 
 #include <cstdio>
+
+#include "japanese/kanji_input.h"
+#include "japanese/private_chars.h"
 
 namespace qe {
 
@@ -17,12 +22,16 @@ enum KanjiCode : int {
     KANJI_EUC = 3,
     KANJI_NIL = 4,  // not decided
     KANJI_T = 5,    // detect (expected code only)
+    KANJI_UTF8 = 6,
 };
 
-inline constexpr const char* KANJI_LETTERS = "NSJE-T";
+inline constexpr int KANJI_CODE_COUNT = 7;
+inline constexpr const char* KANJI_LETTERS = "NSJE-TU";
 
 // The letter of a code, as the mode line and the brief listing show it.
-constexpr char kanji_letter(int code) { return code >= KANJI_NOCONV && code <= KANJI_T ? KANJI_LETTERS[code] : '?'; }
+constexpr char kanji_letter(int code) {
+    return code >= KANJI_NOCONV && code < KANJI_CODE_COUNT ? KANJI_LETTERS[code] : '?';
+}
 
 // One byte-by-byte output conversion: a pending first byte and a JIS shift
 // state (0 ASCII, 1 kanji).
@@ -57,16 +66,23 @@ struct KanjiState {
     bool read_check = true;       // off only to measure what the check costs
     KanjiOutput file_out;
     KanjiOutput display_out;
-    bool input_pending = false;
+    PrivateChars private_chars;  // shared by every buffer, the keyboard and the display
+    const char* read_stop = nullptr;  // why the read must stop, when it must
+    KanjiInput input;
+    bool input_pending = false;  // the second byte of a pair waits to be handed on
     int input_second = 0;
-    int input_shift = 0;
 };
 
 void kanji_buffer_init(Editor& ed, Buffer* bp);
-void kanji_display_putc(Editor& ed, int c);
-void kanji_display_shift(Editor& ed, int on);
-int kanji_input_getc(Editor& ed);
-void kanji_input_reset(Editor& ed);
+
+// The code that the locale names: the first non-empty of the three
+// variables, by the codeset after its ".": UTF-8, EUC or Shift-JIS; NIL
+// for any other or none.
+int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang);
+// Gives the display and the keyboard the code of the environment's locale,
+// if it names one of them; a UTF-8 locale makes UTF-8 the default file
+// code too.
+void kanji_locale_init(Editor& ed);
 // Puts the three code letters and ':' on the screen; returns 4.
 int kanji_mode_letters(Editor& ed, const Buffer* bp);
 
@@ -77,7 +93,15 @@ int kanji_mode_letters(Editor& ed, const Buffer* bp);
 // converters never look past n bytes; given `back`, they clear *back when
 // writing the result back in their code would not give the bytes they
 // were given (for JIS, the escapes' final bytes aside).
+//
+// A read that detects takes a file that holds a multi-byte character and
+// is valid UTF-8 from start to end for UTF-8; kanji_read_utf8 (after
+// kanji_read_begin, before the first line) tells it what the whole file
+// is. A UTF-8 line takes a private pair for each character with no JIS
+// X 0208 pair; when none is left, read_stop says why the read must stop.
 void kanji_read_begin(Editor& ed, Buffer* bp);
+bool kanji_read_detects(const Editor& ed);
+void kanji_read_utf8(Editor& ed, bool file_is_utf8);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
 int kanji_detect(const unsigned char* text, int n);
 // Given `finals`, jis_to_euc records the escapes' final bytes there and, with
@@ -85,6 +109,23 @@ int kanji_detect(const unsigned char* text, int n);
 // uses one of each kind for the whole file).
 int jis_to_euc(unsigned char* text, int n, bool* back = nullptr, JisFinals* finals = nullptr);
 void sjis_to_euc(unsigned char* text, int n, bool* back = nullptr);
+int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back = nullptr, bool* full = nullptr);
+
+// The file test of UTF-8, fed the whole file in pieces.
+struct Utf8FileCheck {
+    Utf8Decoder decoder;
+    bool multibyte = false;
+    bool bad = false;
+
+    // False once the bytes are known not to be UTF-8 (the rest need not come).
+    bool feed(const unsigned char* bytes, int n);
+    bool holds_utf8() const { return !bad && multibyte && decoder.need == 0; }
+};
+
+// True when the buffer can be written in its code: no other code than
+// UTF-8 holds a private pair. Otherwise the echo line names the first
+// line that holds one.
+bool kanji_buffer_writable(Editor& ed, const Buffer* bp);
 
 // File output, EUC bytes in, the file's code out. kanji_file_begin starts a
 // new file with no pending byte and in ASCII, with the JIS escapes the

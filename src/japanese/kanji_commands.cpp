@@ -13,13 +13,28 @@ namespace qe {
 
 namespace {
 
-constexpr int CODE_COUNT = 6;
-constexpr const char* kLongNames[CODE_COUNT] = {"No-conversion", "Shift-JIS", "JIS", "EUC", "NIL", "T"};
-constexpr const char* kUpperNames[CODE_COUNT] = {"NOCONV", "SHIFT-JIS", "JIS", "EUC", "NIL", "T"};
-constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "euc", "nil", "t"};
+constexpr int CODE_COUNT = KANJI_CODE_COUNT;
+constexpr const char* kLongNames[CODE_COUNT] = {"No-conversion", "Shift-JIS", "JIS", "EUC", "NIL", "T", "UTF-8"};
+constexpr const char* kUpperNames[CODE_COUNT] = {"NOCONV", "SHIFT-JIS", "JIS", "EUC", "NIL", "T", "UTF-8"};
+constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "euc", "nil", "t", "utf-8"};
 
 constexpr int REPLY_SIZE = 80;
-constexpr int FILE_CODE_LIMIT = KANJI_NIL + 1;  // the prompt takes 0..4; the expected code 0..5
+
+// The codes a set command takes: 0..4 at the prompt (0..5 for the expected
+// code), from `lo` as an argument, and UTF-8 where `utf8` says so.
+struct CodeRange {
+    int limit;
+    int lo;
+    int hi;
+    bool utf8;
+
+    bool at_prompt(long c) const { return (c >= 0 && c < limit) || (utf8 && c == KANJI_UTF8); }
+    bool as_argument(long c) const { return (c >= lo && c <= hi) || (utf8 && c == KANJI_UTF8); }
+};
+
+constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
+constexpr CodeRange TERMINAL_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
+constexpr CodeRange EXPECTED_CODES{KANJI_T + 1, KANJI_SJIS, KANJI_T, true};
 
 // A reply that begins with a digit stands for its decimal value.
 bool decimal_reply(const char* reply, long* value) {
@@ -28,22 +43,23 @@ bool decimal_reply(const char* reply, long* value) {
     return true;
 }
 
-// The code prompt: a number below limit or a reply name of one of those
-// codes. One more try after a reply that is not accepted.
-int read_code(Editor& ed, int limit, int* code) {
+// The code prompt: the number or a reply name of one of the codes taken.
+// One more try after a reply that is not accepted.
+int read_code(Editor& ed, CodeRange codes, int* code) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         char reply[REPLY_SIZE];
         int s = echo_read(ed, "Kanji Code System : ", reply, sizeof reply);
         if (s != TRUE) return s;
         long value;
         if (decimal_reply(reply, &value)) {
-            if (value >= 0 && value < limit) {
+            if (codes.at_prompt(value)) {
                 *code = static_cast<int>(value);
                 return TRUE;
             }
             continue;
         }
-        for (int c = 0; c < limit; ++c) {
+        for (int c = 0; c < CODE_COUNT; ++c) {
+            if (!codes.at_prompt(c)) continue;
             if (std::strcmp(reply, kUpperNames[c]) == 0 || std::strcmp(reply, kLowerNames[c]) == 0) {
                 *code = c;
                 return TRUE;
@@ -53,10 +69,10 @@ int read_code(Editor& ed, int limit, int* code) {
     return FALSE;
 }
 
-// A new code from the argument (accepted from lo to hi) or the prompt.
-int new_code(Editor& ed, int flags, int count, int limit, int lo, int hi, int* code) {
-    if (!(flags & arg::ANY)) return read_code(ed, limit, code);
-    if (count < lo || count > hi) return FALSE;
+// A new code from the argument or the prompt.
+int new_code(Editor& ed, int flags, int count, CodeRange codes, int* code) {
+    if (!(flags & arg::ANY)) return read_code(ed, codes, code);
+    if (!codes.as_argument(count)) return FALSE;
     *code = count;
     return TRUE;
 }
@@ -96,10 +112,14 @@ int set_select(Editor& ed, int flags, int count, Select which, int& field) {
     return TRUE;
 }
 
-// NIL -> No-conversion -> Shift-JIS -> JIS -> EUC -> NIL.
-int next_file_code(int code) { return code == KANJI_NIL ? KANJI_NOCONV : code + 1; }
+// NIL -> No-conversion -> Shift-JIS -> JIS -> EUC -> NIL. UTF-8 is no
+// step of the cycles: from it they start again at No-conversion.
+int next_file_code(int code) { return code == KANJI_NIL || code == KANJI_UTF8 ? KANJI_NOCONV : code + 1; }
 // No-conversion -> Shift-JIS -> JIS -> EUC -> No-conversion; NIL stays.
-int next_terminal_code(int code) { return code == KANJI_NIL ? code : (code + 1) % KANJI_NIL; }
+int next_terminal_code(int code) {
+    if (code == KANJI_UTF8) return KANJI_NOCONV;
+    return code == KANJI_NIL ? code : (code + 1) % KANJI_NIL;
+}
 
 bool shows_select_characters(const Editor& ed) {
     const KanjiState& k = ed.kanji;
@@ -117,7 +137,7 @@ int change_default_fileio_code(Editor& ed, int, int) {
 
 int set_default_fileio_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, FILE_CODE_LIMIT, KANJI_NOCONV, KANJI_NIL, &code);
+    int s = new_code(ed, flags, count, {KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, true}, &code);
     if (s == TRUE) ed.kanji.default_fileio_code = code;
     return s;
 }
@@ -125,22 +145,24 @@ int set_default_fileio_code(Editor& ed, int flags, int count) {
 int change_fileio_code(Editor& ed, int, int) {
     Buffer* bp = ed.cb();
     bp->kanji_code = static_cast<int8_t>(next_file_code(bp->kanji_code));
+    bp->kanji_code_default = false;
     mark_mode_lines(ed, bp);
     return TRUE;
 }
 
 int set_kanji_fileio_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, FILE_CODE_LIMIT, KANJI_SJIS, KANJI_NIL, &code);
+    int s = new_code(ed, flags, count, FILE_CODES, &code);
     if (s != TRUE) return s;
     ed.cb()->kanji_code = static_cast<int8_t>(code);
+    ed.cb()->kanji_code_default = false;
     mark_mode_lines(ed, ed.cb());
     return TRUE;
 }
 
 int set_kanji_expected_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, CODE_COUNT, KANJI_SJIS, KANJI_T, &code);
+    int s = new_code(ed, flags, count, EXPECTED_CODES, &code);
     if (s == TRUE) ed.kanji.expected_code = code;
     return s;
 }
@@ -153,7 +175,7 @@ int change_input_code(Editor& ed, int, int) {
 
 int set_kanji_input_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, FILE_CODE_LIMIT, KANJI_SJIS, KANJI_NIL, &code);
+    int s = new_code(ed, flags, count, TERMINAL_CODES, &code);
     if (s != TRUE) return s;
     ed.kanji.input_code = code;
     mark_mode_lines(ed, nullptr);
@@ -168,7 +190,7 @@ int change_display_code(Editor& ed, int, int) {
 
 int set_kanji_display_code(Editor& ed, int flags, int count) {
     int code;
-    int s = new_code(ed, flags, count, FILE_CODE_LIMIT, KANJI_SJIS, KANJI_NIL, &code);
+    int s = new_code(ed, flags, count, TERMINAL_CODES, &code);
     if (s != TRUE) return s;
     ed.kanji.display_code = code;
     ed.display.full_redraw = true;

@@ -8,7 +8,11 @@
 #include "core/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji.h"
+#include "japanese/kanji_commands.h"
 #include "japanese/kanji_output.h"
+#include "japanese/unicode.h"
+#include "screen/echo.h"
+#include "text/line.h"
 
 namespace qe {
 
@@ -180,7 +184,93 @@ bool sjis_line(unsigned char* text, int n) {
     return same;
 }
 
+// Eight bytes at a time while they are all ASCII: most of most files.
+int ascii_run(const unsigned char* text, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && text[i] < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
+
+bool Utf8FileCheck::feed(const unsigned char* bytes, int n) {
+    int i = 0;
+    // A sequence that the end of a piece cuts goes on byte by byte.
+    auto step = [&] {
+        Utf8Step s = utf8_step(decoder, bytes[i++]);
+        if (s == Utf8Step::Bad || s == Utf8Step::BadRetry) bad = true;
+        else if (s == Utf8Step::Char && decoder.cp >= 0x80) multibyte = true;
+    };
+    while (decoder.need > 0 && i < n && !bad) step();
+    while (i < n && !bad) {
+        unsigned c = bytes[i];
+        if (c < 0x80) {
+            i += ascii_run(bytes + i, n - i);
+            continue;
+        }
+        if (n - i < 4) {
+            while (i < n && !bad) step();
+            break;
+        }
+        multibyte = true;
+        if ((c & 0xf0) == 0xe0) {
+            // Three bytes, as most Japanese characters are.
+            unsigned b1 = bytes[i + 1], b2 = bytes[i + 2];
+            bad = ((b1 & 0xc0) != 0x80) | ((b2 & 0xc0) != 0x80) | (c == 0xe0 && b1 < 0xa0) | (c == 0xed && b1 > 0x9f);
+            i += 3;
+            continue;
+        }
+        uint32_t cp;
+        int len = utf8_char(bytes + i, n - i, &cp);
+        bad = len == 0;
+        i += len;
+    }
+    return !bad;
+}
+
+int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, bool* full) {
+    const uint16_t* table = jis_pair_table();
+    int r = 0;
+    int w = 0;
+    while (r < n) {
+        if (text[r] < 0x80) {
+            text[w++] = text[r++];
+            continue;
+        }
+        uint32_t cp;
+        int len = utf8_char(text + r, n - r, &cp);
+        int e1 = 0, e2 = 0;
+        if (len >= 2 && cp <= 0xffff && table[cp]) {
+            e1 = table[cp] >> 8;
+            e2 = table[cp] & 0xff;
+        } else if (len >= 2 && !private_pair(extra, cp, &e1, &e2)) {
+            // No pair left: the rest of the line stays as it was read.
+            if (full) *full = true;
+            len = 0;
+        }
+        if (len < 2) {
+            // No character here: the byte stays. The writer would take one
+            // of 0xA1..0xFE with the byte after it for a pair.
+            if (back && chars::is_kanji(text[r])) *back = false;
+            if (full && *full) {
+                if (back) *back = false;
+                std::memmove(text + w, text + r, static_cast<std::size_t>(n - r));
+                return w + n - r;
+            }
+            text[w++] = text[r++];
+            continue;
+        }
+        text[w++] = static_cast<unsigned char>(e1);
+        text[w++] = static_cast<unsigned char>(e2);
+        r += len;
+    }
+    return w;
+}
 
 int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
     return back ? jis_line<true>(text, n, back, finals) : jis_line<false>(text, n, nullptr, finals);
@@ -200,8 +290,16 @@ void kanji_read_begin(Editor& ed, Buffer* bp) {
     k.read_comes_back = true;
     if (k.read_code == KANJI_T)
         k.read_code = KANJI_NIL;
-    else if (k.read_code == KANJI_NIL && bp)
+    else if (k.read_code == KANJI_NIL && bp && !bp->kanji_code_default)
         k.read_code = bp->kanji_code;
+}
+
+bool kanji_read_detects(const Editor& ed) { return ed.kanji.read_code == KANJI_NIL; }
+
+void kanji_read_utf8(Editor& ed, bool file_is_utf8) {
+    KanjiState& k = ed.kanji;
+    k.read_stop = nullptr;
+    if (k.read_code == KANJI_NIL && file_is_utf8) k.read_code = KANJI_UTF8;
 }
 
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
@@ -217,13 +315,21 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
         n = jis_to_euc(text, n, back, &k.read_finals);
     else if (k.read_code == KANJI_SJIS)
         sjis_to_euc(text, n, back);
-    if (bp && bp->kanji_code == KANJI_NIL) bp->kanji_code = static_cast<int8_t>(k.read_code);
+    else if (k.read_code == KANJI_UTF8) {
+        bool full = false;
+        n = utf8_to_euc(text, n, k.private_chars, back, &full);
+        if (full) k.read_stop = "No pair left for a character";
+    }
+    if (bp && (bp->kanji_code == KANJI_NIL || bp->kanji_code_default)) {
+        bp->kanji_code = static_cast<int8_t>(k.read_code);
+        bp->kanji_code_default = false;
+    }
     return n;
 }
 
 namespace {
 
-KanjiSelect file_select(const KanjiState& k) { return {k.file_kanji_final, k.file_ascii_final}; }
+KanjiSelect file_select(const KanjiState& k) { return {k.file_kanji_final, k.file_ascii_final, false, &k.private_chars}; }
 
 auto file_sink(std::FILE* stream) {
     return [stream](int c) { putc_unlocked(c, stream); };
@@ -248,12 +354,48 @@ void kanji_file_shift(Editor& ed, std::FILE* stream, int on) {
     kanji_output_escape(k.file_out, on ? 1 : 0, file_select(k), file_sink(stream));
 }
 
+namespace {
+
+// A line in UTF-8, gathered in pieces for fwrite: the file writer's step
+// for each pair, without a call per byte.
+void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE* stream) {
+    constexpr int ROOM = 4096;
+    unsigned char out[ROOM + 8];
+    int o = 0;
+    int i = 0;
+    auto put = [&](int c) { out[o++] = static_cast<unsigned char>(c); };
+    while (i < n) {
+        if (o >= ROOM) {
+            fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+            o = 0;
+        }
+        int c = text[i];
+        if (!chars::is_kanji(c)) {
+            put(c);
+            ++i;
+        } else if (i + 1 < n) {
+            utf8_output_pair(file_select(k), c, text[i + 1], put);
+            i += 2;
+        } else {
+            k.file_out.pending = c;  // a lone first byte waits for the line end
+            ++i;
+        }
+    }
+    fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+}
+
+}  // namespace
+
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
     KanjiOutput& out = k.file_out;
     if (out.pending) {
         // Left by kanji_file_putc: go on byte by byte.
         for (int i = 0; i < n; ++i) kanji_file_putc(ed, text[i], stream, code);
+        return;
+    }
+    if (code == KANJI_UTF8) {
+        utf8_write_line(k, text, n, stream);
         return;
     }
     if (code != KANJI_SJIS && code != KANJI_JIS) {
@@ -288,6 +430,34 @@ void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {
         putc_unlocked(out.pending, stream);
         out.pending = 0;
     }
+}
+
+namespace {
+
+// The line number (from 1) of the first line that holds a private pair, 0
+// when none does.
+int line_with_private_pair(const KanjiState& k, const Buffer* bp) {
+    if (k.private_chars.chars.empty()) return 0;
+    int number = 1;
+    for (const Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd, ++number) {
+        for (int i = 0; i + 1 < lp->used; ++i) {
+            if (!chars::is_kanji(lp->text[i])) continue;
+            if (private_char(k.private_chars, lp->text[i], lp->text[i + 1])) return number;
+            ++i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool kanji_buffer_writable(Editor& ed, const Buffer* bp) {
+    if (bp->kanji_code == KANJI_UTF8) return true;
+    int line = line_with_private_pair(ed.kanji, bp);
+    if (line == 0) return true;
+    echo_print(ed, "Line %d holds a character that %s cannot hold; not written", line,
+               kanji_long_name(bp->kanji_code));
+    return false;
 }
 
 }  // namespace qe

@@ -5,14 +5,57 @@
 
 #include "core/chars.h"
 #include "japanese/kanji.h"
+#include "japanese/private_chars.h"
+#include "japanese/unicode.h"
 
 namespace qe {
 
-// The final bytes of the two JIS escapes in use.
+// The final bytes of the two JIS escapes in use, whether the output goes
+// to a terminal (there every 2-byte character keeps its two cells, no
+// 8-bit byte goes out alone in UTF-8, and a character the terminal cannot
+// show is the geta mark), and the private pairs in use.
 struct KanjiSelect {
     int to_kanji;
     int to_ascii;
+    bool terminal = false;
+    const PrivateChars* extra = nullptr;
 };
+
+// Shown on a UTF-8 terminal for a byte 0x80..0xFF that is no part of a
+// character.
+inline constexpr int LONE_BYTE_MARK = '?';
+
+template <class Put>
+inline void put_utf8(uint32_t cp, Put&& put) {
+    unsigned char u[4];
+    int n = utf8_encode(cp, u);
+    for (int i = 0; i < n; ++i) put(u[i]);
+}
+
+// A pair in UTF-8. On a terminal one that has no character, or one that
+// takes no cell of its own, shows as the geta mark, and a character drawn
+// one cell wide is followed by a space. In a file a pair with no character
+// goes out as it is.
+template <class Put>
+inline void utf8_output_pair(KanjiSelect sel, int first, int second, Put&& put) {
+    uint32_t cp = pair_unicode(sel.extra, first, second);
+    if (!sel.terminal) {
+        if (cp) {
+            put_utf8(cp, put);
+        } else {
+            put(first);
+            put(second);
+        }
+        return;
+    }
+    if (!cp || unicode_zero_width(cp)) cp = GETA_MARK;
+    put_utf8(cp, put);
+    if (unicode_cells(cp) < 2) put(' ');
+}
+
+// The geta mark as an EUC pair.
+inline constexpr int GETA_FIRST = 0xa2;
+inline constexpr int GETA_SECOND = 0xae;
 
 template <class Put>
 inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&& put) {
@@ -26,6 +69,11 @@ inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&&
 // A 2-byte character in the code.
 template <class Put>
 inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int first, int second, Put&& put) {
+    // A private pair means nothing to a terminal in another code.
+    if (sel.terminal && code != KANJI_UTF8 && sel.extra && private_char(*sel.extra, first, second)) {
+        first = GETA_FIRST;
+        second = GETA_SECOND;
+    }
     switch (code) {
     case KANJI_JIS:
         kanji_output_escape(out, 1, sel, put);
@@ -39,6 +87,9 @@ inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int f
         put(s2);
         break;
     }
+    case KANJI_UTF8:
+        utf8_output_pair(sel, first, second, put);
+        break;
     default:
         put(first);
         put(second);
@@ -50,7 +101,16 @@ inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int f
 template <class Put>
 inline void kanji_output_single(KanjiOutput& out, int code, KanjiSelect sel, int c, Put&& put) {
     if (code == KANJI_JIS) kanji_output_escape(out, 0, sel, put);
-    put(c);
+    put(code == KANJI_UTF8 && sel.terminal && c >= 0x80 ? LONE_BYTE_MARK : c);
+}
+
+// A first byte left pending with no partner goes out alone.
+template <class Put>
+inline void kanji_output_lone(KanjiOutput& out, int code, KanjiSelect sel, Put&& put) {
+    if (!out.pending) return;
+    int c = out.pending;
+    out.pending = 0;
+    put(code == KANJI_UTF8 && sel.terminal ? LONE_BYTE_MARK : c);
 }
 
 // One buffer byte: a first byte waits for its partner.

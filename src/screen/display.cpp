@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "japanese/kanji.h"
 #include "screen/echo.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -10,8 +10,8 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/macro.h"
-#include "japanese/kanji.h"
 #include "screen/key_names.h"
+#include "screen/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

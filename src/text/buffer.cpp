@@ -44,7 +44,13 @@ int buffer_clear(Editor& ed, Buffer* bp) {
         if (s != TRUE) return s;
     }
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    // Emptying is no edit to take back: the history goes with the text.
+    UndoLog* current = ed.cb() ? &ed.cb()->undo : nullptr;
+    bool suspended = current && current->suspended;
+    if (current) current->suspended = true;
     while (bp->header->fwd != bp->header) line_free(ed, bp->header->fwd);
+    if (current) current->suspended = suspended;
+    undo_forget(ed, bp);
     bp->saved_dot = bp->header;
     bp->saved_dot_offset = 0;
     bp->saved_mark = nullptr;
@@ -126,6 +132,7 @@ int buffer_append_line(Editor& ed, Buffer* bp, const char* text) {
     if (!lp) return FALSE;
     std::memcpy(lp->text, text, static_cast<std::size_t>(n));
     line_link_before(lp, bp->header);
+    undo_forget(ed, bp);  // a listing's lines are made, not edited
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/defs.h"
+#include "text/undo_history.h"
 
 namespace qe {
 
@@ -40,10 +41,14 @@ struct Buffer {
     uint8_t flags = 0;
     char file_name[FILE_NAME_SIZE] = {};
     int8_t kanji_code = 0;        // kanji-fileio-code
+    // The code is UTF-8 only as the default of new buffers: a file read
+    // that finds its own code gives the buffer that one instead.
+    bool kanji_code_default = false;
     // The final bytes of the JIS escapes of the visited file (0: none
     // recorded), written again on a save in JIS.
     char jis_kanji_final = 0;
     char jis_ascii_final = 0;
+    UndoLog undo;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }

@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "screen/display.h"
 #include "screen/echo.h"
+#include "text/undo_history.h"
 
 namespace qe {
 
@@ -75,6 +76,7 @@ void mark_changed(Editor& ed, int flags) {
     if (!(bp->flags & bflag::CHANGED)) {
         bp->flags |= bflag::CHANGED;
         flags |= wflag::MODE;
+        undo_note_clean(ed);
     }
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
@@ -138,8 +140,9 @@ void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
 }  // namespace
 
 int linsert(Editor& ed, int n, int c) {
-    mark_changed(ed, wflag::EDIT);
     Window* cur = ed.cw();
+    if (n > 0) undo_before_change(ed, cur->dot_line);
+    mark_changed(ed, wflag::EDIT);
     Line* header = ed.cb()->header;
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
@@ -156,6 +159,7 @@ int linsert(Editor& ed, int n, int c) {
         line_link_before(fresh, header);
         move_positions(ed, header, fresh, 0);
         cur->dot_offset = static_cast<int16_t>(n);
+        undo_after(ed, fresh, 1);
         return TRUE;
     }
 
@@ -189,12 +193,14 @@ int linsert(Editor& ed, int n, int c) {
             if (wp->mark_offset > d) wp->mark_offset = static_cast<int16_t>(wp->mark_offset + n);
         }
     }
+    undo_after(ed, result, 0);
     return TRUE;
 }
 
 int split_line(Editor& ed) {
-    mark_changed(ed, wflag::FULL);
     Window* cur = ed.cw();
+    undo_before_change(ed, cur->dot_line);
+    mark_changed(ed, wflag::FULL);
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
 
@@ -208,6 +214,7 @@ int split_line(Editor& ed) {
                 wp->top_row_offset = 0;
             }
         }
+        undo_after(ed, fresh, 1);
         return TRUE;
     }
 
@@ -228,6 +235,7 @@ int split_line(Editor& ed) {
             wp->mark_offset = static_cast<int16_t>(wp->mark_offset - d);
         }
     }
+    undo_after(ed, lp, 1);
     return TRUE;
 }
 
@@ -279,6 +287,7 @@ int ldelete(Editor& ed, long n, int direction) {
             if (lp->fwd == header) return FALSE;
             // The room comes first, so a line end is never deleted without being killed.
             if (kill_room(ed, 1, direction) != TRUE) return FALSE;
+            undo_before_join(ed, lp);
             mark_changed(ed, wflag::FULL);
             if (join_lines(ed) != TRUE) return FALSE;
             const unsigned char newline = '\n';
@@ -287,6 +296,7 @@ int ldelete(Editor& ed, long n, int direction) {
             --n;
             continue;
         }
+        undo_before_change(ed, lp);
         mark_changed(ed, wflag::EDIT);
         // Never end the deletion between the two bytes of a pair.
         if (chunk_splits_pair(lp, d, chunk)) {
@@ -307,6 +317,7 @@ int ldelete(Editor& ed, long n, int direction) {
             if (wp->mark_line == lp && wp->mark_offset >= d)
                 wp->mark_offset = static_cast<int16_t>(std::max<long>(d, wp->mark_offset - chunk));
         }
+        undo_after(ed, lp, 0);
         n -= chunk;
     }
     return TRUE;
@@ -320,6 +331,7 @@ int join_lines(Editor& ed) {
     if (next == header || lp == header) return TRUE;
     int old_used = lp->used;
     if (too_long(ed, static_cast<long>(old_used) + next->used)) return FALSE;
+    undo_before_join(ed, lp);
 
     if (next->used <= lp->capacity - lp->used) {
         std::memcpy(lp->text + lp->used, next->text, static_cast<std::size_t>(next->used));
@@ -327,6 +339,7 @@ int join_lines(Editor& ed) {
         lp->used = static_cast<int16_t>(lp->used + next->used);
         line_unlink(next);
         line_release(ed, next);
+        undo_after(ed, lp, -1);
         return TRUE;
     }
 
@@ -339,11 +352,13 @@ int join_lines(Editor& ed) {
     line_unlink(next);
     line_replace(ed, lp, fresh);
     line_release(ed, next);
+    undo_after(ed, fresh, -1);
     return TRUE;
 }
 
 void line_free(Editor& ed, Line* lp) {
     Line* next = lp->fwd;
+    undo_before_change(ed, lp);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->top_line == lp) {
             wp->top_line = next;
@@ -371,7 +386,10 @@ void line_free(Editor& ed, Line* lp) {
     }
     line_unlink(lp);
     line_release(ed, lp);
+    undo_after(ed, next, -1);
 }
+
+void line_will_change(Editor& ed, Line* lp) { undo_before_change(ed, lp); }
 
 namespace {
 
@@ -446,6 +464,7 @@ int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
             // A line break of the old text stands here.
             if (ldelete(ed, 1, 0) == TRUE) linsert(ed, 1, c);
         } else {
+            line_will_change(ed, dl);
             dl->text[wp->dot_offset++] = static_cast<unsigned char>(c);
         }
     }

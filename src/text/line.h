@@ -58,6 +58,9 @@ int join_lines(Editor& ed);
 // replacement, two capitals make it all capitals. The dot ends after it.
 int replace_before_dot(Editor& ed, int plen, const char* text, bool exact);
 void line_free(Editor& ed, Line* lp);
+// To be called before a line's bytes are changed in place (case changes,
+// transposition, overwriting), so that the change can be undone.
+void line_will_change(Editor& ed, Line* lp);
 
 // Link helpers for building rings.
 inline void line_link_before(Line* lp, Line* before) {

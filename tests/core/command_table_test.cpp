@@ -118,10 +118,10 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "set-prefix-string", "set-to-ascii-display", "set-to-ascii-fileio", "set-to-kanji-display",
         "set-to-kanji-fileio", "shrink-window", "split-window-vertically", "start-kbd-macro", "suspend-vemla",
         "switch-to-buffer", "switch-to-buffer-other-window", "toggle-read-only", "transpose-chars",
-        "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
+        "undo", "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
         "write-file", "yank",
     };
-    ASSERT_EQ(names.size(), 162u);
+    ASSERT_EQ(names.size(), 163u);
     std::vector<std::string> table;
     for (int i = 0; i < command_count(); ++i) table.emplace_back(command_table()[i].name);
     EXPECT_EQ(table, names);

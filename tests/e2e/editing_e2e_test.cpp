@@ -8,14 +8,6 @@ namespace {
 
 TmuxSession::Env editor_env() { return {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}}; }
 
-bool rows_are(TmuxSession& s, const std::vector<std::string>& expected) {
-    return s.wait_for([&](const std::vector<std::string>& rows) {
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            if (i >= rows.size() || rows[i] != expected[i]) return false;
-        return true;
-    });
-}
-
 TEST(EditingE2E, MoveKillAndYankALine) {
     QE_SKIP_WITHOUT_TMUX();
     TmuxSession s({QE_BINARY}, 24, 80, editor_env());
@@ -23,18 +15,18 @@ TEST(EditingE2E, MoveKillAndYankALine) {
     s.send_keys("first line");
     s.send_key("Enter");
     s.send_keys("second line");
-    ASSERT_TRUE(rows_are(s, {"first line", "second line"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"first line", "second line"})) << s.screen_text();
 
     s.send_key("C-p");
     s.send_key("C-a");
     s.send_key("C-k");
-    ASSERT_TRUE(rows_are(s, {"", "second line"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"", "second line"})) << s.screen_text();
     EXPECT_EQ(s.cursor(), std::make_pair(0, 0));
 
     s.send_key("C-n");
     s.send_key("C-e");
     s.send_key("C-y");
-    ASSERT_TRUE(rows_are(s, {"", "second linefirst line"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"", "second linefirst line"})) << s.screen_text();
     EXPECT_EQ(s.cursor(), std::make_pair(1, 21));
 
     s.send_key("C-x");
@@ -56,20 +48,20 @@ TEST(EditingE2E, WordCaseAndTransposition) {
     s.send_keys("b");
     s.send_key("Escape");
     s.send_keys("u");
-    ASSERT_TRUE(rows_are(s, {"hello WORLD"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"hello WORLD"})) << s.screen_text();
 
     s.send_key("C-a");
     s.send_key("C-f");
     s.send_key("C-t");
-    ASSERT_TRUE(rows_are(s, {"ehllo WORLD"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"ehllo WORLD"})) << s.screen_text();
     EXPECT_EQ(s.cursor(), std::make_pair(0, 2));
 
     s.send_key("C-a");
     s.send_key("C-k");
     s.send_key("C-k");  // the empty last line: nothing more to kill
-    ASSERT_TRUE(rows_are(s, {""})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({""})) << s.screen_text();
     s.send_key("C-y");
-    ASSERT_TRUE(rows_are(s, {"ehllo WORLD"})) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_rows({"ehllo WORLD"})) << s.screen_text();
 }
 
 }  // namespace

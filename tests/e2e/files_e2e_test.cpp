@@ -100,12 +100,13 @@ TEST(FilesE2e, AJisFileKeepsItsEscapesWhenSaved) {
     save_and_quit(s);
 }
 
-// A UTF-8 file, taken for Shift-JIS, would not be saved back as it was:
-// it is shown read-only, and leaving the editor leaves it as it was.
+// A UTF-8 file with a broken sequence, taken for Shift-JIS, would not be
+// saved back as it was: it is shown read-only, and leaving the editor
+// leaves it as it was.
 TEST(FilesE2e, AFileThatConversionWouldChangeIsShownReadOnly) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
-    const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";  // "日本語"
+    const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\n";  // "日本" and half of "語"
     std::string path = d.write("utf8.txt", utf8);
     TmuxSession s = start(d, {"utf8.txt"});
     ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {

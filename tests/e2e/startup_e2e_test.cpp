@@ -69,13 +69,15 @@ bool builtin_database_used() { return !std::filesystem::exists("/etc/termcap"); 
 
 Env terminal(const std::string& term) { return {{"TERM", term}, {"TERMCAP", std::nullopt}}; }
 
-// Our environment with the changes of `env` applied.
+// Our environment with the changes of `env` applied, and no locale unless
+// `env` names one (the program's terminal codes follow it).
 std::vector<std::string> environment(const Env& env) {
     std::vector<std::string> out;
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
         std::string name = v.substr(0, v.find('='));
-        if (!env.count(name)) out.push_back(v);
+        bool locale = name == "LC_ALL" || name == "LC_CTYPE" || name == "LANG";
+        if (!env.count(name) && !locale) out.push_back(v);
     }
     for (const auto& [name, value] : env)
         if (value) out.push_back(name + "=" + *value);

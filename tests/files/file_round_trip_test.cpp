@@ -1,4 +1,4 @@
-// Files that Shift-JIS or JIS conversion would not write back as they were
+// Files that Shift-JIS, JIS or UTF-8 conversion would not write back as they were
 // read: visiting one leaves a read-only buffer that says why, so that no
 // save changes the file; visiting without conversion gives a buffer that
 // saves back byte for byte.
@@ -28,9 +28,9 @@ struct Flagged {
 const Flagged kFlagged[] = {
     // "ｱｲｳ" in half-width katakana after a kanji that decides Shift-JIS.
     {"Shift-JIS with half-width katakana", "\x88\x9f \xb1\xb2\xb3\nnext line\n", KANJI_SJIS, "Shift-JIS"},
-    // "日本語のテキスト" in UTF-8.
-    {"UTF-8 Japanese",
-     "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\n",
+    // "日本語のテキスト" in UTF-8 with one sequence cut short: not UTF-8.
+    {"UTF-8 Japanese with a broken sequence",
+     "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\n",
      KANJI_SJIS, "Shift-JIS"},
     // Hiragana a in JIS, then the same character in EUC on a later line.
     {"JIS with a stray 8-bit byte", "\x1b$B\x24\x22\x1b(B ok\nstray \xa4\xa2\n", KANJI_JIS, "JIS"},

@@ -97,6 +97,40 @@ TEST_F(KanjiCommands, CodePromptAndArguments) {
     EXPECT_EQ(k.display_code, KANJI_SJIS);
 }
 
+// Every code setting takes UTF-8 by argument and by reply; the cycles
+// leave it for their first code.
+TEST_F(KanjiCommands, Utf8ForTheTerminal) {
+    EXPECT_EQ(run(set_kanji_display_code, "", arg::DIGITS, 6), TRUE);
+    EXPECT_EQ(k.display_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_kanji_input_code, "utf-8\r"), TRUE);
+    EXPECT_EQ(k.input_code, KANJI_UTF8);
+    EXPECT_EQ(f.row(22).substr(42, 5), "(-UU:");
+    EXPECT_EQ(run(set_kanji_input_code, "1\r"), TRUE);
+    EXPECT_EQ(run(set_kanji_input_code, "6\r"), TRUE);
+    EXPECT_EQ(k.input_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_kanji_display_code, "UTF-8\r"), TRUE);
+    EXPECT_EQ(run(set_kanji_display_code, "utf8\rUTF8\r"), FALSE);
+    EXPECT_EQ(k.display_code, KANJI_UTF8);
+    f.type(std::string(KANJI_PREFIX) + "c");
+    EXPECT_EQ(f.echo_line(), "global: [FID=-UU]  local: [F=-]  expected: [E=T]");
+    f.type(std::string(KANJI_PREFIX) + "C");
+    std::string text = buffer_text(buffer_find(ed, "*Kanji Codes*", false));
+    EXPECT_NE(text.find("\tkanji-display-code : UTF-8\n\tkanji-input-code : UTF-8\n"), std::string::npos) << text;
+    f.type(std::string(KANJI_PREFIX) + "d");
+    EXPECT_EQ(k.display_code, KANJI_NOCONV);
+    f.type(std::string(KANJI_PREFIX) + "i");
+    EXPECT_EQ(k.input_code, KANJI_NOCONV);
+    // And for files.
+    EXPECT_EQ(run(set_kanji_fileio_code, "", arg::DIGITS, 6), TRUE);
+    EXPECT_EQ(ed.cb()->kanji_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_kanji_expected_code, "utf-8\r"), TRUE);
+    EXPECT_EQ(k.expected_code, KANJI_UTF8);
+    EXPECT_EQ(run(set_default_fileio_code, "6\r"), TRUE);
+    EXPECT_EQ(k.default_fileio_code, KANJI_UTF8);
+    f.type(std::string(KANJI_PREFIX) + "f");
+    EXPECT_EQ(ed.cb()->kanji_code, KANJI_NOCONV);
+}
+
 TEST_F(KanjiCommands, SelectCharacters) {
     EXPECT_EQ(run(set_to_kanji_display, "", arg::DIGITS, 66), TRUE);
     EXPECT_EQ(k.to_kanji_display, 'B');

@@ -3,7 +3,6 @@
 // what the C library's iconv gives for the same text, and a file read in its
 // own code is not taken for one that would change when written back.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,38 +11,11 @@
 #include "core/editor.h"
 #include "files/files.h"
 #include "support/editor_fixture.h"
+#include "support/iconv_converter.h"
 #include "support/temp_dir.h"
 
 namespace qe::test {
 namespace {
-
-// One iconv conversion, reset for every text.
-class Converter {
-public:
-    Converter(const char* from, const char* to) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // False when any of the text cannot be converted.
-    bool run(const std::string& text, std::string* out) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        out->assign(text.size() * 4 + 16, '\0');
-        char* in = const_cast<char*>(text.data());
-        std::size_t in_left = text.size();
-        char* o = out->data();
-        std::size_t out_left = out->size();
-        bool ok = iconv(cd_, &in, &in_left, &o, &out_left) != static_cast<std::size_t>(-1) &&
-                  iconv(cd_, nullptr, nullptr, &o, &out_left) != static_cast<std::size_t>(-1);
-        out->resize(out->size() - out_left);
-        return ok;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 std::string convert(const std::string& text, const char* to) {
     Converter c("EUC-JP", to);
@@ -86,6 +58,7 @@ TEST(KanjiIconv, EveryCharacterInEveryCodeAsIconvHasIt) {
         {KANJI_EUC, euc},
         {KANJI_SJIS, convert(euc, "SHIFT_JIS")},
         {KANJI_JIS, convert(euc, "ISO-2022-JP")},
+        {KANJI_UTF8, convert(euc, "UTF-8")},
     };
     EditorFixture f;
     Editor& ed = f.ed();

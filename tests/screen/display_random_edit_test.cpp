@@ -17,7 +17,8 @@ namespace {
 
 class Edits {
 public:
-    Edits(ScreenHarness& h, unsigned seed, int cols) : h_(h), rng_(seed), cols_(cols) {}
+    Edits(ScreenHarness& h, unsigned seed, int cols, bool narrow_pairs = false)
+        : h_(h), rng_(seed), cols_(cols), narrow_pairs_(narrow_pairs) {}
 
     // One random change of the text, the dot, the framing or the windows.
     void step() {
@@ -40,11 +41,14 @@ public:
 private:
     int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
-    // Letters, blanks, a tab, a control character and 2-byte characters.
+    // Letters, blanks, a tab, a control character and 2-byte characters;
+    // with narrow_pairs also ones that a UTF-8 terminal draws one cell wide
+    // (Greek), pairs with no character, and a lone 8-bit byte.
     std::string text() {
-        static const char* const pieces[] = {"a", "b", "c", "d", " ", "\t", "\x01", "\xA4\xA2", "\xB0\xA1"};
+        static const char* const pieces[] = {"a",        "b",        "c",        "d",        " ",   "\t", "\x01",
+                                             "\xA4\xA2", "\xB0\xA1", "\xA6\xC1", "\xA9\xA1", "\x85"};
         std::string t;
-        for (int n = 1 + pick(cols_ * 2); n > 0; --n) t += pieces[pick(9)];
+        for (int n = 1 + pick(cols_ * 2); n > 0; --n) t += pieces[pick(narrow_pairs_ ? 12 : 9)];
         if (pick(3) == 0) t += '\n';
         return t;
     }
@@ -70,15 +74,19 @@ private:
     ScreenHarness& h_;
     std::mt19937 rng_;
     int cols_;
+    bool narrow_pairs_;
 };
 
 // The cell under the cursor shows the character at the dot.
 ::testing::AssertionResult cursor_on_dot(ScreenHarness& h) {
     const Window* wp = h.ed().cw();
     if (wp->dot_line == wp->buffer->header || wp->dot_offset >= wp->dot_line->used) return ::testing::AssertionSuccess();
-    unsigned char c = wp->dot_line->text[wp->dot_offset];
-    char want = c == '\t' ? ' ' : chars::is_control(c) ? '^' : static_cast<char>(c);
-    char got = h.screen().row_text(h.screen().cursor_row())[static_cast<std::size_t>(h.screen().cursor_col())];
+    const unsigned char* c = wp->dot_line->text + wp->dot_offset;
+    int n = chars::is_kanji(*c) && wp->dot_offset + 1 < wp->dot_line->used ? 2 : 1;
+    std::string want = *c == '\t' ? " " : chars::is_control(*c) ? "^" : h.shown(std::string_view(reinterpret_cast<const char*>(c), n));
+    if (want.size() > 1 && want.back() == ' ') want.pop_back();  // the padding of a narrow character
+    if (h.ed().kanji.display_code != KANJI_UTF8) want.resize(1);  // one byte per cell
+    std::string got = h.screen().cell(h.screen().cursor_row(), h.screen().cursor_col());
     if (got == want) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the cursor is on '" << got << "', the dot on '" << want << "'\n" << h.screen().dump();
 }
@@ -91,6 +99,24 @@ TEST_P(RandomEdits, KeepTheScreenRight) {
         int cols = 20 + static_cast<int>(seed * 7) % 40;
         ScreenHarness h(GetParam(), rows, cols);
         Edits edits(h, seed, cols);
+        for (int step = 0; step < 150; ++step) {
+            edits.step();
+            h.update();
+            ASSERT_TRUE(h.shows_virtual_screen()) << "seed " << seed << " step " << step;
+            ASSERT_TRUE(cursor_on_dot(h)) << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+// The same on a UTF-8 terminal, where a 2-byte character is sent as its
+// character, and one cell wide characters are padded.
+TEST(RandomEditsUtf8, KeepTheScreenRight) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        int rows = 8 + static_cast<int>(seed) % 10;
+        int cols = 20 + static_cast<int>(seed * 7) % 40;
+        ScreenHarness h(seed % 2 ? "qetest" : "qetest-noinsdel", rows, cols);
+        h.use_utf8();
+        Edits edits(h, seed, cols, true);
         for (int step = 0; step < 150; ++step) {
             edits.step();
             h.update();

@@ -90,7 +90,7 @@ TEST(Typeahead, JisShiftsArrivingInPieces) {
     for (int i = 0; i < 3; ++i) command_loop_step(h.ed());
     typist.join();
     EXPECT_EQ(buffer_text(h.ed().cb()), "\xb0\xa1x");
-    EXPECT_EQ(h.ed().kanji.input_shift, 0);
+    EXPECT_EQ(h.ed().kanji.input.shift, 0);
 }
 
 // A window-size change that comes while keys wait is acted on before the

@@ -6,7 +6,10 @@
 #include <regex>
 #include <stdexcept>
 
+#include "core/chars.h"
+#include "japanese/unicode.h"
 #include "support/editor_fixture.h"
+#include "support/iconv_converter.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
 
@@ -33,6 +36,36 @@ ScreenHarness::ScreenHarness(const char* terminal, int rows, int cols, const cha
 }
 
 ScreenHarness::~ScreenHarness() { term_close(*ed_); }
+
+void ScreenHarness::use_utf8() {
+    ed_->kanji.display_code = KANJI_UTF8;
+    ed_->display.full_redraw = true;
+    screen_.set_utf8(true);
+}
+
+// The characters come from iconv, the widths from the editor's table.
+std::string ScreenHarness::shown(std::string_view row_bytes) const {
+    if (ed_->kanji.display_code != KANJI_UTF8) return std::string(row_bytes);
+    Converter to_utf8("EUC-JP", "UTF-8");
+    std::string out;
+    for (std::size_t i = 0; i < row_bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(row_bytes[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (!chars::is_kanji(c) || i + 1 == row_bytes.size()) {
+            out += '?';
+        } else {
+            std::string ch;
+            if (!to_utf8.run(std::string(row_bytes.substr(i, 2)), &ch)) ch = "\xe3\x80\x93";
+            uint32_t cp = 0;
+            utf8_char(reinterpret_cast<const unsigned char*>(ch.data()), static_cast<int>(ch.size()), &cp);
+            out += ch;
+            if (unicode_cells(cp) == 1) out += ' ';
+            ++i;
+        }
+    }
+    return out;
+}
 
 void ScreenHarness::collect() {
     ttflush(*ed_);
@@ -73,7 +106,7 @@ bool ScreenHarness::standout_row(int r) const {
     int W = ed.term.cols;
     for (int r = 0; r < ed.term.rows - 1; ++r) {
         const ScreenRow& v = d.virt[r];
-        std::string want(reinterpret_cast<const char*>(v.text), static_cast<std::size_t>(W));
+        std::string want = shown(std::string_view(reinterpret_cast<const char*>(v.text), static_cast<std::size_t>(W)));
         if (screen_.row_text(r) != want)
             return ::testing::AssertionFailure() << "row " << r << " shows \"" << screen_.row_text(r) << "\", the display has \""
                                                  << want << "\"\n" << screen_.dump();

@@ -30,6 +30,15 @@ public:
     Pty& pty() { return pty_; }
     VtScreen& screen() { return screen_; }
 
+    // Makes the display code UTF-8 and the emulator a UTF-8 terminal; the
+    // whole screen is drawn again at the next update.
+    void use_utf8();
+    // What a terminal in the display code shows for the bytes of a virtual
+    // row (in UTF-8: each 2-byte character as its character, padded to two
+    // cells; the geta mark for a pair with no character; "?" for a lone
+    // byte 0x80..0xFF).
+    std::string shown(std::string_view row_bytes) const;
+
     // display_update, then what it sent goes to the emulator.
     void update();
     // Applies everything the editor wrote since the last collection; sent()

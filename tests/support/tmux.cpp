@@ -231,6 +231,9 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, int rows, int cols, Env 
     // set TERM to its default-terminal and add TMUX and TMUX_PANE.
     env.try_emplace("TMUX", std::nullopt);
     env.try_emplace("TMUX_PANE", std::nullopt);
+    // No locale unless a test names one: the program's terminal codes
+    // follow it.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) env.try_emplace(name, std::nullopt);
     std::vector<std::string> command{"/bin/sh", "-c", kWrapper, "qe-wrapper", status_file_,
                                      "env"};
     for (const auto& [name, value] : env)
@@ -348,6 +351,16 @@ bool TmuxSession::wait_for_text(std::string_view needle, int timeout_ms) {
             for (const auto& row : rows)
                 if (row.find(needle) != std::string::npos) return true;
             return false;
+        },
+        timeout_ms);
+}
+
+bool TmuxSession::wait_for_rows(const std::vector<std::string>& expected, int timeout_ms) {
+    return wait_for(
+        [&](const std::vector<std::string>& rows) {
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (i >= rows.size() || rows[i] != expected[i]) return false;
+            return true;
         },
         timeout_ms);
 }

@@ -65,6 +65,8 @@ public:
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& pred,
                   int timeout_ms = 5000);
     bool wait_for_text(std::string_view needle, int timeout_ms = 5000);
+    // Waits until the first rows of the screen are exactly these.
+    bool wait_for_rows(const std::vector<std::string>& expected, int timeout_ms = 5000);
 
     // Exit status once the program has ended and its output is on the
     // screen: 128 + signal number when a signal killed it, -1 when the

@@ -162,6 +162,7 @@ void VtScreen::step(unsigned char b) {
 }
 
 void VtScreen::ground(unsigned char b) {
+    if (!utf8_bytes_.empty() && b < 0x80) drop_utf8();  // a character cut short
     switch (b) {
     case ESC:
         seq_.assign(1, static_cast<char>(ESC));
@@ -267,16 +268,59 @@ void VtScreen::control_sequence() {
 }
 
 void VtScreen::print(unsigned char b) {
-    if (wrap_pending_) {
+    if (utf8_ && (b >= 0x80 || !utf8_bytes_.empty())) {
+        print_utf8(b);
+        return;
+    }
+    put_cell(std::string(1, static_cast<char>(b)), 1);
+}
+
+// A character of `cells` cells at the cursor. A wide one that does not fit
+// in the row's last column goes to the next row.
+void VtScreen::put_cell(std::string text, int cells) {
+    if (wrap_pending_ || (cells == 2 && col_ == cols_ - 1)) {
         line_feed();
         col_ = 0;
+        wrap_pending_ = false;
     }
-    grid_[row_][col_] = Cell{static_cast<char>(b), standout_};
-    if (col_ == cols_ - 1) {
+    Row& row = grid_[row_];
+    auto blank = [&](int c) { row[c] = Cell{" ", row[c].standout}; };
+    for (int c = col_; c < col_ + cells; ++c) {
+        if (row[c].ch.empty() && c > 0) blank(c - 1);  // the first half of a wide character
+        if (c + 1 < cols_ && row[c + 1].ch.empty()) blank(c + 1);  // its second half
+    }
+    row[col_] = Cell{std::move(text), standout_};
+    if (cells == 2) row[col_ + 1] = Cell{"", standout_};
+    col_ += cells;
+    if (col_ >= cols_) {
+        col_ = cols_ - 1;
         wrap_pending_ = true;
-    } else {
-        ++col_;
     }
+}
+
+void VtScreen::print_utf8(unsigned char b) {
+    utf8_bytes_ += static_cast<char>(b);
+    uint32_t cp = 0;
+    auto* bytes = reinterpret_cast<const unsigned char*>(utf8_bytes_.data());
+    int n = static_cast<int>(utf8_bytes_.size());
+    if (utf8_char(bytes, n, &cp) == n) {
+        std::string text = std::move(utf8_bytes_);
+        utf8_bytes_.clear();
+        put_cell(std::move(text), unicode_cells(cp));
+        return;
+    }
+    // Still a valid beginning of a character?
+    Utf8Decoder d;
+    for (int i = 0; i < n; ++i)
+        if (utf8_step(d, bytes[i]) != Utf8Step::More) {
+            drop_utf8();
+            return;
+        }
+}
+
+void VtScreen::drop_utf8() {
+    record_unknown(utf8_bytes_);
+    utf8_bytes_.clear();
 }
 
 void VtScreen::move_to(int r, int c) {

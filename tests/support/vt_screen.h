@@ -17,6 +17,11 @@
 //
 // Every other byte from 0x20 up, 0x80..0xFF included, is stored raw in the
 // cell under the cursor (the editor's text may be EUC, one byte per cell).
+// In UTF-8 mode (set_utf8) bytes from 0x80 form UTF-8 characters instead:
+// one takes one cell, or two for an East Asian wide character (the second
+// cell then holds nothing), and writing over either half of a wide
+// character blanks the other half, as terminals do. A byte that is no part
+// of a valid character is recorded in unknown() as \xNN.
 // Auto-margin follows xterm: printing in the last column leaves the cursor
 // there with a wrap pending, and the next printable byte first moves to
 // column 0 of the next row. Cursor motion, CR, LF, BS and erases cancel it.
@@ -38,6 +43,8 @@
 #include <string_view>
 #include <vector>
 
+#include "japanese/unicode.h"
+
 namespace qe::test {
 
 class VtScreen {
@@ -46,15 +53,19 @@ public:
 
     // Applies terminal output.
     void feed(std::string_view bytes);
+    void set_utf8(bool on) { utf8_ = on; }
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
-    // The row's bytes, cols() of them; an empty cell is a space.
+    // The row's bytes, one cell after the other; an empty cell is a space.
     std::string row_text(int r) const;
     // The same with trailing spaces removed.
     std::string row_trimmed(int r) const;
     bool standout(int r, int c) const;
+    // What one cell holds: its byte, or in UTF-8 mode its character ("" for
+    // the second half of a wide character).
+    const std::string& cell(int r, int c) const { return grid_.at(r).at(c).ch; }
 
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }
@@ -68,7 +79,7 @@ public:
 
 private:
     struct Cell {
-        char ch = ' ';
+        std::string ch = " ";  // empty for the second half of a wide character
         bool standout = false;
     };
     using Row = std::vector<Cell>;
@@ -82,6 +93,9 @@ private:
     void record_unknown(std::string_view bytes);
 
     void print(unsigned char b);
+    void print_utf8(unsigned char b);
+    void put_cell(std::string text, int cells);
+    void drop_utf8();
     void move_to(int r, int c);
     void line_feed();
     void reverse_index();
@@ -105,6 +119,8 @@ private:
     int bells_ = 0;
     bool alt_ = false;
     std::vector<std::string> unknown_;
+    bool utf8_ = false;
+    std::string utf8_bytes_;  // a UTF-8 character begun
 
     State state_ = State::Ground;
     std::string seq_;   // the escape sequence collected so far, ESC included

@@ -1,0 +1,52 @@
+// The terminal's codes at start-up, from the locale the environment names.
+// Only the variables are read: the C library's locale stays "C", so that
+// regular expressions keep working on bytes.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/editor.h"
+#include "japanese/kanji.h"
+
+namespace qe {
+
+namespace {
+
+bool codeset_is(const std::string& codeset, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (strcasecmp(codeset.c_str(), n) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = nullptr;
+    for (const char* v : {lc_all, lc_ctype, lang}) {
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    if (!name) return KANJI_NIL;
+    const char* dot = std::strchr(name, '.');
+    if (!dot) return KANJI_NIL;
+    std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));  // ja_JP.UTF-8@modifier
+    if (codeset_is(codeset, {"UTF-8", "UTF8"})) return KANJI_UTF8;
+    if (codeset_is(codeset, {"eucJP", "EUC-JP"})) return KANJI_EUC;
+    if (codeset_is(codeset, {"SJIS", "Shift_JIS", "CP932"})) return KANJI_SJIS;
+    return KANJI_NIL;
+}
+
+void kanji_locale_init(Editor& ed) {
+    int code = kanji_locale_code(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (code == KANJI_NIL) return;
+    ed.kanji.display_code = code;
+    ed.kanji.input_code = code;
+    // Text typed into a new buffer is saved as the system writes text.
+    if (code == KANJI_UTF8) ed.kanji.default_fileio_code = code;
+}
+
+}  // namespace qe

@@ -1,0 +1,60 @@
+#include "screen/terminal_codes.h"
+
+#include "core/editor.h"
+#include "japanese/kanji_input.h"
+#include "japanese/kanji_output.h"
+#include "screen/display.h"
+
+namespace qe {
+
+namespace {
+
+auto display_sink(Editor& ed) {
+    return [&ed](int c) { term_put(ed, c); };
+}
+
+KanjiSelect display_select(const KanjiState& k) {
+    return {k.to_kanji_display, k.to_ascii_display, true, &k.private_chars};
+}
+
+}  // namespace
+
+void kanji_display_putc(Editor& ed, int c) {
+    KanjiState& k = ed.kanji;
+    kanji_output_byte(k.display_out, k.display_code, display_select(k), c, display_sink(ed));
+}
+
+void kanji_display_shift(Editor& ed, int on) {
+    KanjiState& k = ed.kanji;
+    // A first byte left at a row's end has no partner: it goes out alone.
+    kanji_output_lone(k.display_out, k.display_code, display_select(k), display_sink(ed));
+    if (k.display_code != KANJI_JIS) return;
+    kanji_output_escape(k.display_out, on ? 1 : 0, display_select(k), display_sink(ed));
+}
+
+int kanji_input_getc(Editor& ed) {
+    KanjiState& k = ed.kanji;
+    if (k.input_pending) {
+        k.input_pending = false;
+        return k.input_second;
+    }
+    for (;;) {
+        int c = term_get(ed);
+        if (is_function_key(c)) return c;  // decoded from ASCII bytes already
+        KeyStep s = kanji_input_step(k.input, k.input_code, c, &k.private_chars);
+        // The push-back is a stack: the last byte given back is read first.
+        for (int i = s.again_count - 1; i >= 0; --i) term_unget(ed, s.again[i]);
+        if (s.bell) term_bell(ed);
+        if (s.ascii_escape) display_update(ed);
+        if (s.key_count == 0) continue;
+        if (s.key_count == 2) {
+            k.input_second = s.keys[1];
+            k.input_pending = true;
+        }
+        return s.keys[0];
+    }
+}
+
+void kanji_input_reset(Editor& ed) { ed.kanji.input_pending = false; }
+
+}  // namespace qe

@@ -1,0 +1,489 @@
+#include "text/undo_history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/chars.h"
+#include "core/editor.h"
+#include "screen/echo.h"
+#include "text/line.h"
+
+namespace qe {
+
+namespace {
+
+constexpr std::size_t LINE_COST = 32;  // bookkeeping counted per saved line
+
+// Where numbering starts from: a line and its number.
+struct Front {
+    Line* lp;
+    long no;
+};
+
+// The number of target, walking from the anchor both ways, from the first
+// line and, when the line count is known, back from the header at once;
+// -1 when target is not a line of b.
+long number_of(Buffer& b, UndoLog& u, Line* target) {
+    Line* h = b.header;
+    if (u.anchor == target) return u.anchor_no;
+    Front top{h->fwd, 1};
+    Front ahead{u.anchor, u.anchor_no};
+    Front behind{u.anchor ? u.anchor->back : nullptr, u.anchor_no - 1};
+    Front bottom{u.lines >= 0 ? h : nullptr, u.lines + 1};
+    if (behind.lp == h) behind.lp = nullptr;
+    for (;;) {
+        if (top.lp == target) return top.no;
+        if (ahead.lp == target) return ahead.no;
+        if (behind.lp == target) return behind.no;
+        if (bottom.lp == target) return bottom.no;
+        if (top.lp == h) {
+            u.lines = top.no - 1;
+            return -1;
+        }
+        top = {top.lp->fwd, top.no + 1};
+        if (ahead.lp) {
+            if (ahead.lp == h) {
+                u.lines = ahead.no - 1;
+                ahead.lp = nullptr;
+            } else {
+                ahead = {ahead.lp->fwd, ahead.no + 1};
+            }
+        }
+        if (behind.lp) behind = {behind.lp->back == h ? nullptr : behind.lp->back, behind.no - 1};
+        if (bottom.lp) bottom = {bottom.lp->back == h ? nullptr : bottom.lp->back, bottom.no - 1};
+    }
+}
+
+// The line with number no, or null when the buffer has none.
+Line* line_at(Buffer& b, UndoLog& u, long no) {
+    Line* h = b.header;
+    if (no < 1 || (u.lines >= 0 && no > u.lines + 1)) return nullptr;
+    Front from{h->fwd, 1};
+    long best = no - 1;
+    if (u.anchor && std::labs(no - u.anchor_no) < best) {
+        from = {u.anchor, u.anchor_no};
+        best = std::labs(no - u.anchor_no);
+    }
+    if (u.lines >= 0 && u.lines + 1 - no < best) from = {h, u.lines + 1};
+    Line* lp = from.lp;
+    for (long n = from.no; n < no; ++n) {
+        if (lp == h) return nullptr;
+        lp = lp->fwd;
+    }
+    for (long n = from.no; n > no; --n) {
+        lp = lp->back;
+        if (lp == h) return nullptr;
+    }
+    u.anchor = lp;
+    u.anchor_no = no;
+    return lp;
+}
+
+std::string text_of(const Line* lp) { return {reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used)}; }
+
+void account(Editor& ed, UndoLog& u, UndoStep& s, std::size_t n) {
+    if (s.bytes + n > ed.undo.step_limit) throw std::bad_alloc();
+    s.bytes += n;
+    u.bytes += n;
+}
+
+void clear(UndoLog& u) {
+    u.steps.clear();
+    u.bytes = 0;
+    u.open_serial = -1;
+    u.clean_seq = 0;
+    u.clean_next = false;
+    u.clean_seen = false;
+    u.undo_from = 0;
+    u.anchor = nullptr;
+    u.lines = -1;
+    u.pending = false;
+}
+
+// Out of memory for the history: it goes, the text stays as the command makes it.
+void drop(Editor& ed, UndoLog& u) {
+    clear(u);
+    u.dropped_serial = ed.undo.serial;
+    echo_print(ed, "Out of memory for undo: history dropped");
+}
+
+// Drops the oldest steps past the bound, keeping the newest KEEP_STEPS
+// besides the one about to be opened.
+void trim(Editor& ed, UndoLog& u) {
+    while (u.steps.size() > static_cast<std::size_t>(history::KEEP_STEPS) && u.bytes > ed.undo.bound) {
+        u.bytes -= u.steps.front().bytes;
+        u.steps.pop_front();
+    }
+}
+
+// The log of the current buffer when its changes are recorded now; when
+// they are not, the numbering it keeps is forgotten.
+UndoLog* recording(Editor& ed) {
+    UndoLog& u = ed.cb()->undo;
+    if (u.suspended || u.dropped_serial == ed.undo.serial) {
+        u.anchor = nullptr;
+        u.lines = -1;
+        u.pending = false;
+        return nullptr;
+    }
+    return &u;
+}
+
+// The text is the one last read or saved. A step open without changes yet
+// starts from it; in the middle of a step no step boundary gives it back;
+// otherwise the next step opened starts from it (nothing is recorded
+// before that, so the text stays the same until then).
+void clean_now(Editor& ed, UndoLog& u) {
+    if (u.open_serial == ed.undo.serial && !u.steps.empty())
+        u.clean_seq = u.steps.back().changes.empty() ? u.steps.back().seq : 0;
+    else
+        u.clean_next = true;
+}
+
+UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
+    UndoStep s;
+    s.seq = u.next_seq++;
+    s.dot_line = change_no;
+    s.dot_offset = ed.cw()->dot_offset;
+    UndoState& st = ed.undo;
+    if (st.start_buffer == &b) {
+        long no = number_of(b, u, st.start_line);
+        if (no > 0) {
+            s.dot_line = no;
+            s.dot_offset = st.start_offset;
+        }
+        st.start_buffer = nullptr;
+    }
+    if (!b.changed() || u.clean_next) u.clean_seq = s.seq;
+    u.clean_next = false;
+    trim(ed, u);
+    u.steps.push_back(std::move(s));
+    u.open_serial = st.serial;
+    return u.steps.back();
+}
+
+// The step that takes a change at line number no.
+UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
+    if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
+        if (!b.changed()) clean_now(ed, u);
+        return u.steps.back();
+    }
+    return new_step(ed, b, u, no);
+}
+
+// Makes the step's last change cover line no (lp), saving its text when
+// it was not covered yet.
+void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
+    if (!s.changes.empty()) {
+        UndoChange& c = s.changes.back();
+        if (no >= c.first && no < c.first + c.count) return;
+        if (no == c.first + c.count || no == c.first - 1) {
+            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used));
+            if (no == c.first - 1) {
+                c.old.insert(c.old.begin(), text_of(lp));
+                --c.first;
+            } else {
+                c.old.push_back(text_of(lp));
+            }
+            ++c.count;
+            return;
+        }
+    }
+    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used));
+    s.changes.push_back(UndoChange{no, 1, {text_of(lp)}});
+}
+
+void before(Editor& ed, Line* lp, bool join) {
+    UndoLog* u = recording(ed);
+    if (!u) return;
+    Buffer& b = *ed.cb();
+    u->pending = false;
+    try {
+        long no = number_of(b, *u, lp);
+        if (no < 0) return;  // a line of another buffer: nothing of this one changes
+        u->anchor = lp;
+        u->anchor_no = no;
+        // The changed bit that mark_changed sets next marks this same text.
+        u->clean_seen = !b.changed();
+        UndoStep& s = open_step(ed, b, *u, no);
+        u->anchor = lp;
+        u->anchor_no = no;
+        if (lp != b.header) cover(ed, *u, s, no, lp);
+        if (join) cover(ed, *u, s, no + 1, lp->fwd);
+        u->pending_no = no;
+        u->pending = true;
+    } catch (const std::bad_alloc&) {
+        drop(ed, *u);
+    }
+}
+
+// Moves every window's top line, dot and mark from the lines `gone` to the
+// lines put in their place (the i-th to the i-th, or to the last of them),
+// or to `after` when none were.
+void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const std::vector<Line*>& fresh, Line* after) {
+    auto target = [&](Line* lp, int16_t& offset) -> Line* {
+        auto it = std::find(gone.begin(), gone.end(), lp);
+        if (it == gone.end()) return lp;
+        std::size_t i = static_cast<std::size_t>(it - gone.begin());
+        Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
+        int limit = to == after && fresh.empty() ? 0 : to->used;
+        if (offset > limit) offset = static_cast<int16_t>(limit);
+        return to;
+    };
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->buffer != &b) continue;
+        int16_t top = 0;
+        Line* t = target(wp->top_line, top);
+        if (t != wp->top_line) {
+            wp->top_line = t;
+            wp->top_row_offset = 0;
+        }
+        wp->dot_line = target(wp->dot_line, wp->dot_offset);
+        if (wp->mark_line) wp->mark_line = target(wp->mark_line, wp->mark_offset);
+    }
+}
+
+// Puts c's old lines back in place of the lines that stand there now, and
+// makes `redo` the change that would put those back. False when the
+// buffer does not have the lines c names or memory ran out; then the text
+// is as it was.
+bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& redo) {
+    Line* lp = line_at(b, u, c.first);
+    if (!lp) return false;
+    std::vector<Line*> gone;
+    std::vector<Line*> fresh;
+    try {
+        for (long i = 0; i < c.count; ++i, lp = lp->fwd) {
+            if (lp == b.header) return false;
+            gone.push_back(lp);
+        }
+        redo.first = c.first;
+        redo.count = static_cast<long>(c.old.size());
+        for (Line* g : gone) redo.old.push_back(text_of(g));
+        for (const std::string& t : c.old) {
+            Line* n = line_alloc(ed, static_cast<int>(t.size()));
+            if (!n) throw std::bad_alloc();
+            std::memcpy(n->text, t.data(), t.size());
+            fresh.push_back(n);
+        }
+    } catch (const std::bad_alloc&) {
+        for (Line* n : fresh) line_release(ed, n);
+        return false;
+    }
+    for (Line* n : fresh) line_link_before(n, lp);
+    move_positions(ed, b, gone, fresh, lp);
+    for (Line* g : gone) {
+        line_unlink(g);
+        line_release(ed, g);
+    }
+    u.anchor = fresh.empty() ? lp : fresh.front();
+    u.anchor_no = c.first;
+    if (u.lines >= 0) u.lines += redo.count - c.count;
+    return true;
+}
+
+UndoStep* step_with_seq(UndoLog& u, long seq) {
+    if (u.steps.empty() || seq < u.steps.front().seq) return nullptr;
+    std::size_t i = static_cast<std::size_t>(seq - u.steps.front().seq);
+    return i < u.steps.size() ? &u.steps[i] : nullptr;
+}
+
+// The newest step at or before seq that holds changes.
+UndoStep* step_to_undo(UndoLog& u, long seq) {
+    for (UndoStep* s = step_with_seq(u, seq); s; s = step_with_seq(u, s->seq - 1))
+        if (!s->changes.empty()) return s;
+    return nullptr;
+}
+
+void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
+    Window* wp = ed.cw();
+    Line* lp = line_at(b, u, no);
+    if (!lp) lp = b.header;
+    int limit = lp == b.header ? 0 : lp->used;
+    wp->dot_line = lp;
+    wp->dot_offset = static_cast<int16_t>(std::min(offset, limit));
+    wp->flags |= wflag::MOVED;
+}
+
+// Undoes step s, recording what it replaced in the step `into` (none when
+// into is -1; it becomes -1 when memory runs out for that). False when the
+// history does not fit the text.
+bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
+    mark_changed(ed, wflag::FULL);
+    for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
+        UndoChange redo;
+        if (!apply(ed, b, u, *c, redo)) return false;
+        UndoStep* r = step_with_seq(u, into);
+        if (!r) continue;
+        std::size_t n = 2 * LINE_COST;
+        for (const std::string& t : redo.old) n += LINE_COST + t.size();
+        try {
+            account(ed, u, *r, n);
+            r->changes.push_back(std::move(redo));
+        } catch (const std::bad_alloc&) {
+            into = -1;
+        }
+    }
+    put_dot(ed, b, u, s.dot_line, s.dot_offset);
+    if (s.seq == u.clean_seq) {
+        b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
+        mark_mode_lines(ed, &b);
+    }
+    return true;
+}
+
+}  // namespace
+
+void undo_command_start(Editor& ed) {
+    UndoState& st = ed.undo;
+    ++st.serial;
+    st.start_buffer = ed.cb();
+    st.start_line = ed.cw() ? ed.cw()->dot_line : nullptr;
+    st.start_offset = ed.cw() ? ed.cw()->dot_offset : 0;
+    if (!st.start_line) st.start_buffer = nullptr;
+}
+
+void undo_before_change(Editor& ed, Line* lp) { before(ed, lp, false); }
+
+void undo_note_clean(Editor& ed) {
+    UndoLog* u = recording(ed);
+    if (!u) return;
+    if (u->clean_seen)
+        u->clean_seen = false;
+    else
+        clean_now(ed, *u);
+}
+
+void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
+
+void undo_after(Editor& ed, Line* now, int line_delta) {
+    UndoLog& u = ed.cb()->undo;
+    if (!u.pending || !recording(ed)) return;
+    u.pending = false;
+    u.anchor = now;
+    u.anchor_no = u.pending_no;
+    if (line_delta == 0) return;
+    if (u.lines >= 0) u.lines += line_delta;
+    UndoStep& s = u.steps.back();
+    long no = u.pending_no;
+    if (line_delta > 0 && (s.changes.empty() || no < s.changes.back().first ||
+                           no > s.changes.back().first + s.changes.back().count)) {
+        // A line made in front of the header.
+        try {
+            account(ed, u, s, 2 * LINE_COST);
+            s.changes.push_back(UndoChange{no, 0, {}});
+        } catch (const std::bad_alloc&) {
+            drop(ed, u);
+            return;
+        }
+    }
+    s.changes.back().count += line_delta;
+}
+
+void undo_lines_linked(Editor& ed, Line* lp, long count) {
+    UndoLog* u = recording(ed);
+    if (!u || count == 0) return;
+    long no = number_of(*ed.cb(), *u, lp) + 1;
+    if (no <= 0) return;
+    UndoStep* s = u->steps.empty() || u->open_serial != ed.undo.serial ? nullptr : &u->steps.back();
+    UndoChange* c = s && !s->changes.empty() ? &s->changes.back() : nullptr;
+    if (!c || no < c->first || no > c->first + c->count) {
+        // Not next to the announced change: the history no longer fits.
+        drop(ed, *u);
+        return;
+    }
+    c->count += count;
+    if (u->lines >= 0) u->lines += count;
+    u->anchor = lp;
+    u->anchor_no = no - 1;
+}
+
+void undo_typing(Editor& ed, int c, int n, bool second_byte) {
+    UndoLog& u = ed.cb()->undo;
+    if (n != 1 && !second_byte) return;  // a count: a step of its own
+    if (!(ed.core.last_command & cmdflag::TYPING) || u.steps.empty()) return;
+    if (u.open_serial != ed.undo.serial - 1) return;
+    const UndoStep& s = u.steps.back();
+    if (s.typed == 0) return;
+    if (!second_byte) {
+        if (s.typed >= history::TYPING_GROUP) return;
+        auto wordish = [](int k) { return chars::is_word(k) || chars::is_kanji(k); };
+        if (wordish(c) && !wordish(s.last_typed)) return;  // a new word begins
+    }
+    u.open_serial = ed.undo.serial;
+}
+
+void undo_typed(Editor& ed, int c, int n, bool second_byte) {
+    UndoLog& u = ed.cb()->undo;
+    ed.core.this_command |= cmdflag::TYPING;
+    if (u.steps.empty() || u.open_serial != ed.undo.serial) return;
+    UndoStep& s = u.steps.back();
+    if (n != 1 && !second_byte)
+        s.typed = history::TYPING_GROUP;  // nothing typed after joins it
+    else if (!second_byte)
+        ++s.typed;
+    s.last_typed = c;
+}
+
+void undo_forget(Editor& ed, Buffer* bp) {
+    clear(bp->undo);
+    if (ed.undo.start_buffer == bp) ed.undo.start_buffer = nullptr;
+}
+
+int undo_steps(Editor& ed, int n) {
+    Buffer& b = *ed.cb();
+    UndoLog& u = b.undo;
+    if (!(ed.core.last_command & cmdflag::UNDO)) u.undo_from = u.steps.empty() ? 0 : u.steps.back().seq;
+    ed.core.this_command |= cmdflag::UNDO;
+    if (n <= 0) return n == 0 ? TRUE : FALSE;
+
+    // The changes made here form a step of their own, which a later run
+    // of undos can undo in turn.
+    long into = -1;
+    long clean_before = u.clean_seq;
+    if (u.dropped_serial != ed.undo.serial && !u.suspended) {
+        try {
+            UndoStep& r = new_step(ed, b, u, 0);
+            if (r.dot_line == 0) {
+                r.dot_line = number_of(b, u, ed.cw()->dot_line);
+                r.dot_offset = ed.cw()->dot_offset;
+            }
+            into = r.seq;
+        } catch (const std::bad_alloc&) {
+            drop(ed, u);
+        }
+    }
+    bool recorded = into >= 0;
+    int status = TRUE;
+    for (int i = 0; i < n; ++i) {
+        UndoStep* s = step_to_undo(u, u.undo_from);
+        if (!s || s->seq == into) {
+            echo_print(ed, "No further undo information");
+            status = FALSE;
+            break;
+        }
+        long seq = s->seq;
+        if (!undo_step(ed, b, u, *s, into)) {
+            drop(ed, u);
+            echo_print(ed, "Cannot undo: history dropped");
+            return FALSE;
+        }
+        u.undo_from = seq - 1;
+    }
+    if (recorded && into < 0) {
+        drop(ed, u);
+        return status;
+    }
+    // Nothing undone: no empty step stays behind.
+    UndoStep* r = step_with_seq(u, into);
+    if (r && r->changes.empty() && r == &u.steps.back()) {
+        u.steps.pop_back();
+        --u.next_seq;
+        u.open_serial = -1;
+        u.clean_seq = clean_before;
+    }
+    return status;
+}
+
+}  // namespace qe
