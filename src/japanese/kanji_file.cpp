@@ -404,11 +404,19 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
         fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
         return;
     }
-    // Character by character, as kanji_file_putc would do byte by byte.
+    // Character by character, as kanji_file_putc would do byte by byte. The
+    // converted bytes gather in a piece that goes out in one write; a
+    // character gives at most 5 bytes (an escape and a pair).
     KanjiSelect sel = file_select(k);
-    auto put = file_sink(stream);
+    unsigned char piece[4096];
+    std::size_t used = 0;
+    auto put = [&](int c) { piece[used++] = static_cast<unsigned char>(c); };
     int i = 0;
     while (i < n) {
+        if (used > sizeof piece - 8) {
+            fwrite_unlocked(piece, 1, used, stream);
+            used = 0;
+        }
         int c = text[i];
         if (!chars::is_kanji(c)) {
             kanji_output_single(out, code, sel, c, put);
@@ -421,6 +429,7 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
             ++i;
         }
     }
+    fwrite_unlocked(piece, 1, used, stream);
 }
 
 void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {

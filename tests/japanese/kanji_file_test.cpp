@@ -266,6 +266,24 @@ TEST_F(FileOutput, JisUsesTheBuffersEscapesElseTheSelectCharacters) {
     EXPECT_EQ(written().substr(17), "\x1b$@\x24\x22\x1b(Hx" "\x1b$B\x24\x22\x1b(B");
 }
 
+// A line longer than the writer's piece, with escapes and pairs falling
+// across the piece ends, comes out as the byte-by-byte conversion gives it.
+TEST_F(FileOutput, LongLinesAsByteByByte) {
+    Bytes text;
+    for (int i = 0; text.size() < 20000; ++i) text += (i % 3 == 0) ? "a" : "\xa4\xa2\xb0\xa1";
+    text += "\xa4";  // a lone first byte at the end
+    for (int code : {KANJI_SJIS, KANJI_JIS}) {
+        SCOPED_TRACE(code);
+        MemoryStream by_byte;
+        for (unsigned char c : text) kanji_file_putc(f.ed(), c, by_byte.get(), code);
+        kanji_file_end_line(f.ed(), by_byte.get(), code);
+        std::size_t start = out.size();
+        line(text, code);
+        EXPECT_EQ(out.written(start), by_byte.written());
+        EXPECT_GT(by_byte.size(), text.size() - 1);
+    }
+}
+
 TEST_F(FileOutput, OtherCodes) {
     line("\xa4\xa2x", KANJI_SJIS);
     EXPECT_EQ(written(), "\x82\xa0x");
