@@ -130,7 +130,7 @@ int newline_and_indent(Editor& ed, int, int count) {
 
 int delete_char(Editor& ed, int flags, int count) {
     if (refuse_read_only(ed)) return TRUE;
-    if (count < 0) return delete_backward_char(ed, flags | arg::QUIET, -count);
+    if (count < 0) return delete_backward_char(ed, flags | arg::QUIET, negated_count(count));
     bool kill = flags & arg::ANY;
     if (kill) kill_rule(ed);
     return ldelete(ed, count, kill ? 1 : 0);
@@ -138,7 +138,7 @@ int delete_char(Editor& ed, int flags, int count) {
 
 int delete_backward_char(Editor& ed, int flags, int count) {
     if (refuse_read_only(ed)) return TRUE;
-    if (count < 0) return delete_char(ed, flags | arg::QUIET, -count);
+    if (count < 0) return delete_char(ed, flags | arg::QUIET, negated_count(count));
     bool kill = flags & arg::ANY;
     if (kill) kill_rule(ed);
     const Window* wp = ed.cw();

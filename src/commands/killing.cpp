@@ -58,7 +58,7 @@ int kill_line(Editor& ed, int flags, int count) {
     } else {
         n = wp->dot_offset;
         wp->dot_offset = 0;
-        n += take_preceding_lines(ed, -count);
+        n += take_preceding_lines(ed, negated_count(count));
     }
     return ldelete(ed, n, 1);
 }
@@ -71,7 +71,7 @@ int kill_oneline(Editor& ed, int flags, int count) {
     long n = wp->dot_line->used + 1;
     if (flags & arg::ANY) {
         if (count >= 1) n += following_lines(wp->dot_line, ed.cb()->header, count - 1);
-        else n += take_preceding_lines(ed, -count);
+        else n += take_preceding_lines(ed, negated_count(count));
     }
     return ldelete(ed, n, 1);
 }
@@ -79,6 +79,11 @@ int kill_oneline(Editor& ed, int flags, int count) {
 int yank(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
+    if (kill_char_at(ed, 0) < 0) {
+        // Nothing to insert, however many times.
+        if (count > 0) set_mark_quietly(ed);
+        return TRUE;
+    }
     int newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);

@@ -57,7 +57,7 @@ int end_of_line(Editor& ed, int, int) {
 }
 
 int backward_char(Editor& ed, int flags, int n) {
-    if (n < 0) return forward_char(ed, flags, -n);
+    if (n < 0) return forward_char(ed, flags, negated_count(n));
     bool split = false;
     bool ok = true;
     for (int i = 0; i < n && ok; ++i) ok = back_one(ed, split);
@@ -69,7 +69,7 @@ int backward_char(Editor& ed, int flags, int n) {
 }
 
 int forward_char(Editor& ed, int flags, int n) {
-    if (n < 0) return backward_char(ed, flags, -n);
+    if (n < 0) return backward_char(ed, flags, negated_count(n));
     Window* wp = ed.cw();
     Line* header = header_of(ed);
     bool split = false;
@@ -202,7 +202,7 @@ int append_empty_lines(Editor& ed, int n) {
 }  // namespace
 
 int next_line(Editor& ed, int flags, int n) {
-    if (n < 0) return previous_line(ed, flags | arg::QUIET, -n);
+    if (n < 0) return previous_line(ed, flags | arg::QUIET, negated_count(n));
     keep_goal_column(ed);
     if (n == 0) return TRUE;
     Window* wp = ed.cw();
@@ -228,7 +228,7 @@ int next_line(Editor& ed, int flags, int n) {
 }
 
 int previous_line(Editor& ed, int flags, int n) {
-    if (n < 0) return next_line(ed, flags | arg::QUIET, -n);
+    if (n < 0) return next_line(ed, flags | arg::QUIET, negated_count(n));
     keep_goal_column(ed);
     Window* wp = ed.cw();
     Line* header = header_of(ed);
@@ -274,11 +274,11 @@ void set_top(Editor& ed, Window* wp, Line* lp, int row_offset) {
 }  // namespace
 
 int scroll_up(Editor& ed, int flags, int count) {
-    if ((flags & arg::ANY) && count < 0) return scroll_down(ed, flags | arg::QUIET, -count);
+    if ((flags & arg::ANY) && count < 0) return scroll_down(ed, flags | arg::QUIET, negated_count(count));
     Window* wp = ed.cw();
     Line* header = wp->buffer->header;
     int cols = ed.term.cols;
-    int amount = page_rows(wp, flags, count) + wp->top_row_offset;
+    int amount = saturating_add(page_rows(wp, flags, count), wp->top_row_offset);
     Line* lp = wp->top_line;
     while (amount > 0 && lp != header && lp->fwd != header) {
         int h = line_screen_rows(lp, cols);
@@ -293,7 +293,7 @@ int scroll_up(Editor& ed, int flags, int count) {
 }
 
 int scroll_down(Editor& ed, int flags, int count) {
-    if ((flags & arg::ANY) && count < 0) return scroll_up(ed, flags | arg::QUIET, -count);
+    if ((flags & arg::ANY) && count < 0) return scroll_up(ed, flags | arg::QUIET, negated_count(count));
     Window* wp = ed.cw();
     Line* header = wp->buffer->header;
     int amount = page_rows(wp, flags, count) - wp->top_row_offset;

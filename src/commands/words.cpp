@@ -96,13 +96,13 @@ int change_word_case(Editor& ed, int n, WordCase to) {
 }  // namespace
 
 int forward_word(Editor& ed, int flags, int n) {
-    if (n < 0) return backward_word(ed, flags | arg::QUIET, -n);
+    if (n < 0) return backward_word(ed, flags | arg::QUIET, negated_count(n));
     walk_words(ed, n, [](bool) {});
     return TRUE;
 }
 
 int backward_word(Editor& ed, int flags, int n) {
-    if (n < 0) return forward_word(ed, flags | arg::QUIET, -n);
+    if (n < 0) return forward_word(ed, flags | arg::QUIET, negated_count(n));
     if (step_backward(ed) < 0) return FALSE;
     long bytes = 0;
     if (!walk_words_back(ed, n, bytes)) return TRUE;

@@ -2,6 +2,7 @@
 // key codes and the command function type.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace qe {
@@ -63,5 +64,18 @@ enum : KeyCode {
 inline constexpr bool is_function_key(KeyCode k) { return k >= KEY_FUNCTION; }
 
 inline constexpr int ctrl(char c) { return c & 0x1f; }
+
+// Count arithmetic saturates instead of wrapping, so that a huge count can
+// never turn into its own opposite. INT_MIN has no opposite: the opposite
+// command gets INT_MAX.
+inline constexpr int negated_count(int n) { return n == INT_MIN ? INT_MAX : -n; }
+inline constexpr int saturating_add(int a, int b) {
+    long long s = static_cast<long long>(a) + b;
+    return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
+inline constexpr int saturating_mul(int a, int b) {
+    long long s = static_cast<long long>(a) * b;
+    return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
 
 }  // namespace qe

@@ -47,7 +47,7 @@ void edinit(Editor& ed) {
     editor_free_text(ed);
     Buffer* bp = buffer_find(ed, "*scratch*", true);
     auto* wp = new (std::nothrow) Window;
-    if (!bp || !wp) panic("edinit");
+    if (!bp || !wp) panic(ed, "edinit");
     ed.core.windows = ed.core.current_window = wp;
     ed.core.current_buffer = bp;
     wp->buffer = bp;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chars.h"
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
@@ -36,6 +37,10 @@ int describe_key_briefly(Editor& ed, int, int) {
     key_sequence_reset(ed);
     CommandFn fn = read_keys_from(ed, top_mode_map(ed), read_described_key);
     if (fn == rescan) fn = rescan_lookup(ed, read_described_key);
+    // The first byte of a 2-byte character names the key; its second byte
+    // is read with it, so it cannot run as a command of its own.
+    KeyCode last = ed.core.keys[static_cast<std::size_t>(ed.core.key_count - 1)];
+    if (!(last & META) && chars::is_kanji(last)) read_key(ed);
     if (!fn) echo_print(ed, "%k is not bound to any function");
     else if (const char* name = command_name_of(fn)) echo_print(ed, "%k runs the command %s", name);
     else echo_print(ed, "%k is bound to an unnamed function");

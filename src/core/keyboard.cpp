@@ -128,10 +128,18 @@ int run_with_argument(Editor& ed, KeyCode first, int flags, int value) {
 
 int digit_of(KeyCode k) { return (k >= '0' && k <= '9') ? k - '0' : -1; }
 
+// Reads digit keys onto value (value * 10 + digit, held at INT_MAX); returns
+// the first key that is not a digit.
+KeyCode read_digits(Editor& ed, int& value) {
+    KeyCode k;
+    while (digit_of(k = read_key(ed)) >= 0) value = saturating_add(saturating_mul(value, 10), digit_of(k));
+    return k;
+}
+
 }  // namespace
 
 int universal_argument(Editor& ed, int flags, int count) {
-    int n = (flags & arg::UNIVERSAL) ? 4 * count : 4;
+    int n = (flags & arg::UNIVERSAL) ? saturating_mul(4, count) : 4;
     for (;;) {
         key_sequence_reset(ed);
         KeyCode k = read_key(ed);
@@ -145,7 +153,7 @@ int universal_argument(Editor& ed, int flags, int count) {
         }
         CommandFn fn = read_command_keys(ed, k);
         if (fn == universal_argument) {
-            n *= 4;
+            n = saturating_mul(n, 4);
             continue;
         }
         record_argument(ed, n, fn);
@@ -154,19 +162,19 @@ int universal_argument(Editor& ed, int flags, int count) {
 }
 
 int digit_argument(Editor& ed, int, int) {
-    int value = digit_of(ed.core.keys[ed.core.key_count - 1] & 0xff);
+    // Reached by a digit key, which ends the key sequence (none when run
+    // by name).
+    int value = ed.core.key_count > 0 ? digit_of(ed.core.keys[static_cast<std::size_t>(ed.core.key_count - 1)] & 0xff) : -1;
     if (value < 0) value = 0;
-    KeyCode k;
-    while (digit_of(k = read_key(ed)) >= 0) value = value * 10 + digit_of(k);
+    KeyCode k = read_digits(ed, value);
     return run_with_argument(ed, k, arg::DIGITS, value);
 }
 
 int negative_argument(Editor& ed, int, int count) {
     int value = 0;
-    KeyCode k;
-    while (digit_of(k = read_key(ed)) >= 0) value = value * 10 + digit_of(k);
+    KeyCode k = read_digits(ed, value);
     if (value == 0) value = count;
-    return run_with_argument(ed, k, arg::NEGATIVE, -value);
+    return run_with_argument(ed, k, arg::NEGATIVE, negated_count(value));
 }
 
 namespace {
@@ -199,6 +207,8 @@ void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
 }
 
 void record_typed(Editor& ed, int flags, int n, int c) {
+    // More copies than a line holds are never inserted, so never recorded.
+    if (!ed.macro.defining || n > LINE_MAX_BYTES) return;
     std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
     record_text(ed, flags, reinterpret_cast<const unsigned char*>(text.data()), n);
 }

@@ -43,6 +43,7 @@ int macro_extend_text(Editor& ed, const unsigned char* text, int len) {
     Line* lp = m.current;
     if (!lp || lp == m.text) return macro_add_text(ed, text, len);
     int used = lp->used;
+    if (len > LINE_MAX_BYTES - used) return FALSE;  // more than a line holds
     if (used + len > lp->capacity) {
         Line* bigger = line_alloc(ed, used + len);
         if (!bigger) return FALSE;

@@ -149,7 +149,16 @@ int cd(Editor& ed, int, int) {
         echo_print(ed, "Can't change dir to %s", reply);
         return FALSE;
     }
-    directory_init(ed);
+    if (!directory_record(ed)) {
+        // Changed into a directory whose name cannot be learnt (it has been
+        // removed): go back where the recorded directory says.
+        if (::chdir(ed.files.directory.c_str()) != 0) {
+            // The old directory may be gone too; relative names still go
+            // by the recorded one.
+        }
+        echo_print(ed, "Can't change dir to %s", reply);
+        return FALSE;
+    }
     echo_print(ed, "Current directory is now %s", ed.files.directory.c_str());
     return TRUE;
 }

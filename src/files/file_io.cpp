@@ -21,6 +21,20 @@ namespace {
 // Files are read and written in big blocks.
 constexpr int BLOCK = 64 * 1024;
 
+// What a file is when it is not a regular file.
+const char* kind_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISDIR(mode)) return "a directory";
+    return "not a regular file";
+}
+
+void refuse_kind(Editor& ed, const char* name, const struct stat& st) {
+    echo_print(ed, "%s is %s, not a regular file", name, kind_of(st.st_mode));
+}
+
 }  // namespace
 
 FileState::~FileState() {
@@ -38,9 +52,28 @@ int file_open_read(Editor& ed, const char* name) {
             return fio::ERROR;
         }
     }
-    // Whatever the reason, a file that cannot be opened counts as missing.
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fio::NOT_FOUND;
+    // Opened without blocking: a named pipe would wait here for a writer.
+    int fd = fs.sys_open ? fs.sys_open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                         : ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0) {
+        int reason = errno;
+        if (reason == ENOENT) return fio::NOT_FOUND;
+        if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode)) refuse_kind(ed, name, st);  // a socket, say
+        else echo_print(ed, "%s: %s", name, std::strerror(reason));
+        return fio::ERROR;
+    }
+    if (::fstat(fd, &st) != 0) {
+        echo_print(ed, "%s: %s", name, std::strerror(errno));
+        ::close(fd);
+        return fio::ERROR;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refuse_kind(ed, name, st);
+        ::close(fd);
+        return fio::ERROR;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fs.input = fd;
     fs.input_pos = fs.input_end = 0;
     return fio::OK;
@@ -48,6 +81,13 @@ int file_open_read(Editor& ed, const char* name) {
 
 int file_open_write(Editor& ed, const char* name) {
     file_close(ed);
+    // Opening a named pipe for writing waits for a reader; a socket cannot
+    // be opened at all. Devices such as /dev/null are written as files are.
+    struct stat st;
+    if (::stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        refuse_kind(ed, name, st);
+        return fio::ERROR;
+    }
     std::FILE* f = std::fopen(name, "w");
     if (!f) {
         echo_print(ed, "Cannot open file for writing");
@@ -72,9 +112,10 @@ namespace {
 
 // Fills the empty input buffer: the bytes read, 0 at the end, -1 on error.
 int refill(FileState& fs) {
-    ssize_t r;
-    do r = ::read(fs.input, fs.input_buffer.get(), BLOCK);
+    long r;
+    do r = fs.sys_read ? fs.sys_read(fs.input, fs.input_buffer.get(), BLOCK) : ::read(fs.input, fs.input_buffer.get(), BLOCK);
     while (r < 0 && errno == EINTR);
+    if (r < 0) fs.read_errno = errno;
     fs.input_pos = 0;
     fs.input_end = r > 0 ? static_cast<int>(r) : 0;
     return static_cast<int>(r);

@@ -37,6 +37,12 @@ struct FileState {
     std::string directory;              // the current directory, absolute
     char adjusted[FILE_NAME_SIZE] = {}; // the last result of adjust_name
     bool backups = true;                // make-backup-files
+    int read_errno = 0;                 // the reason of the last failed read
+
+    // The system calls the layer opens and reads through; null for the
+    // real ones. Tests put faults here.
+    int (*sys_open)(const char* name, int flags) = nullptr;
+    long (*sys_read)(int fd, void* buf, unsigned long size) = nullptr;
 
     FileState() = default;
     ~FileState();
@@ -44,9 +50,14 @@ struct FileState {
     FileState& operator=(const FileState&) = delete;
 };
 
-// NOT_FOUND when the file cannot be opened, whatever the reason; ERROR
-// (after a message) when there is no memory for the input buffer.
+// NOT_FOUND when the file does not exist. ERROR, after a message naming
+// the file, when it exists but cannot be opened (the system's reason), when
+// it is not a regular file (a named pipe, socket, device or directory is
+// never read, so nothing can block), or when there is no memory for the
+// input buffer.
 int file_open_read(Editor& ed, const char* name);
+// Refuses, with the same message, to write to an existing named pipe or
+// socket; ERROR after "Cannot open file for writing" when it cannot be opened.
 int file_open_write(Editor& ed, const char* name);
 int file_close(Editor& ed);
 // Shows the whole open file, from its start, to `see` piece by piece until

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,12 +15,20 @@
 
 namespace qe {
 
-void directory_init(Editor& ed) {
+bool directory_record(Editor& ed) {
     // No fixed limit: a deep directory still works for absolute names.
     char* cwd = ::getcwd(nullptr, 0);
-    if (!cwd) panic("Can't get current directory!");
+    if (!cwd) return false;
     ed.files.directory = cwd;
     std::free(cwd);
+    return true;
+}
+
+void directory_init(Editor& ed) {
+    if (directory_record(ed)) return;
+    screen_finish(ed);
+    std::fprintf(stderr, "Can't get current directory!\n");
+    std::exit(1);
 }
 
 namespace {

@@ -9,8 +9,13 @@ namespace qe {
 
 struct Editor;
 
-// Records the process's current directory; panics when it cannot be learnt.
+// Records the process's current directory at start-up. When it cannot be
+// learnt (the editor was started in a directory that has been removed) the
+// editor leaves before anything is edited, saying why.
 void directory_init(Editor& ed);
+// Records the process's current directory again; false (nothing recorded)
+// when it cannot be learnt.
+bool directory_record(Editor& ed);
 
 // Makes a typed name absolute against the current directory (or HOME for a
 // leading "~"), with ".", ".." and repeated slashes resolved. The result

@@ -72,7 +72,10 @@ public:
                 if (total > LINE_MAX_BYTES) return "Line too long";
                 if (!grow(total + READ_PIECE)) return failure_;
             }
-            if (s == fio::ERROR) return "File read error";
+            if (s == fio::ERROR) {
+                std::snprintf(failure_, sizeof failure_, "File read error (%s)", std::strerror(ed_.files.read_errno));
+                return failure_;
+            }
             total += n;
             if (total > LINE_MAX_BYTES) return "Line too long";
             if (s == fio::OK) ++lines_;
@@ -101,7 +104,7 @@ private:
     int lines_ = 0;
     long linked_ = 0;
     bool inserted_ = false;
-    char failure_[48] = {};
+    char failure_[96] = {};
 
     bool grow(int size) {
         if (size <= capacity_) return true;
@@ -220,12 +223,16 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
     if (visit) b->jis_kanji_final = b->jis_ascii_final = 0;
     int status = TRUE;
     int opened = file_open_read(ed, name);
-    if (opened == fio::NOT_FOUND)
+    if (opened == fio::NOT_FOUND) {
         echo_print(ed, visit ? "(New file)" : "(File not found)");
-    else if (opened == fio::OK)
+    } else if (opened == fio::OK) {
         status = insert_open_file(ed, b, visit != nullptr);
-    else
+    } else {
+        // The file exists but was not read (the message says why): a save
+        // must not overwrite what the user never saw.
+        if (visit) b->flags |= bflag::READONLY;
         status = FALSE;
+    }
     for (Window* wp = ed.core.windows; wp; wp = wp->next)
         if (wp->buffer == b) wp->flags |= wflag::MODE | wflag::EDIT;
     return status;

@@ -19,7 +19,7 @@ bool continues_paragraph(const FillState& f, const Line* lp) {
 }
 
 int forward_paragraph(Editor& ed, int flags, int n) {
-    if (n < 0) return backward_paragraph(ed, flags, -n);
+    if (n < 0) return backward_paragraph(ed, flags, negated_count(n));
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     bool at_end = false;
@@ -40,10 +40,11 @@ int forward_paragraph(Editor& ed, int flags, int n) {
 }
 
 int backward_paragraph(Editor& ed, int flags, int n) {
-    if (n < 0) return forward_paragraph(ed, flags, -n);
+    if (n < 0) return forward_paragraph(ed, flags, negated_count(n));
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
-    for (int i = 0; i < n; ++i) {
+    // Once the buffer's start is reached, further paragraphs change nothing.
+    for (int i = 0; i < n && !(wp->dot_line == header->fwd && wp->dot_offset == 0); ++i) {
         // Step back at least once, so that a paragraph's start moves on to
         // the paragraph before it.
         while (backward_char(ed, arg::QUIET, 1) == TRUE && !in_word(ed)) {
@@ -68,7 +69,9 @@ int kill_paragraph(Editor& ed, int, int n) {
         backward_paragraph(ed, arg::QUIET, 1);
         Region r;
         int s = get_region(ed, r);
-        if (s == TRUE) s = kill_region_text(ed, r);
+        if (s != TRUE) return s;
+        if (r.size == 0) break;  // nothing left to kill
+        s = kill_region_text(ed, r);
         if (s != TRUE) return s;
         // The line break after the paragraph's own: the blank line that ended it.
         Line* lp = wp->dot_line;

@@ -55,7 +55,7 @@ int for_each_candidate(Editor& ed, std::string_view reply, int flags, const char
         return TRUE;
     }
     default:
-        panic(broken);
+        panic(ed, broken);
     }
 }
 

@@ -381,6 +381,7 @@ bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
     wp->flags = 0;
     wp->reframe_row = 0;
     wp->dot_line_height = static_cast<int16_t>(dot_rows);
+    wp->drawn_top_row_offset = wp->top_row_offset;
     return whole;
 }
 
@@ -550,6 +551,9 @@ void display_update(Editor& ed) {
     Window* cur = ed.cw();
     bool some_window_full = false;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        // Every row of a window moves when its top row offset changed, even
+        // if only the dot line was edited.
+        if (wp->top_row_offset != wp->drawn_top_row_offset) wp->flags |= wflag::FULL;
         if (wp->flags == 0 && wp != cur) continue;
         DotLine dot(wp, W);
         int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, dot.at.row);
@@ -595,11 +599,16 @@ void display_update(Editor& ed) {
                 --bottom;
             }
             int n = bottom - top + 1;
-            if (n <= 0) panic("Illegal screen size in update");
-            Scroller s{ed, top, n};
-            s.compute();
-            s.carry_out(n, n);
-            for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
+            if (n <= 0) {
+                // An empty band cannot happen; should it, the next update
+                // repaints everything rather than stop the editor.
+                d.full_redraw = true;
+            } else {
+                Scroller s{ed, top, n};
+                s.compute();
+                s.carry_out(n, n);
+                for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
+            }
         }
     } else {
         for (int r = 0; r < H1; ++r) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/defs.h"
 #include "screen/termcap_internal.h"
 
 namespace qe {
@@ -95,14 +96,22 @@ int read_entry(FILE* file, char* out, size_t capacity, const char* name) {
     return 1;
 }
 
-// The first occurrence of ':' + name in the current entry: points at the
-// type character after the name, or null.
+// The first ':' at or after p that opens a field, or null at the entry's
+// end. Inside a field a backslash or a caret takes the next character with
+// it, so "\:" and "^:" stay inside their value.
+const char* field_start(const char* p) {
+    for (; *p != '\0' && *p != ':'; ++p)
+        if ((*p == '\\' || *p == '^') && p[1] != '\0') ++p;
+    return *p == ':' ? p : nullptr;
+}
+
+// The first field of the current entry that begins with the name: points at
+// the type character after the name, or null. Only the start of a field
+// counts, never a ':' inside an earlier value.
 const char* find_capability(const TermcapState& tc, const char* name) {
     if (tc.entry == nullptr || name[0] == '\0' || name[1] == '\0') return nullptr;
-    for (const char* p = tc.entry; *p != '\0'; ++p) {
-        if (p[0] == ':' && p[1] == name[0] && p[2] == name[1])
-            return p + 3;
-    }
+    for (const char* p = field_start(tc.entry); p != nullptr; p = field_start(p + 1))
+        if (p[1] == name[0] && p[2] == name[1]) return p + 3;
     return nullptr;
 }
 
@@ -173,13 +182,13 @@ int termcap_number(const TermcapState& tc, const char* name) {
     const char* p = find_capability(tc, name);
     if (p == nullptr || *p != '#') return -1;
     int value = 0;
-    for (++p; *p != '\0' && *p != ':'; ++p) value = value * 10 + (*p - '0');
+    for (++p; *p != '\0' && *p != ':'; ++p) value = saturating_add(saturating_mul(value, 10), *p - '0');
     return value;
 }
 
-char* termcap_string(const TermcapState& tc, const char* name, char** area) {
+char* termcap_string(const TermcapState& tc, const char* name, char** area, const char* area_end) {
     const char* p = find_capability(tc, name);
-    if (p == nullptr || *p != '=') return nullptr;
+    if (p == nullptr || *p != '=' || *area == nullptr) return nullptr;
     char* start = *area;
     char* out = start;
     for (++p; *p != '\0' && *p != ':';) {
@@ -207,7 +216,15 @@ char* termcap_string(const TermcapState& tc, const char* name, char** area) {
             }
         }
         if (c == 0) break;  // a zero byte ends the string
+        if (area_end - out < 2) {  // no room for this byte and the terminator
+            *area = nullptr;
+            return nullptr;
+        }
         *out++ = static_cast<char>(c);
+    }
+    if (area_end - out < 1) {
+        *area = nullptr;
+        return nullptr;
     }
     *out++ = '\0';
     *area = out;
@@ -247,17 +264,20 @@ const char* termcap_goto(TermcapState& tc, const char* str, int column, int row)
             case '.': put(value); current = 1; break;
             case '+':
                 if (p[1] == '\0') return oops();
-                put(value + static_cast<unsigned char>(*++p));
+                put(saturating_add(value, static_cast<unsigned char>(*++p)));
                 current = 1;
                 break;
             case '>':
                 if (p[1] == '\0' || p[2] == '\0') return oops();
-                if (value > static_cast<unsigned char>(p[1])) value += static_cast<unsigned char>(p[2]);
+                if (value > static_cast<unsigned char>(p[1])) value = saturating_add(value, static_cast<unsigned char>(p[2]));
                 p += 2;
                 break;
-            case 'B': value += (value / 10) * 6; break;
-            case 'D': value -= 2 * (value % 16); break;
-            case 'i': ++values[0]; ++values[1]; break;
+            case 'B': value = saturating_add(value, saturating_mul(value / 10, 6)); break;
+            case 'D': value = saturating_add(value, -2 * (value % 16)); break;
+            case 'i':
+                values[0] = saturating_add(values[0], 1);
+                values[1] = saturating_add(values[1], 1);
+                break;
             case 'n': values[0] ^= 0x60; values[1] ^= 0x60; break;
             case 'r': std::swap(values[0], values[1]); break;
             default: return oops();  // also a '%' ending the string

@@ -22,8 +22,10 @@ struct TermcapState {
 int termcap_entry(TermcapState& tc, char* buffer, const char* name);
 int termcap_number(const TermcapState& tc, const char* name);
 // The decoded string, stored at *area, which then points past its NUL; null
-// when name is not a string capability.
-char* termcap_string(const TermcapState& tc, const char* name, char** area);
+// when name is not a string capability. The area ends at area_end: a string
+// that does not fit is not stored, the result is null and *area becomes null
+// (so later strings are not stored either and the caller can tell).
+char* termcap_string(const TermcapState& tc, const char* name, char** area, const char* area_end);
 const char* termcap_goto(TermcapState& tc, const char* str, int column, int row);
 
 using ByteSink = void (*)(void* context, int byte);

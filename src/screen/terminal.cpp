@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -52,9 +53,11 @@ void write_queued(TermState& t) {
 }
 
 // Leaves at once after the keyboard went away (end of file or a read error):
-// the screen is left as a normal exit leaves it and the terminal mode is
-// restored, as far as the terminal is still there. Nothing is saved.
+// the changed buffers go to the emergency save, the screen is left as a
+// normal exit leaves it and the terminal mode is restored, as far as the
+// terminal is still there.
 [[noreturn]] void input_lost(Editor& ed) {
+    emergency_save(ed);
     TermState& t = ed.term;
     write_queued(t);
     term_set_colour(ed, COLOUR_TEXT);
@@ -97,7 +100,7 @@ bool pastes_bracketed(const char* term) {
 
 void read_key_caps(TermState& t, const char* term) {
     char* area = t.key_area;
-    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area); };
+    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area, t.key_area + sizeof t.key_area); };
     const std::pair<const char*, KeyCode> keys[] = {
         {"ku", KEY_UP},   {"kd", KEY_DOWN},  {"kl", KEY_LEFT}, {"kr", KEY_RIGHT}, {"kh", KEY_HOME},
         {"@7", KEY_END},  {"kP", KEY_PRIOR}, {"kN", KEY_NEXT}, {"kD", KEY_DELETE}, {"kI", KEY_INSERT},
@@ -115,6 +118,18 @@ void read_key_caps(TermState& t, const char* term) {
 }
 
 }  // namespace
+
+void emergency_save(Editor& ed) {
+    // Taken off first: a failure inside the save cannot come back here.
+    void (*save)(Editor&) = ed.core.emergency_save;
+    ed.core.emergency_save = nullptr;
+    if (save) save(ed);
+}
+
+void panic(Editor& ed, const char* message) {
+    emergency_save(ed);
+    panic(message);
+}
 
 void panic(const char* message) {
     std::fprintf(stderr, "panic: %s\n", message);
@@ -169,12 +184,12 @@ void term_open(Editor& ed) {
 int term_resume(Editor& ed) {
     TermState& t = ed.term;
     if (!t.scripted) {
-        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic("aborting due to terminal initialize failure");
+        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic(ed, "aborting due to terminal initialize failure");
         termios raw = t.saved_mode;
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic("aborting due to terminal initialize failure");
+        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic(ed, "aborting due to terminal initialize failure");
         t.raw = true;
     }
     term_measure(ed);
@@ -223,21 +238,23 @@ void term_measure(Editor& ed) {
 void term_resize(Editor& ed) {
     term_measure(ed);
     TermState& t = ed.term;
-    if (t.rows < 1) t.rows = 1;
-    if (t.cols < 1) t.cols = 1;
+    // A narrower or lower terminal is drawn as if it had the smallest size
+    // the layout works with.
+    if (t.rows < MIN_ROWS) t.rows = MIN_ROWS;
+    if (t.cols < MIN_COLS) t.cols = MIN_COLS;
 }
 
 void term_setup(Editor& ed) {
     TermState& t = ed.term;
     const char* name = std::getenv("TERM");
-    if (!name) panic("Could not determine terminal type");
+    if (!name) term_refuse(ed, "Could not determine terminal type");
     if (termcap_entry(t.termcap, t.entry, name) != 1) {
         std::string message = std::string("Unknown terminal type ") + name;
-        panic(message.c_str());
+        term_refuse(ed, message.c_str());
     }
     char* area = t.area;
-    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area); };
-    t.li = termcap_number(t.termcap, "li");
+    auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area, t.area + sizeof t.area); };
+    t.li = std::min(termcap_number(t.termcap, "li"), MAX_ROWS);
     t.cd = get("cd");
     t.cm = get("cm");
     t.ce = get("ce");
@@ -257,23 +274,27 @@ void term_setup(Editor& ed) {
     if (!present(t.sf)) t.sf = "\n";
     t.sr = get("sr");
     t.sg = termcap_number(t.termcap, "sg");
-    if (area > t.area + sizeof t.area) panic("Terminal description too big!\n");
+    // Nothing has been drawn yet: a terminal the editor cannot use is refused.
+    if (area == nullptr) term_refuse(ed, "Terminal description too big!");
     if (!t.cm || !t.up) term_refuse(ed, "This terminal is to stupid to run Orvane");
 
+    term_measure(ed);
+    if (t.rows < MIN_ROWS || t.cols < MIN_COLS) term_refuse(ed, "Screen too small");
     term_resize(ed);
     for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd})
         if (!present(*cap)) *cap = nullptr;
 
     t.erase_cost = t.ce ? term_cost(t.ce) : t.cols;
+    // Row insertion and deletion are priced only where the terminal can do
+    // the whole operation: ttinsl and ttdell without a region delete at one
+    // place and insert at another, which needs both capabilities.
+    t.insdel = (t.al || t.AL) && (t.dl || t.DL);
     if (t.cs && t.sr) t.insert_cost = 2 * term_cost(t.cs) + term_cost(t.sr);
-    else if (t.AL) t.insert_cost = term_cost(t.AL);
-    else if (t.al) t.insert_cost = term_cost(t.al);
+    else if (t.insdel) t.insert_cost = term_cost(t.AL ? t.AL : t.al);
     else t.insert_cost = NO_CAP_COST;
     if (t.cs) t.delete_cost = 2 * term_cost(t.cs) + term_cost(t.sf);
-    else if (t.DL) t.delete_cost = term_cost(t.DL);
-    else if (t.dl) t.delete_cost = term_cost(t.dl);
+    else if (t.insdel) t.delete_cost = term_cost(t.DL ? t.DL : t.dl);
     else t.delete_cost = NO_CAP_COST;
-    t.insdel = (t.al || t.AL) && (t.dl || t.DL);
     read_key_caps(t, name);
     t.set_up = true;
     enter_screen(ed);
@@ -302,7 +323,7 @@ void ttflush(Editor& ed) {
     while (done < t.out_count) {
         ssize_t n = write(t.out_fd, t.out + done, static_cast<std::size_t>(t.out_count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) panic("ttflush write failed");
+        if (n <= 0) panic(ed, "ttflush write failed");
         done += static_cast<int>(n);
     }
     t.out_count = 0;
@@ -454,6 +475,10 @@ void term_erase_page(Editor& ed) {
 
 namespace {
 
+// A row insertion or deletion the terminal cannot do (the display never
+// asks for one): the screen is repainted in full at the next update instead.
+void cannot_scroll(Editor& ed) { ed.display.full_redraw = true; }
+
 void delete_rows(Editor& ed, int n) {
     TermState& t = ed.term;
     if (t.DL) send_goto(ed, t.DL, 0, n);
@@ -484,7 +509,7 @@ void ttinsl(Editor& ed, int row, int bottom, int n) {
         term_reset_region(ed);
         return;
     }
-    if (!t.insdel) panic("ttinsl: Can't insert/delete line");
+    if (!t.insdel) return cannot_scroll(ed);
     term_move(ed, bottom - n + 1, 0);
     delete_rows(ed, n);
     term_move(ed, row, 0);
@@ -506,7 +531,7 @@ void ttdell(Editor& ed, int row, int bottom, int n) {
         term_reset_region(ed);
         return;
     }
-    if (!t.insdel) panic("ttdell: Can't insert/delete line");
+    if (!t.insdel) return cannot_scroll(ed);
     term_move(ed, row, 0);
     delete_rows(ed, n);
     term_move(ed, bottom - n + 1, 0);

@@ -30,6 +30,10 @@ struct Editor;
 
 inline constexpr int MAX_ROWS = 66;
 inline constexpr int MAX_COLS = 132;
+// The smallest screen drawn: one text row, a mode line and the echo line;
+// a row must hold a 2-byte character and the continuation mark.
+inline constexpr int MIN_ROWS = 3;
+inline constexpr int MIN_COLS = 3;
 inline constexpr int UNKNOWN_POS = 1000;
 inline constexpr int OUTPUT_BUFFER_SIZE = 512;
 inline constexpr int NO_CAP_COST = 8712;  // MAX_ROWS * MAX_COLS
@@ -139,6 +143,10 @@ int term_cost(const char* s);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);
+// The same, once the editor holds text: the emergency save runs first.
+[[noreturn]] void panic(Editor& ed, const char* message);
+// Runs the editor's emergency save, if there is one, at most once.
+void emergency_save(Editor& ed);
 
 // A window-size change seen by the signal handler and not yet acted on.
 bool term_take_resize();

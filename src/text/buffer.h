@@ -78,6 +78,7 @@ struct Window {
     int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
     uint8_t flags = 0;
     int16_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)
+    int16_t drawn_top_row_offset = 0;  // the top row offset the window was last drawn with
 };
 
 Buffer* buffer_find(Editor& ed, const char* name, bool create);

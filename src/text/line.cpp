@@ -43,6 +43,7 @@ Line* line_alloc_exact(Editor& ed, int n) {
 }
 
 Line* line_alloc(Editor& ed, int n) {
+    if (n < 0 || n > LINE_MAX_BYTES) return nullptr;  // callers check the length first
     int room = (n / 16 + 1) * 16;  // the smallest multiple of 16 above n
     if (room > LINE_MAX_BYTES) room = n;
     Line* lp = line_alloc_exact(ed, room);
@@ -153,6 +154,7 @@ int linsert(Editor& ed, int n, int c) {
             echo_print(ed, "bug: linsert");
             return FALSE;
         }
+        if (too_long(ed, n)) return FALSE;
         Line* fresh = line_alloc(ed, n);
         if (!fresh) return FALSE;
         std::memset(fresh->text, c, static_cast<std::size_t>(n));
@@ -252,7 +254,7 @@ int kill_room(Editor& ed, int k, int direction) {
         while (kb.start < k)
             if (kill_grow(ed, 2) != TRUE) return FALSE;
     } else if (direction != 0) {
-        panic("broken ldelete call");
+        panic(ed, "broken ldelete call");
     }
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "text/windows.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/editor.h"
@@ -66,7 +67,8 @@ void window_show_inserted_lines(Editor& ed, int lines) {
 int recenter(Editor& ed, int flags, int count) {
     Window* wp = ed.cw();
     if (flags & arg::ANY)
-        wp->reframe_row = static_cast<int8_t>(count < 0 ? count : count + 1);
+        // Held to what the reframe row can hold; the display keeps it inside the window.
+        wp->reframe_row = static_cast<int8_t>(count < 0 ? std::max(count, -127) : std::min(count, 126) + 1);
     else
         wp->reframe_row = 0;
     wp->flags |= wflag::REFRAME;
@@ -200,7 +202,7 @@ int resize_with_neighbour(Editor& ed, int n) {
 }  // namespace
 
 int enlarge_window(Editor& ed, int flags, int n) {
-    if (n < 0) return shrink_window(ed, flags, -n);
+    if (n < 0) return shrink_window(ed, flags, negated_count(n));
     if (!ed.core.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;
@@ -213,7 +215,7 @@ int enlarge_window(Editor& ed, int flags, int n) {
 }
 
 int shrink_window(Editor& ed, int flags, int n) {
-    if (n < 0) return enlarge_window(ed, flags, -n);
+    if (n < 0) return enlarge_window(ed, flags, negated_count(n));
     if (!ed.core.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;

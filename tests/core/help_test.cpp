@@ -82,6 +82,21 @@ TEST(DescribeKeyBriefly, NamesTheCommandOfASequence) {
     }
 }
 
+// The first byte names the key; the second byte goes with it, in the
+// keyboard's EUC and with no conversion alike, and nothing is left over.
+TEST(DescribeKeyBriefly, ReadsATwoByteCharacterWhole) {
+    for (int code : {KANJI_EUC, KANJI_NOCONV}) {
+        SCOPED_TRACE(code);
+        EditorFixture f;
+        f.ed().kanji.input_code = code;
+        f.type(std::string(C_H) + "c" + "\xC6\xFC");
+        EXPECT_EQ(f.echo_line(), "0306 runs the command self-insert-command");
+        EXPECT_FALSE(f.ed().kanji.input_pending);
+        f.type("a");
+        EXPECT_EQ(f.text(), "a");
+    }
+}
+
 TEST(DescribeKeyBriefly, ShowsPrefixKeysWhileReadingAndUnnamedFunctions) {
     EditorFixture f;
     keymap_bind(f.ed(), mode_map(f.ed(), MapId::Fundamental), ctrl('c'), unnamed_command, nullptr);

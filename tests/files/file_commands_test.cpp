@@ -1,6 +1,7 @@
 // The file and directory commands and the files named at start-up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -193,6 +194,24 @@ TEST_F(FileCommands, CdAndPwd) {
     EXPECT_EQ(cd(ed, 0, 1), FALSE);
     EXPECT_EQ(ed.files.directory, d.path());
     EXPECT_EQ(std::filesystem::current_path().string(), d.path());
+}
+
+// The directory was removed behind the editor's back: cd . reaches it, but
+// its name cannot be learnt. That is a failed change like any other.
+TEST_F(FileCommands, CdIntoARemovedDirectoryFailsAndTheEditorCarriesOn) {
+    ScopedChdir keep(std::filesystem::current_path().string());
+    std::string gone = d.path() + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
+    f.queue(gone + "\r");
+    ASSERT_EQ(cd(ed, 0, 1), TRUE);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    f.queue(".\r");
+    EXPECT_EQ(cd(ed, 0, 1), FALSE);
+    f.type("");
+    EXPECT_EQ(f.echo_line(), "Can't change dir to .");
+    EXPECT_EQ(ed.files.directory, gone);
+    f.type("ok");
+    EXPECT_EQ(f.text(), "ok");
 }
 
 TEST_F(FileCommands, StartupFilesEachGetABuffer) {

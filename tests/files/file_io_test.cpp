@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "core/editor.h"
@@ -61,11 +63,15 @@ TEST(FileReadLine, PiecesOfTheCallersSize) {
 TEST(FileReadLine, ReadErrorAndMissingFile) {
     EditorFixture f;
     TempDir d;
-    // A directory opens but cannot be read.
-    auto p = pieces(f.ed(), d.path(), READ_PIECE);
+    f.ed().files.sys_read = [](int, void*, unsigned long) -> long {
+        errno = EIO;
+        return -1;
+    };
+    auto p = pieces(f.ed(), d.write("f", "text"), READ_PIECE);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].status, fio::ERROR);
     EXPECT_EQ(f.echo_line(), "File read error");
+    EXPECT_EQ(f.ed().files.read_errno, EIO);
     EXPECT_EQ(file_open_read(f.ed(), d.file("missing").c_str()), fio::NOT_FOUND);
     EXPECT_EQ(file_open_write(f.ed(), d.file("no/such/dir").c_str()), fio::ERROR);
     EXPECT_EQ(f.echo_line(), "Cannot open file for writing");

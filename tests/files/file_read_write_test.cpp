@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -242,9 +243,14 @@ TEST_F(Files, IncompleteReadMakesTheBufferReadOnly) {
     EXPECT_TRUE(ed.cb()->read_only());
     EXPECT_EQ(f.text(), "a");
 
-    // A read error, here a directory.
-    find(d.path());
-    EXPECT_EQ(f.echo_line(), "File read error: file partly read; buffer made read-only");
+    // A read error.
+    ed.files.sys_read = [](int, void*, unsigned long) -> long {
+        errno = EIO;
+        return -1;
+    };
+    find(d.write("unreadable", "text"));
+    ed.files.sys_read = nullptr;
+    EXPECT_EQ(f.echo_line(), "File read error (Input/output error): file partly read; buffer made read-only");
     EXPECT_TRUE(ed.cb()->read_only());
 
     // Inserted text is not the buffer's file: it says so and stays writable.

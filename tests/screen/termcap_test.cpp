@@ -121,8 +121,8 @@ TEST_F(TermcapFileTest, TcReplacesItsFieldAndEarlierFieldsWin) {
     EXPECT_EQ(termcap_number(tc, "li"), 30);
     char area[64];
     char* next = area;
-    EXPECT_EQ(termcap_string(tc, "zz", &next), nullptr);
-    EXPECT_STREQ(termcap_string(tc, "cm", &next), "B");
+    EXPECT_EQ(termcap_string(tc, "zz", &next, area + sizeof area), nullptr);
+    EXPECT_STREQ(termcap_string(tc, "cm", &next, area + sizeof area), "B");
     // Only a string-valued tc refers to another entry.
     ASSERT_EQ(lookup("cancelled"), 1);
     EXPECT_EQ(termcap_number(tc, "li"), 24);
@@ -260,7 +260,7 @@ TEST(TermcapString, DecodesEscapes) {
         char area[64];
         std::memset(area, '!', sizeof area);
         char* next = area;
-        char* s = termcap_string(tc, "xx", &next);
+        char* s = termcap_string(tc, "xx", &next, area + sizeof area);
         ASSERT_EQ(s, area);
         EXPECT_EQ(std::string(s), c.expected);
         EXPECT_EQ(next, area + c.expected.size() + 1);
@@ -272,19 +272,19 @@ TEST(TermcapString, StoresSuccessiveStringsAndIgnoresOtherCapabilities) {
     tc.entry = ":co#80:ce=\\E[K:xx@:xx=no:fl:so=\\E[7m:";
     char area[32];
     char* next = area;
-    char* ce = termcap_string(tc, "ce", &next);
-    char* so = termcap_string(tc, "so", &next);
+    char* ce = termcap_string(tc, "ce", &next, area + sizeof area);
+    char* so = termcap_string(tc, "so", &next, area + sizeof area);
     EXPECT_STREQ(ce, "\033[K");
     EXPECT_STREQ(so, "\033[7m");
     EXPECT_EQ(so, ce + 4);
     char* const after = next;
     for (const char* name : {"co", "xx", "fl", "zz"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(termcap_string(tc, name, &next), nullptr);
+        EXPECT_EQ(termcap_string(tc, name, &next, area + sizeof area), nullptr);
         EXPECT_EQ(next, after);
     }
     TermcapState none;
-    EXPECT_EQ(termcap_string(none, "ce", &next), nullptr);
+    EXPECT_EQ(termcap_string(none, "ce", &next, area + sizeof area), nullptr);
 }
 
 TEST(TermcapGoto, ExpandsDirectives) {
@@ -385,11 +385,11 @@ TEST(TermcapBuiltin, EveryTerminalHasWhatTheDriverNeeds) {
         char* next = area;
         for (const char* cap : {"up", "ce", "cd", "so", "se", "sf"}) {
             SCOPED_TRACE(cap);
-            const char* s = termcap_string(tc, cap, &next);
+            const char* s = termcap_string(tc, cap, &next, area + sizeof area);
             ASSERT_NE(s, nullptr);
             EXPECT_TRUE(s[0] == '\033' || std::string(s) == "\n") << s;
         }
-        const char* cm = termcap_string(tc, "cm", &next);
+        const char* cm = termcap_string(tc, "cm", &next, area + sizeof area);
         ASSERT_NE(cm, nullptr);
         EXPECT_STREQ(termcap_goto(tc, cm, 9, 4), "\033[5;10H");
         EXPECT_EQ(termcap_number(tc, "sg"), -1);
@@ -398,7 +398,7 @@ TEST(TermcapBuiltin, EveryTerminalHasWhatTheDriverNeeds) {
             {"al", "dl"}, {"AL", "DL"}, {"ti", "te"}, {"cs", "sr"}};
         for (const auto& [a, b] : pairs) {
             SCOPED_TRACE(a);
-            EXPECT_EQ(termcap_string(tc, a, &next) == nullptr, termcap_string(tc, b, &next) == nullptr);
+            EXPECT_EQ(termcap_string(tc, a, &next, area + sizeof area) == nullptr, termcap_string(tc, b, &next, area + sizeof area) == nullptr);
         }
     }
 }
@@ -409,8 +409,8 @@ TEST(TermcapBuiltin, TmuxStandoutOverridesScreens) {
     char area[64];
     char* next = area;
     ASSERT_EQ(termcap_entry_from(tc, buffer, "tmux-256color", termcap_open_text, termcap_builtin()), 1);
-    EXPECT_STREQ(termcap_string(tc, "so", &next), "\033[7m");
-    EXPECT_STREQ(termcap_string(tc, "se", &next), "\033[27m");
+    EXPECT_STREQ(termcap_string(tc, "so", &next, area + sizeof area), "\033[7m");
+    EXPECT_STREQ(termcap_string(tc, "se", &next, area + sizeof area), "\033[27m");
     EXPECT_EQ(termcap_number(tc, "co"), 80);
 }
 

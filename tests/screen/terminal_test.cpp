@@ -134,11 +134,30 @@ TEST(Terminal, RegionWithoutReverseScrollInsertsWithAL) {
     EXPECT_EQ(t.taken(), "\x1b[5;9r");
 }
 
-TEST(TerminalDeathTest, InsertionWithoutAnyWayToInsertIsFatal) {
+// The display never asks for these; asked anyway, nothing is sent and the
+// whole screen is repainted at the next update.
+TEST(Terminal, InsertionWithoutAnyWayToInsertAsksForAFullRedraw) {
     Scripted t("cs=\\E[%i%d;%dr:");
-    EXPECT_DEATH(ttinsl(t.ed, 2, 10, 1), "panic: ttinsl: Can't insert/delete line");
+    t.ed.display.full_redraw = false;
+    ttinsl(t.ed, 2, 10, 1);
+    EXPECT_EQ(t.taken(), "");
+    EXPECT_TRUE(t.ed.display.full_redraw);
     Scripted u("");
-    EXPECT_DEATH(ttdell(u.ed, 2, 10, 1), "panic: ttdell: Can't insert/delete line");
+    u.ed.display.full_redraw = false;
+    ttdell(u.ed, 2, 10, 1);
+    EXPECT_EQ(u.taken(), "");
+    EXPECT_TRUE(u.ed.display.full_redraw);
+}
+
+// The one place where the changed buffers are saved before a fatal exit;
+// a failure inside that save does not run it again.
+TEST(TerminalDeathTest, PanicRunsTheEmergencySaveOnce) {
+    Editor ed;
+    ed.core.emergency_save = [](Editor& e) {
+        std::fputs("saving\n", stderr);
+        panic(e, "inside the save");
+    };
+    EXPECT_DEATH(panic(ed, "ttflush write failed"), "^saving\npanic: inside the save\n$");
 }
 
 struct Costs {
