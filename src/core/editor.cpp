@@ -31,7 +31,7 @@ void editor_free_text(Editor& ed) {
     }
     for (Buffer* bp = ed.core.buffers; bp;) {
         Buffer* next = bp->next;
-        buffer_free(bp);
+        buffer_free(ed, bp);
         bp = next;
     }
     ed.core.windows = ed.core.current_window = nullptr;

@@ -23,6 +23,7 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
+#include "text/line_store.h"
 
 namespace qe {
 
@@ -56,6 +57,7 @@ struct SubshellState {
 };
 
 struct Editor {
+    LineStore line_store;  // first in, last out: outlives every line
     CoreState core;
     KeyMapState keymaps;
     KeyboardState keyboard;

@@ -48,7 +48,7 @@ int macro_extend_text(Editor& ed, const unsigned char* text, int len) {
         Line* bigger = line_alloc(ed, used + len);
         if (!bigger) return FALSE;
         std::memcpy(bigger->text, lp->text, static_cast<std::size_t>(used));
-        line_replace(lp, bigger);
+        line_replace(ed, lp, bigger);
         m.current = lp = bigger;
     }
     std::memcpy(lp->text + used, text, static_cast<std::size_t>(len));
@@ -61,14 +61,14 @@ void macro_remove_last_text(Editor& ed) {
     if (!m.text || m.text->back == m.text) return;
     Line* lp = m.text->back;
     line_unlink(lp);
-    line_release(lp);
+    line_release(ed, lp);
     m.current = m.text->back;
 }
 
 void macro_free_text(Editor& ed) {
     MacroState& m = ed.macro;
     if (!m.text) return;
-    line_free_ring(m.text);
+    line_free_ring(ed, m.text);
     m.text = m.current = nullptr;
 }
 

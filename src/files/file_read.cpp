@@ -51,7 +51,8 @@ namespace {
 
 // The lines of the open file, read in pieces, converted and linked in
 // order before one line. A longer line is gathered in one growing block
-// that serves every line of the read, so a line costs one allocation.
+// that serves every line of the read; the lines come from the blocks of
+// the line store.
 class LineReader {
 public:
     explicit LineReader(Editor& ed) : ed_(ed) {}
@@ -78,7 +79,8 @@ public:
             total += n;
             if (total > LINE_MAX_BYTES) return "Line too long";
             if (s == fio::OK) ++lines_;
-            Line* lp = line_alloc_exact(ed_, total);
+            Line* lp = line_store_alloc(ed_.line_store, total);
+            if (!lp) lp = line_alloc_exact(ed_, total);
             if (!lp) return allocation_failure(static_cast<int>(LINE_HEADER) + total);
             std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
             lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));

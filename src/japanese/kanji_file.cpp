@@ -1,6 +1,7 @@
 // Kanji codes of files: detection while reading, the in-place line
 // converters to EUC, and the output conversion of the file writer.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -19,16 +20,27 @@ namespace {
 
 constexpr int ESC = 0x1b;
 
-// Most lines of most files have neither 8-bit bytes nor ESC; one pass that
-// the compiler can vectorise finds them.
+// Most lines of most files have neither 8-bit bytes nor ESC. They are found
+// eight bytes at a time: a word has an 8-bit byte when a high bit is set,
+// and an ESC when the word XOR ESC in every byte has a zero byte.
 bool plain_ascii(const unsigned char* text, int n) {
-    unsigned bits = 0;
-    bool esc = false;
-    for (int i = 0; i < n; ++i) {
-        bits |= text[i];
-        esc |= text[i] == ESC;
-    }
-    return !(bits & 0x80) && !esc;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    constexpr std::uint64_t escs = ones * ESC;
+    auto marks = [&](int at) {
+        std::uint64_t w;
+        std::memcpy(&w, text + at, sizeof w);
+        std::uint64_t x = w ^ escs;
+        return (w | ((x - ones) & ~x)) & highs;
+    };
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        if (marks(i) | marks(i + 8) | marks(i + 16) | marks(i + 24)) return false;
+    for (; i + 8 <= n; i += 8)
+        if (marks(i)) return false;
+    for (; i < n; ++i)
+        if (text[i] >= 0x80 || text[i] == ESC) return false;
+    return true;
 }
 
 }  // namespace
@@ -392,11 +404,19 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
         fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
         return;
     }
-    // Character by character, as kanji_file_putc would do byte by byte.
+    // Character by character, as kanji_file_putc would do byte by byte. The
+    // converted bytes gather in a piece that goes out in one write; a
+    // character gives at most 5 bytes (an escape and a pair).
     KanjiSelect sel = file_select(k);
-    auto put = file_sink(stream);
+    unsigned char piece[4096];
+    std::size_t used = 0;
+    auto put = [&](int c) { piece[used++] = static_cast<unsigned char>(c); };
     int i = 0;
     while (i < n) {
+        if (used > sizeof piece - 8) {
+            fwrite_unlocked(piece, 1, used, stream);
+            used = 0;
+        }
         int c = text[i];
         if (!chars::is_kanji(c)) {
             kanji_output_single(out, code, sel, c, put);
@@ -409,6 +429,7 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
             ++i;
         }
     }
+    fwrite_unlocked(piece, 1, used, stream);
 }
 
 void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {

@@ -393,7 +393,7 @@ public:
             act_on_signals(ed_);
         }
         for (;;) {
-            unsigned char buf[256];
+            unsigned char buf[4096];
             // A signal that comes while the read waits interrupts it.
             ssize_t n = read(t.in_fd, buf, sizeof buf);
             if (n > 0) {
@@ -435,7 +435,15 @@ int term_get(Editor& ed) {
 
 void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
 
-bool term_typeahead(const Editor& ed) { return !ed.term.pushed.empty(); }
+// Pushed-back keys, or bytes already read from the terminal and not yet
+// taken: the display update waits until a burst of keys has been handled.
+// A lone ESC at the end of a burst does not count: the decoder waits for
+// the rest of a sequence that may follow, and the screen should be up to
+// date meanwhile. The terminal itself is not asked.
+bool term_typeahead(const Editor& ed) {
+    const std::deque<unsigned char>& q = ed.term.decoder.queue;
+    return !ed.term.pushed.empty() || q.size() > 1 || (q.size() == 1 && q.front() != 0x1b);
+}
 
 bool term_wait_key(Editor& ed, int ms) {
     TermState& t = ed.term;

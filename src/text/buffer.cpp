@@ -58,8 +58,8 @@ int buffer_clear(Editor& ed, Buffer* bp) {
     return TRUE;
 }
 
-void buffer_free(Buffer* bp) {
-    if (bp->header) line_free_ring(bp->header);
+void buffer_free(Editor& ed, Buffer* bp) {
+    if (bp->header) line_free_ring(ed, bp->header);
     delete bp;
 }
 

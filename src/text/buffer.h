@@ -92,6 +92,6 @@ Buffer* listing_buffer(Editor& ed, const char* name);
 int show_listing(Editor& ed, Buffer* bp);
 int save_some_buffers(Editor& ed, int flags);
 void readonly_message(Editor& ed);
-void buffer_free(Buffer* bp);  // frees the ring, the header and the record
+void buffer_free(Editor& ed, Buffer* bp);  // frees the ring, the header and the record
 
 }  // namespace qe

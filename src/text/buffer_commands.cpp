@@ -96,7 +96,7 @@ int kill_buffer(Editor& ed, int, int) {
     }
     if (ed.cb() == target) ed.core.current_buffer = replacement;
     unlink_buffer(ed, target);
-    buffer_free(target);
+    buffer_free(ed, target);
     return TRUE;
 }
 

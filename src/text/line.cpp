@@ -13,24 +13,33 @@
 
 namespace qe {
 
-Line* line_alloc_exact(Editor& ed, int n) {
-    if (n < 0 || n > LINE_MAX_BYTES) {
-        echo_print(ed, "Line too long");
-        return nullptr;
-    }
+std::size_t line_block_size(int n) {
     std::size_t block = LINE_HEADER + static_cast<std::size_t>(n);
     if (block < 16) block = 16;
-    block = (block + 7) & ~std::size_t{7};
-    auto* lp = static_cast<Line*>(std::malloc(block));
-    if (!lp) {
-        echo_print(ed, "Can't get %d bytes", static_cast<int>(block));
-        return nullptr;
-    }
+    return (block + 7) & ~std::size_t{7};
+}
+
+Line* line_make(void* room, std::size_t block, int n) {
+    auto* lp = static_cast<Line*>(room);
     // The rounding may give more room than a 16-bit capacity can count.
     lp->capacity = static_cast<int16_t>(std::min<std::size_t>(block - LINE_HEADER, LINE_MAX_BYTES));
     lp->used = static_cast<int16_t>(n);
     lp->fwd = lp->back = lp;
     return lp;
+}
+
+Line* line_alloc_exact(Editor& ed, int n) {
+    if (n < 0 || n > LINE_MAX_BYTES) {
+        echo_print(ed, "Line too long");
+        return nullptr;
+    }
+    std::size_t block = line_block_size(n);
+    void* room = std::malloc(block);
+    if (!room) {
+        echo_print(ed, "Can't get %d bytes", static_cast<int>(block));
+        return nullptr;
+    }
+    return line_make(room, block, n);
 }
 
 Line* line_alloc(Editor& ed, int n) {
@@ -42,23 +51,25 @@ Line* line_alloc(Editor& ed, int n) {
     return lp;
 }
 
-void line_release(Line* lp) { std::free(lp); }
+void line_release(Editor& ed, Line* lp) {
+    if (!line_store_release(ed.line_store, lp)) std::free(lp);
+}
 
-void line_replace(Line* old, Line* fresh) {
+void line_replace(Editor& ed, Line* old, Line* fresh) {
     fresh->fwd = old->fwd;
     fresh->back = old->back;
     old->back->fwd = fresh;
     old->fwd->back = fresh;
-    line_release(old);
+    line_release(ed, old);
 }
 
-void line_free_ring(Line* header) {
+void line_free_ring(Editor& ed, Line* header) {
     while (header->fwd != header) {
         Line* lp = header->fwd;
         line_unlink(lp);
-        line_release(lp);
+        line_release(ed, lp);
     }
-    line_release(header);
+    line_release(ed, header);
 }
 
 void mark_changed(Editor& ed, int flags) {
@@ -162,7 +173,7 @@ int linsert(Editor& ed, int n, int c) {
         if (!fresh) return FALSE;
         std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(d));
         std::memcpy(fresh->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
-        line_replace(lp, fresh);
+        line_replace(ed, lp, fresh);
         result = fresh;
     } else {
         lp->used = static_cast<int16_t>(used + n);
@@ -329,7 +340,7 @@ int join_lines(Editor& ed) {
         move_positions(ed, next, lp, old_used);
         lp->used = static_cast<int16_t>(lp->used + next->used);
         line_unlink(next);
-        line_release(next);
+        line_release(ed, next);
         undo_after(ed, lp, -1);
         return TRUE;
     }
@@ -341,8 +352,8 @@ int join_lines(Editor& ed) {
     move_positions(ed, lp, fresh, 0);
     move_positions(ed, next, fresh, old_used);
     line_unlink(next);
-    line_replace(lp, fresh);
-    line_release(next);
+    line_replace(ed, lp, fresh);
+    line_release(ed, next);
     undo_after(ed, fresh, -1);
     return TRUE;
 }
@@ -376,7 +387,7 @@ void line_free(Editor& ed, Line* lp) {
         }
     }
     line_unlink(lp);
-    line_release(lp);
+    line_release(ed, lp);
     undo_after(ed, next, -1);
 }
 

@@ -6,7 +6,8 @@
 //
 // A position is a line and a byte offset; the header at offset 0 is the end
 // of the buffer. A line is one allocation: the fields below followed by its
-// text room. No newline and no terminating NUL are stored.
+// text room. No newline and no terminating NUL are stored. Lines read from a
+// file share larger blocks (line_store.h).
 #pragma once
 
 #include <cstddef>
@@ -31,12 +32,17 @@ inline constexpr int LINE_MAX_BYTES = 32767;
 // Allocation: exact size (header + n, at least 16, rounded up to 8), or with
 // slack (the smallest multiple of 16 above n). Null after "Can't get %d bytes".
 Line* line_alloc_exact(Editor& ed, int n);
+// The exact allocation's size for n bytes, and a record made in such room.
+std::size_t line_block_size(int n);
+Line* line_make(void* room, std::size_t block, int n);
 Line* line_alloc(Editor& ed, int n);
-void line_release(Line* lp);  // frees the record; no window bookkeeping
+// Frees the record, from the heap or from a block of lines (line_store.h);
+// no window bookkeeping.
+void line_release(Editor& ed, Line* lp);
 // Puts `fresh` in the ring in place of `old` and frees `old`.
-void line_replace(Line* old, Line* fresh);
+void line_replace(Editor& ed, Line* old, Line* fresh);
 // Frees every line of the ring and its header; no window bookkeeping.
-void line_free_ring(Line* header);
+void line_free_ring(Editor& ed, Line* header);
 
 // Window flag bits that the primitives set (see Window::flags).
 void mark_changed(Editor& ed, int window_flags);

@@ -268,14 +268,14 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& r
             fresh.push_back(n);
         }
     } catch (const std::bad_alloc&) {
-        for (Line* n : fresh) line_release(n);
+        for (Line* n : fresh) line_release(ed, n);
         return false;
     }
     for (Line* n : fresh) line_link_before(n, lp);
     move_positions(ed, b, gone, fresh, lp);
     for (Line* g : gone) {
         line_unlink(g);
-        line_release(g);
+        line_release(ed, g);
     }
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;

@@ -206,7 +206,9 @@ TEST(Blink, OnATerminalAKeyTypedAheadIsNotLost) {
     h.update();
     h.command(")y", 2);
     EXPECT_EQ(buffer_text(h.ed().cb()), "f(x)y");
-    EXPECT_TRUE(sends(h.sent(), "\x1b\\[1;2H")) << "the cursor went to the match";
+    // The keys came in one read: the display waits for the last, so the
+    // cursor never stood on the match.
+    EXPECT_FALSE(sends(h.sent(), "\x1b\\[1;2H"));
     EXPECT_TRUE(h.shows_virtual_screen());
     EXPECT_EQ(h.screen().cursor_col(), 5);
 }

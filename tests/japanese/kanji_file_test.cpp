@@ -60,6 +60,24 @@ TEST(KanjiDetect, DecidesOnTheFirstDecisiveByte) {
     }
 }
 
+// Plain lines are passed over several bytes at a time: a decisive byte is
+// found wherever it stands in the word, and in the bytes after the last word.
+TEST(KanjiDetect, FindsTheDecisiveBytesAtEveryPlaceOfLongerLines) {
+    const std::pair<Bytes, int> marks[] = {{"\xa4\xa2", KANJI_EUC}, {"\x82\x40", KANJI_SJIS}, {"\x1b$", KANJI_JIS}};
+    for (int length = 2; length <= 70; ++length) {
+        for (int at = 0; at + 2 <= length; ++at) {
+            for (const auto& [mark, code] : marks) {
+                Bytes s(static_cast<std::size_t>(length), 'a');
+                s.replace(static_cast<std::size_t>(at), 2, mark);
+                SCOPED_TRACE(testing::PrintToString(s));
+                EXPECT_EQ(detect(s), code);
+            }
+        }
+        EXPECT_EQ(detect(Bytes(static_cast<std::size_t>(length), '~')), KANJI_NIL);
+        EXPECT_EQ(detect(Bytes(static_cast<std::size_t>(length), '\x1a')), KANJI_NIL);
+    }
+}
+
 TEST(KanjiDetect, LooksAtNoByteBeyondTheLength) {
     Bytes s = "\xe0\x40";
     EXPECT_EQ(kanji_detect(u(s), 1), KANJI_NIL);
@@ -246,6 +264,24 @@ TEST_F(FileOutput, JisUsesTheBuffersEscapesElseTheSelectCharacters) {
     kanji_file_begin(f.ed(), bp);
     line("\xa4\xa2", KANJI_JIS);
     EXPECT_EQ(written().substr(17), "\x1b$@\x24\x22\x1b(Hx" "\x1b$B\x24\x22\x1b(B");
+}
+
+// A line longer than the writer's piece, with escapes and pairs falling
+// across the piece ends, comes out as the byte-by-byte conversion gives it.
+TEST_F(FileOutput, LongLinesAsByteByByte) {
+    Bytes text;
+    for (int i = 0; text.size() < 20000; ++i) text += (i % 3 == 0) ? "a" : "\xa4\xa2\xb0\xa1";
+    text += "\xa4";  // a lone first byte at the end
+    for (int code : {KANJI_SJIS, KANJI_JIS}) {
+        SCOPED_TRACE(code);
+        MemoryStream by_byte;
+        for (unsigned char c : text) kanji_file_putc(f.ed(), c, by_byte.get(), code);
+        kanji_file_end_line(f.ed(), by_byte.get(), code);
+        std::size_t start = out.size();
+        line(text, code);
+        EXPECT_EQ(out.written(start), by_byte.written());
+        EXPECT_GT(by_byte.size(), text.size() - 1);
+    }
 }
 
 TEST_F(FileOutput, OtherCodes) {

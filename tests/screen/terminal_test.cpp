@@ -226,9 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TermSize,
                                            Size{"li#30:co#100:", 40, 0, 30, 100}, Size{"li#0:co#100:", 0, 0, 24, 80},
                                            Size{"", 200, 300, 66, 132}, Size{"li#30:co#100:", 20, 50, 20, 50}));
 
-TEST(Terminal, TypeaheadOnlyCountsPushedBackKeys) {
+// Keys still held by the terminal (not yet read) are not asked for.
+TEST(Terminal, TypeaheadCountsPushedBackNotUnreadKeys) {
     Scripted t("");
-    t.ed.term.script.push_back('x');  // waiting in the driver, not pushed back
+    t.ed.term.script.push_back('x');  // waiting in the driver, not read
     EXPECT_FALSE(term_typeahead(t.ed));
     term_unget(t.ed, 'a');
     term_unget(t.ed, 'b');

@@ -189,7 +189,7 @@ TEST_F(BufferTest, FreeingTheOldBufferBeforeARedrawIsSafe) {
     ASSERT_EQ(buffer_clear(ed, scratch), TRUE);
     ASSERT_EQ(ed.core.buffers->next->next, scratch);
     ed.core.buffers->next->next = nullptr;
-    buffer_free(scratch);
+    buffer_free(ed, scratch);
 
     f.type("");
     EXPECT_EQ(f.row(popup->first_row), "l1");

@@ -41,7 +41,7 @@ TEST_F(LineTest, AllocExactRoundsHeaderAndTextToEightBytes) {
         ASSERT_NE(lp, nullptr);
         EXPECT_EQ(lp->capacity, exact_capacity(n)) << n;
         EXPECT_EQ(lp->used, n);
-        line_release(lp);
+        line_release(ed, lp);
     }
     if (LINE_HEADER == 20) {  // 64-bit: the header leaves 4 bytes of an 24-byte block
         EXPECT_EQ(exact_capacity(0), 4);
@@ -58,7 +58,7 @@ TEST_F(LineTest, AllocAsksForTheNextMultipleOfSixteenAboveN) {
         ASSERT_NE(lp, nullptr);
         EXPECT_EQ(lp->capacity, exact_capacity(c.request)) << c.n;
         EXPECT_EQ(lp->used, c.n);
-        line_release(lp);
+        line_release(ed, lp);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(LineTest, AllocationStopsAtTheSixteenBitLimit) {
     ASSERT_NE(lp, nullptr);
     EXPECT_EQ(lp->capacity, LINE_MAX_BYTES);
     EXPECT_EQ(lp->used, LINE_MAX_BYTES);
-    line_release(lp);
+    line_release(ed, lp);
     EXPECT_EQ(line_alloc_exact(ed, LINE_MAX_BYTES + 1), nullptr);
     EXPECT_EQ(line_alloc(ed, LINE_MAX_BYTES + 1), nullptr);
     EXPECT_EQ(f.echo_line(), "Line too long");
