@@ -40,10 +40,15 @@ std::vector<EmergencySave> emergency_save_buffers(Editor& ed) {
     std::vector<EmergencySave> done;
     for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
         if (!bp->changed() || bp->file_name[0] == '\0') continue;
+        // A buffer whose code cannot hold every character it has (one with
+        // no JIS X 0208 pair) is saved in UTF-8, which holds them all.
+        int8_t code = bp->kanji_code;
+        if (!kanji_buffer_fits_code(ed.kanji, bp)) bp->kanji_code = KANJI_UTF8;
         std::string saved = save_beside(ed, bp, bp->file_name);
         const char* home = std::getenv("HOME");
         if (saved.empty() && home && *home)
             saved = save_beside(ed, bp, std::string(home) + "/" + path_last_component(bp->file_name));
+        bp->kanji_code = code;
         done.push_back({bp->file_name, saved});
     }
     return done;

@@ -126,6 +126,8 @@ struct Utf8FileCheck {
 // UTF-8 holds a private pair. Otherwise the echo line names the first
 // line that holds one.
 bool kanji_buffer_writable(Editor& ed, const Buffer* bp);
+// The same test without a message: whether the buffer's code holds all its text.
+bool kanji_buffer_fits_code(const KanjiState& k, const Buffer* bp);
 
 // File output, EUC bytes in, the file's code out. kanji_file_begin starts a
 // new file with no pending byte and in ASCII, with the JIS escapes the

@@ -61,5 +61,20 @@ TEST_F(EmergencySaveTest, TheHomeDirectoryWhenTheFilesOwnRefuses) {
     EXPECT_EQ(saved[0].saved, "");
 }
 
+// A buffer in a code that cannot hold all of its characters (an emoji in a
+// buffer switched to EUC) is saved in UTF-8, so none of them is lost.
+TEST_F(EmergencySaveTest, TextTheCodeCannotHoldIsSavedInUtf8) {
+    const std::string emoji = "\xf0\x9f\x98\x80";  // U+1F600
+    std::string a = d.write("a", "x" + emoji + "\n");
+    find(a);
+    ASSERT_EQ(ed.cb()->kanji_code, KANJI_UTF8);
+    ed.cb()->kanji_code = KANJI_EUC;
+    f.type("1");
+    std::vector<EmergencySave> saved = emergency_save_buffers(ed);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(TempDir::read(a + ".save"), "1x" + emoji + "\n");
+    EXPECT_EQ(ed.cb()->kanji_code, KANJI_EUC);  // the buffer's own code is kept
+}
+
 }  // namespace
 }  // namespace qe::test
