@@ -1,5 +1,6 @@
 // Kanji codes of files: detection while reading, the in-place line
 // converters to EUC, and the output conversion of the file writer.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -161,27 +162,90 @@ constexpr std::array<unsigned char, 256> make_sjis_back_table() {
 
 constexpr std::array<unsigned char, 256> sjis_back = make_sjis_back_table();
 
+// The conversion of a Shift-JIS pair by table: the EUC first byte depends
+// on the lead byte and on which half of the second bytes follows (0x9F and
+// above give the even row), the EUC second byte on the second byte and that
+// half alone. One entry per lead byte and half: the first byte in the low
+// eight bits, and bit 9 set for a byte that the writer would give back
+// alone (none of 0xA1..0xFE).
+struct SjisTables {
+    std::array<uint16_t, 512> lead{};     // [half * 256 + byte]
+    std::array<unsigned char, 512> second{};  // [half * 256 + byte]
+};
+
+constexpr SjisTables make_sjis_tables() {
+    SjisTables t{};
+    for (int c = 0; c < 256; ++c) {
+        for (int half = 0; half < 2; ++half) {
+            int e1 = 0, e2 = 0, f1 = 0, f2 = 0;
+            sjis_to_euc_pair(c, half ? 0x9f : 0x40, &e1, &f1);
+            sjis_to_euc_pair(0x88, c, &f2, &e2);
+            int alone = chars::is_kanji(c) ? 0 : 0x200;
+            t.lead[half * 256 + c] = static_cast<uint16_t>(e1 | alone);
+            t.second[half * 256 + c] = static_cast<unsigned char>(e2);
+        }
+    }
+    return t;
+}
+
+constexpr SjisTables sjis_tables = make_sjis_tables();
+
+// The tables give what the arithmetic gives.
+constexpr bool sjis_tables_agree() {
+    for (int c = 0; c < 256; ++c) {
+        for (int d = 0; d < 256; ++d) {
+            int e1 = 0, e2 = 0;
+            sjis_to_euc_pair(c, d, &e1, &e2);
+            int half = d >= 0x9f ? 1 : 0;
+            if ((sjis_tables.lead[half * 256 + c] & 0xff) != e1 || sjis_tables.second[half * 256 + d] != e2) return false;
+        }
+    }
+    return true;
+}
+static_assert(sjis_tables_agree());
+
+// Whether eight bytes from text are all ASCII.
+inline bool ascii8(const unsigned char* text) {
+    uint64_t w;
+    std::memcpy(&w, text, 8);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
+// Every byte in turn, without a branch on what it is: a lead byte takes the
+// byte after it and both are rewritten, any other byte stays (it is written
+// back as it was). Runs of ASCII pass eight bytes at a time. The byte at i
+// is carried in c, and the word tested for ASCII starts after it, so that
+// no load reads across a byte just stored.
 template <bool Check>
 bool sjis_line(unsigned char* text, int n) {
-    bool same = true;
-    for (int i = 0; i + 1 < n; ++i) {
-        int c = text[i];
-        if (!sjis_lead(c)) {
-            // The writer would pair any other byte of 0xA1..0xFE (a
-            // half-width katakana) with the byte after it.
-            if constexpr (Check) same &= !chars::is_kanji(c);
+    unsigned bad = 0;
+    int i = 0;
+    unsigned c = n > 0 ? text[0] : 0;
+    while (i + 1 < n) {
+        if (i + 10 <= n && ((c < 0x80) & ascii8(text + i + 1))) {
+            i += 9;
+            c = text[i];
             continue;
         }
-        int d = text[i + 1];
-        if constexpr (Check) same &= (sjis_back[c] & (sjis_back[d] >> 1)) != 0;
-        int e1, e2;
-        sjis_to_euc_pair(c, d, &e1, &e2);
-        text[i] = static_cast<unsigned char>(e1);
-        text[++i] = static_cast<unsigned char>(e2);
+        unsigned d = text[i + 1];
+        unsigned half = d >= 0x9f ? 256 : 0;
+        unsigned entry = sjis_tables.lead[half + c];
+        // Worked out from c itself, so that the next position waits on no
+        // load.
+        unsigned lead = sjis_lead(static_cast<int>(c)) ? 1 : 0;
+        if constexpr (Check)
+            bad |= lead ? ((sjis_back[c] & (sjis_back[d] >> 1)) ^ 1) & 1 : ((entry >> 9) & 1) ^ 1;
+        unsigned e1 = entry & 0xff;
+        unsigned e2 = sjis_tables.second[half + d];
+        unsigned ahead = text[std::min(i + 2, n - 1)];
+        text[i] = static_cast<unsigned char>(lead ? e1 : c);
+        text[i + 1] = static_cast<unsigned char>(lead ? e2 : d);
+        i += 1 + static_cast<int>(lead);
+        c = lead ? ahead : d;
     }
     // A last byte that no pair took stays as it is, and the writer leaves
     // a lone byte at a line's end so too.
-    return same;
+    return bad == 0;
 }
 
 // Eight bytes at a time while they are all ASCII: most of most files.
@@ -386,6 +450,84 @@ void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE*
 
 }  // namespace
 
+namespace {
+
+// The Shift-JIS form of an EUC pair by table: the first byte depends on the
+// EUC first byte alone, the second on the EUC second byte and the parity of
+// the first.
+struct EucToSjis {
+    std::array<unsigned char, 256> first{};
+    std::array<unsigned char, 512> second{};  // [(first & 1) * 256 + second]
+};
+
+constexpr EucToSjis make_euc_to_sjis() {
+    EucToSjis t{};
+    for (int c = 0; c < 256; ++c) {
+        int s1 = 0, s2 = 0;
+        euc_to_sjis(c, 0xa1, &s1, &s2);
+        t.first[c] = static_cast<unsigned char>(s1);
+        for (int odd = 0; odd < 2; ++odd) {
+            euc_to_sjis(0xb0 + odd, c, &s1, &s2);
+            t.second[odd * 256 + c] = static_cast<unsigned char>(s2);
+        }
+    }
+    return t;
+}
+
+constexpr EucToSjis euc_sjis = make_euc_to_sjis();
+
+constexpr bool euc_sjis_agrees() {
+    for (int c = 0; c < 256; ++c) {
+        for (int d = 0; d < 256; ++d) {
+            int s1 = 0, s2 = 0;
+            euc_to_sjis(c, d, &s1, &s2);
+            if (euc_sjis.first[c] != s1 || euc_sjis.second[(c & 1) * 256 + d] != s2) return false;
+        }
+    }
+    return true;
+}
+static_assert(euc_sjis_agrees());
+
+// A line in Shift-JIS, as the byte-by-byte step gives it: every byte of
+// 0xA1..0xFE with a byte after it is a pair, every other byte goes out as it
+// is, and a first byte that ends the line waits for the line end.
+void sjis_write_line(KanjiOutput& out, const unsigned char* text, int n, std::FILE* stream) {
+    constexpr int ROOM = 4096;
+    unsigned char piece[ROOM + 16];
+    int o = 0;
+    int i = 0;
+    while (i + 1 < n) {
+        if (o >= ROOM) {
+            fwrite_unlocked(piece, 1, static_cast<std::size_t>(o), stream);
+            o = 0;
+        }
+        if (i + 8 <= n && ascii8(text + i)) {
+            std::memcpy(piece + o, text + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
+        unsigned c = text[i];
+        unsigned d = text[i + 1];
+        unsigned pair = chars::is_kanji(static_cast<int>(c)) ? 1 : 0;
+        unsigned s1 = euc_sjis.first[c];
+        unsigned s2 = euc_sjis.second[(c & 1) * 256 + d];
+        piece[o] = static_cast<unsigned char>(pair ? s1 : c);
+        piece[o + 1] = static_cast<unsigned char>(s2);  // overwritten when c was alone
+        o += 1 + static_cast<int>(pair);
+        i += 1 + static_cast<int>(pair);
+    }
+    if (i < n) {
+        if (chars::is_kanji(text[i]))
+            out.pending = text[i];
+        else
+            piece[o++] = text[i];
+    }
+    fwrite_unlocked(piece, 1, static_cast<std::size_t>(o), stream);
+}
+
+}  // namespace
+
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
     KanjiOutput& out = k.file_out;
@@ -396,6 +538,10 @@ void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FI
     }
     if (code == KANJI_UTF8) {
         utf8_write_line(k, text, n, stream);
+        return;
+    }
+    if (code == KANJI_SJIS) {
+        sjis_write_line(out, text, n, stream);
         return;
     }
     if (code != KANJI_SJIS && code != KANJI_JIS) {

@@ -1,0 +1,118 @@
+// The whole-line converters against byte-by-byte ones over random lines:
+// the Shift-JIS reader against one built from the pair arithmetic (the same
+// bytes out, and the same answer to whether the writer would give the line
+// back), and the file writer's whole lines against its step per byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "core/chars.h"
+#include "core/editor.h"
+#include "japanese/kanji.h"
+#include "support/editor_fixture.h"
+#include "support/memory_stream.h"
+
+namespace qe::test {
+namespace {
+
+using Bytes = std::string;
+
+unsigned char* u(Bytes& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+
+// One byte at a time: a lead byte takes the next, and the pair comes back
+// when the writer's arithmetic gives its bytes again.
+bool sjis_by_byte(unsigned char* text, int n) {
+    bool same = true;
+    for (int i = 0; i + 1 < n; ++i) {
+        int c = text[i];
+        if (!sjis_lead(c)) {
+            same &= !chars::is_kanji(c);
+            continue;
+        }
+        int d = text[i + 1];
+        int e1, e2, s1, s2;
+        sjis_to_euc_pair(c, d, &e1, &e2);
+        euc_to_sjis(e1, e2, &s1, &s2);
+        same &= chars::is_kanji(e1) && s1 == c && s2 == d;
+        text[i] = static_cast<unsigned char>(e1);
+        text[++i] = static_cast<unsigned char>(e2);
+    }
+    return same;
+}
+
+// Random lines of every length up to 80 over bytes drawn from a mix: ASCII
+// runs long enough for the eight-byte skip, lead and second bytes, and
+// any byte at all, so that both flagged and clean lines occur.
+Bytes random_line(std::mt19937& rng) {
+    std::uniform_int_distribution<int> length(0, 80), kind(0, 9), any(0, 255);
+    int n = length(rng);
+    Bytes s;
+    while (static_cast<int>(s.size()) < n) {
+        int k = kind(rng);
+        if (k < 3) {
+            s += Bytes(static_cast<std::size_t>(1 + any(rng) % 12), static_cast<char>('a' + any(rng) % 26));
+        } else if (k < 8) {
+            int e1 = 0xa1 + any(rng) % 0x54, e2 = 0xa1 + any(rng) % 0x5e, s1, s2;
+            euc_to_sjis(e1, e2, &s1, &s2);
+            s += static_cast<char>(s1);
+            s += static_cast<char>(s2);
+        } else {
+            s += static_cast<char>(any(rng));
+        }
+    }
+    s.resize(static_cast<std::size_t>(n));
+    return s;
+}
+
+TEST(KanjiFastPaths, ShiftJisReadAsByByte) {
+    std::mt19937 rng(17);
+    int flagged = 0, clean = 0;
+    for (int t = 0; t < 200000; ++t) {
+        Bytes line = random_line(rng);
+        Bytes expect = line, fast = line, quiet = line;
+        int n = static_cast<int>(line.size());
+        bool same = sjis_by_byte(u(expect), n);
+        bool back = true;
+        sjis_to_euc(u(fast), n, &back);
+        sjis_to_euc(u(quiet), n);
+        if (fast != expect || quiet != expect || back != same) {
+            ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
+            break;
+        }
+        (same ? clean : flagged)++;
+    }
+    EXPECT_GT(flagged, 1000);
+    EXPECT_GT(clean, 1000);
+}
+
+TEST(KanjiFastPaths, WholeLinesWrittenAsByteByByte) {
+    // Random EUC lines, lone first bytes and 8-bit bytes that are no
+    // first byte included, many lines in a row so that a state carried
+    // over a line end shows.
+    EditorFixture f;
+    std::mt19937 rng(13);
+    for (int code : {KANJI_SJIS, KANJI_JIS, KANJI_UTF8, KANJI_EUC}) {
+        SCOPED_TRACE(code);
+        MemoryStream whole, by_byte;
+        kanji_file_begin(f.ed());
+        for (int t = 0; t < 5000; ++t) {
+            Bytes line = random_line(rng);
+            kanji_file_write_line(f.ed(), u(line), static_cast<int>(line.size()), whole.get(), code);
+            kanji_file_end_line(f.ed(), whole.get(), code);
+        }
+        rng.seed(13);
+        kanji_file_begin(f.ed());
+        for (int t = 0; t < 5000; ++t) {
+            Bytes line = random_line(rng);
+            for (unsigned char c : line) kanji_file_putc(f.ed(), c, by_byte.get(), code);
+            kanji_file_end_line(f.ed(), by_byte.get(), code);
+        }
+        rng.seed(13);
+        ASSERT_GT(by_byte.size(), 100000u);
+        EXPECT_TRUE(whole.written() == by_byte.written());
+    }
+}
+
+}  // namespace
+}  // namespace qe::test
