@@ -85,6 +85,25 @@ bool record_final(int& seen, int f) {
     return seen == f;
 }
 
+// Converts the JIS pairs of text to EUC eight bytes at a time, writing them
+// at out (which lies at most at text), while the eight bytes are all of
+// 0x21..0x7E. Returns how many bytes it took.
+int kanji_pairs8(const unsigned char* text, int n, unsigned char* out) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        // With no high bit set, adding 0x5F gives one in every byte of
+        // 0x21 and above, and adding 1 in every byte of 0x7F.
+        if ((w & highs) || ((w + ones * 0x5f) & highs) != highs || ((w + ones) & highs)) break;
+        w |= highs;
+        std::memcpy(out + i, &w, 8);
+    }
+    return i;
+}
+
 template <bool Check>
 int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
     int r = 0;
@@ -93,6 +112,17 @@ int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
     bool same = true;
     bool after_escape = false;
     while (r < n) {
+        if (kanji) {
+            // Four pairs at a time while every byte is one of 0x21..0x7E:
+            // no escape among them, and each pair comes back.
+            int k = kanji_pairs8(text + r, n - r, text + w);
+            if (k) {
+                r += k;
+                w += k;
+                after_escape = false;
+                if (r >= n) break;
+            }
+        }
         int c = text[r];
         if (c == ESC && r + 2 < n) {
             int b = text[r + 1];

@@ -1,7 +1,9 @@
 // The whole-line converters against byte-by-byte ones over random lines:
 // the Shift-JIS reader against one built from the pair arithmetic (the same
 // bytes out, and the same answer to whether the writer would give the line
-// back), and the file writer's whole lines against its step per byte.
+// back), the JIS reader against a plain decoder (its answer checked by
+// writing the line back), and the file writer's whole lines against its
+// step per byte.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -77,6 +79,86 @@ TEST(KanjiFastPaths, ShiftJisReadAsByByte) {
         sjis_to_euc(u(fast), n, &back);
         sjis_to_euc(u(quiet), n);
         if (fast != expect || quiet != expect || back != same) {
+            ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
+            break;
+        }
+        (same ? clean : flagged)++;
+    }
+    EXPECT_GT(flagged, 1000);
+    EXPECT_GT(clean, 1000);
+}
+
+// JIS read byte by byte: an escape of either kind switches, a pair in a
+// kanji run gets bit 7 on both bytes, every other byte stays.
+int jis_by_byte(unsigned char* text, int n) {
+    int r = 0, w = 0;
+    bool kanji = false;
+    while (r < n) {
+        int c = text[r];
+        if (c == 0x1b && r + 2 < n && ((text[r + 1] == '$' && jis_kanji_final(text[r + 2])) ||
+                                       (text[r + 1] == '(' && jis_ascii_final(text[r + 2])))) {
+            kanji = text[r + 1] == '$';
+            r += 3;
+        } else if (kanji && c != 0x1b && r + 1 < n) {
+            text[w++] = static_cast<unsigned char>(c | 0x80);
+            text[w++] = static_cast<unsigned char>(text[r + 1] | 0x80);
+            r += 2;
+        } else {
+            text[w++] = static_cast<unsigned char>(c);
+            ++r;
+        }
+    }
+    return w;
+}
+
+// Random JIS lines: long kanji runs among ASCII, with now and then a byte
+// that breaks a run (an ESC, a control byte, an 8-bit byte, 0x7F).
+Bytes random_jis_line(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 19), any(0, 255), pairs(0, 20);
+    Bytes s;
+    bool kanji = false;
+    for (int parts = 1 + any(rng) % 6; parts > 0; --parts) {
+        int k = kind(rng);
+        if (k < 8) {
+            if (kanji) s += "\x1b(B";
+            kanji = false;
+            s += Bytes(static_cast<std::size_t>(1 + any(rng) % 10), static_cast<char>('a' + any(rng) % 26));
+        } else if (k < 18) {
+            if (!kanji) s += "\x1b$B";
+            kanji = true;
+            for (int p = pairs(rng); p > 0; --p) {
+                s += static_cast<char>(0x21 + any(rng) % 0x5e);
+                s += static_cast<char>(0x21 + any(rng) % 0x5e);
+            }
+        } else {
+            const char odd[] = {0x1b, 0x0a, 0x7f, static_cast<char>(0xa4), '$', 0x21};
+            s += odd[any(rng) % 6];
+        }
+    }
+    if (kanji && any(rng) % 4) s += "\x1b(B";
+    return s;
+}
+
+TEST(KanjiFastPaths, JisReadAsByByteAndCheckedByWritingBack) {
+    EditorFixture f;
+    f.ed().kanji.to_kanji_fileio = 'B';
+    f.ed().kanji.to_ascii_fileio = 'B';
+    std::mt19937 rng(5);
+    int flagged = 0, clean = 0;
+    for (int t = 0; t < 50000; ++t) {
+        Bytes line = random_jis_line(rng);
+        Bytes expect = line, fast = line;
+        int n = static_cast<int>(line.size());
+        int m = jis_by_byte(u(expect), n);
+        bool back = true;
+        int k = jis_to_euc(u(fast), n, &back);
+        MemoryStream out;
+        kanji_file_begin(f.ed());
+        kanji_file_write_line(f.ed(), u(fast), k, out.get(), KANJI_JIS);
+        kanji_file_end_line(f.ed(), out.get(), KANJI_JIS);
+        bool same = out.written() == line;
+        if (k != m || fast.substr(0, static_cast<std::size_t>(k)) != expect.substr(0, static_cast<std::size_t>(m)) ||
+            back != same) {
             ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
             break;
         }
