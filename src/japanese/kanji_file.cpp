@@ -451,10 +451,13 @@ void kanji_file_shift(Editor& ed, std::FILE* stream, int on) {
 namespace {
 
 // A line in UTF-8, gathered in pieces for fwrite: the file writer's step
-// for each pair, without a call per byte.
+// for each pair, without a call per byte. Runs of ASCII go eight bytes at a
+// time, and a pair of JIS X 0208 by table (its characters are at most three
+// bytes long).
 void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE* stream) {
     constexpr int ROOM = 4096;
-    unsigned char out[ROOM + 8];
+    unsigned char out[ROOM + 16];
+    const uint32_t* table = jis_utf8_table();
     int o = 0;
     int i = 0;
     auto put = [&](int c) { out[o++] = static_cast<unsigned char>(c); };
@@ -463,12 +466,28 @@ void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE*
             fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
             o = 0;
         }
+        if (i + 8 <= n && ascii8(text + i)) {
+            std::memcpy(out + o, text + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
         int c = text[i];
         if (!chars::is_kanji(c)) {
             put(c);
             ++i;
         } else if (i + 1 < n) {
-            utf8_output_pair(file_select(k), c, text[i + 1], put);
+            unsigned row = static_cast<unsigned>(c - 0xa1);
+            unsigned col = static_cast<unsigned>(text[i + 1] - 0xa1);
+            uint32_t u = row < 94 && col < 94 ? table[row * 94 + col] : 0;
+            if (u) {
+                out[o] = static_cast<unsigned char>(u);
+                out[o + 1] = static_cast<unsigned char>(u >> 8);
+                out[o + 2] = static_cast<unsigned char>(u >> 16);  // one past the end for two bytes
+                o += static_cast<int>(u >> 24);
+            } else {
+                utf8_output_pair(file_select(k), c, text[i + 1], put);
+            }
             i += 2;
         } else {
             k.file_out.pending = c;  // a lone first byte waits for the line end
@@ -477,10 +496,6 @@ void utf8_write_line(KanjiState& k, const unsigned char* text, int n, std::FILE*
     }
     fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
 }
-
-}  // namespace
-
-namespace {
 
 // The Shift-JIS form of an EUC pair by table: the first byte depends on the
 // EUC first byte alone, the second on the EUC second byte and the parity of

@@ -24,6 +24,21 @@ const uint16_t* jis_pair_table() {
     return table.get();
 }
 
+const uint32_t* jis_utf8_table() {
+    static const std::unique_ptr<uint32_t[]> table = [] {
+        auto t = std::make_unique<uint32_t[]>(94 * 94);
+        for (int i = 0; i < 94 * 94; ++i) {
+            uint32_t cp = jis_characters[i];
+            if (!cp) continue;
+            unsigned char u[4] = {};
+            int n = utf8_encode(cp, u);
+            t[i] = u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(n) << 24;
+        }
+        return t;
+    }();
+    return table.get();
+}
+
 bool unicode_jis(uint32_t cp, int* e1, int* e2) {
     if (cp > 0xffff) return false;
     uint16_t pair = jis_pair_table()[cp];

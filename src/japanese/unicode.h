@@ -24,6 +24,11 @@ bool unicode_zero_width(uint32_t cp);
 // Writes cp (at most U+10FFFF) as UTF-8 into out; returns the byte count.
 int utf8_encode(uint32_t cp, unsigned char* out);
 
+// The UTF-8 form of every JIS X 0208 pair, indexed (e1 - 0xA1) * 94 + (e2 -
+// 0xA1): the bytes from the low end, the count in the top byte; 0 for a
+// pair with no character.
+const uint32_t* jis_utf8_table();
+
 // A UTF-8 decoder fed one byte at a time, taking the shortest forms only,
 // no surrogates and nothing above U+10FFFF.
 struct Utf8Decoder {
