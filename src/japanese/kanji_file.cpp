@@ -332,9 +332,25 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
     int r = 0;
     int w = 0;
     while (r < n) {
-        if (text[r] < 0x80) {
+        unsigned c = text[r];
+        if (c < 0x80) {
             text[w++] = text[r++];
             continue;
+        }
+        if (c >= 0xe1 && c <= 0xef && c != 0xed && r + 2 < n) {
+            // Three bytes, as most Japanese characters are: with these
+            // first bytes every two continuation bytes make a shortest
+            // form that is no surrogate.
+            unsigned b1 = text[r + 1], b2 = text[r + 2];
+            if (((b1 & 0xc0) == 0x80) & ((b2 & 0xc0) == 0x80)) {
+                uint16_t pair = table[(c & 0x0f) << 12 | (b1 & 0x3f) << 6 | (b2 & 0x3f)];
+                if (pair) {
+                    text[w++] = static_cast<unsigned char>(pair >> 8);
+                    text[w++] = static_cast<unsigned char>(pair & 0xff);
+                    r += 3;
+                    continue;
+                }
+            }
         }
         uint32_t cp;
         int len = utf8_char(text + r, n - r, &cp);

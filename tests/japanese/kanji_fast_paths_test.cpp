@@ -12,6 +12,8 @@
 #include "core/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji.h"
+#include "japanese/private_chars.h"
+#include "japanese/unicode.h"
 #include "support/editor_fixture.h"
 #include "support/memory_stream.h"
 
@@ -166,6 +168,69 @@ TEST(KanjiFastPaths, JisReadAsByByteAndCheckedByWritingBack) {
     }
     EXPECT_GT(flagged, 1000);
     EXPECT_GT(clean, 1000);
+}
+
+// UTF-8 read one character at a time: a character of the table or given a
+// private pair becomes its pair, any other byte stays.
+int utf8_by_char(unsigned char* text, int n, PrivateChars& extra, bool* back) {
+    int r = 0, w = 0;
+    while (r < n) {
+        uint32_t cp = 0;
+        int len = text[r] < 0x80 ? 1 : utf8_char(text + r, n - r, &cp);
+        int e1, e2;
+        if (len >= 2 && (unicode_jis(cp, &e1, &e2) || private_pair(extra, cp, &e1, &e2))) {
+            text[w++] = static_cast<unsigned char>(e1);
+            text[w++] = static_cast<unsigned char>(e2);
+            r += len;
+            continue;
+        }
+        if (text[r] >= 0x80 && chars::is_kanji(text[r])) *back = false;
+        text[w++] = text[r++];
+    }
+    return w;
+}
+
+TEST(KanjiFastPaths, Utf8ReadAsCharByChar) {
+    // JIS X 0208 characters, others of every length, broken sequences
+    // (cut, overlong, surrogates) and ASCII, in random lines.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> kind(0, 9), any(0, 255), length(0, 30);
+    PrivateChars fast_extra, slow_extra;
+    for (int t = 0; t < 50000; ++t) {
+        Bytes line;
+        for (int parts = length(rng); parts > 0; --parts) {
+            int k = kind(rng);
+            uint32_t cp = 0;
+            if (k < 5)
+                cp = jis_unicode(0xa1 + any(rng) % 94, 0xa1 + any(rng) % 94);
+            else if (k == 5)
+                cp = static_cast<uint32_t>(0x80 + any(rng) * 64 + any(rng) % 64);
+            else if (k == 6)
+                cp = 0x1f600 + static_cast<uint32_t>(any(rng) % 16);
+            unsigned char buf[4];
+            if (cp) {
+                int m = utf8_encode(cp, buf);
+                line.append(reinterpret_cast<char*>(buf), static_cast<std::size_t>(m));
+                if (any(rng) % 50 == 0) line.pop_back();  // cut short
+            } else if (k == 7) {
+                const char* broken[] = {"\xe0\x82\xa7", "\xe0\x80\x80", "\xed\xa0\x80", "\xc0\xaf", "\xe3\x81", "\xef\xbf"};
+                line += broken[any(rng) % 6];
+            } else {
+                line += static_cast<char>(k == 8 ? 'a' + any(rng) % 26 : any(rng));
+            }
+        }
+        Bytes fast = line, slow = line;
+        int n = static_cast<int>(line.size());
+        bool fast_back = true, slow_back = true;
+        int m = utf8_by_char(u(slow), n, slow_extra, &slow_back);
+        int k = utf8_to_euc(u(fast), n, fast_extra, &fast_back);
+        if (k != m || fast.substr(0, static_cast<std::size_t>(k)) != slow.substr(0, static_cast<std::size_t>(m)) ||
+            fast_back != slow_back) {
+            ADD_FAILURE() << testing::PrintToString(line);
+            break;
+        }
+    }
+    EXPECT_GT(fast_extra.chars.size(), 10u);
 }
 
 TEST(KanjiFastPaths, WholeLinesWrittenAsByteByByte) {
