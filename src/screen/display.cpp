@@ -465,6 +465,151 @@ struct Scroller {
 
 }  // namespace
 
+namespace {
+
+// What repainting a row of unchanged colour sends: the bytes from..to of the
+// new row after moving to `from`, then an erase to the end if `erase`.
+struct RowPlan {
+    bool none = true;  // nothing differs
+    int first = 0;     // the first differing column
+    int from = 0;
+    int to = 0;
+    bool erase = false;
+    bool move = false;          // the cursor is moved to `from`
+    bool kanji_follows = false; // a two-byte character follows the range
+};
+
+RowPlan plan_row(const Editor& ed, const ScreenRow& fresh, const ScreenRow& old) {
+    const TermState& t = ed.term;
+    int W = width(ed);
+    int sg = t.sg;
+    RowPlan p;
+    int first = 0;
+    while (first < W) {
+        if (fresh.text[first] != old.text[first]) break;
+        if (chars::is_kanji(fresh.text[first]) && first + 1 < W) {
+            if (fresh.text[first + 1] != old.text[first + 1]) break;
+            first += 2;
+        } else {
+            ++first;
+        }
+    }
+    if (first >= W) return p;
+    p.none = false;
+    p.first = first;
+    int end = W;
+    bool tail_nonblank = false;
+    while (end > first && fresh.text[end - 1] == old.text[end - 1]) {
+        int b = end - 1;
+        if (chars::is_kanji(fresh.text[b])) {
+            if (b - 1 < first || fresh.text[b - 1] != old.text[b - 1]) break;
+            tail_nonblank = true;
+            p.kanji_follows = true;
+            end -= 2;
+        } else {
+            if (fresh.text[b] != ' ') tail_nonblank = true;
+            p.kanji_follows = false;
+            end -= 1;
+        }
+    }
+    if (!tail_nonblank && fresh.colour == COLOUR_TEXT) {
+        int blanks_start = end;
+        while (blanks_start > first && fresh.text[blanks_start - 1] == ' ') --blanks_start;
+        if (end - blanks_start > t.erase_cost) {
+            end = blanks_start;
+            p.erase = true;
+        }
+    }
+    p.from = first;
+    p.to = end;
+    if (sg >= 0 && fresh.colour == COLOUR_MODE && sg > 0) {
+        p.from = std::max(p.from, sg);
+        p.to = std::min(p.to, W - sg);
+    }
+    p.move = sg < 0 || p.from < p.to || p.erase;
+    return p;
+}
+
+// Bytes the plan sends with the cursor at (row, col); conversion of the
+// display code is not counted, it is the same whichever way the row goes.
+int plan_cost(Editor& ed, const RowPlan& p, int row, int cursor_row, int cursor_col) {
+    if (p.none) return 0;
+    int n = std::max(p.to - p.from, 0) + (p.erase ? ed.term.erase_cost : 0);
+    if (p.move && (row != cursor_row || p.from != cursor_col)) n += term_move_cost(ed, row, p.from);
+    return n;
+}
+
+void send_plan(Editor& ed, int row, const ScreenRow& fresh, const RowPlan& p) {
+    int W = width(ed);
+    if (p.move) term_move(ed, row, p.from);
+    if (ed.term.sg < 0) term_set_colour(ed, fresh.colour);
+    for (int i = p.from; i < p.to; ++i) send_byte(ed, fresh.text[i]);
+    kanji_display_shift(ed, (p.to < W && !p.erase && p.kanji_follows) ? 1 : 0);
+    if (p.erase) term_erase_line(ed);
+}
+
+// True when a character starts at column `col` of the row, walking from
+// column `from`, where one starts.
+bool starts_char(const ScreenRow& r, int from, int col) {
+    int c = from;
+    while (c < col) c += chars::is_kanji(r.text[c]) ? 2 : 1;
+    return c == col;
+}
+
+// A text row whose new contents are the old ones with characters inserted or
+// deleted at one place: inserting or deleting them on the terminal and
+// repainting what still differs (the cells at the right margin) may send
+// less than rewriting the rest of the row. `mid` is the row as the terminal
+// shows it after the insertion or deletion.
+struct Shift {
+    int count = 0;  // > 0 insert, < 0 delete
+    int cost = 0;
+    ScreenRow mid;
+};
+
+bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int plain_cost,
+                Shift& best) {
+    TermState& t = ed.term;
+    int W = width(ed);
+    bool can_insert = t.IC || t.ic;
+    bool can_delete = t.DC || t.dc;
+    if (!can_insert && !can_delete) return false;
+    int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ed, row, first);
+    bool found = false;
+    Shift s;
+    for (int k = 1; first + k < W - 1; ++k) {
+        int bound = found ? best.cost : plain_cost;
+        if (move + 1 >= bound) break;
+        if (can_insert && move + k < bound && fresh.text[first + k] == old.text[first] && starts_char(fresh, first, first + k)) {
+            s.mid = old;
+            std::memmove(s.mid.text + first + k, old.text + first, static_cast<size_t>(W - first - k));
+            std::memcpy(s.mid.text + first, fresh.text + first, static_cast<size_t>(k));
+            RowPlan rest = plan_row(ed, fresh, s.mid);
+            s.cost = move + term_insert_chars_cost(ed, k) + k + plan_cost(ed, rest, row, row, first + k);
+            s.count = k;
+            if (s.cost < (found ? best.cost : plain_cost)) {
+                best = s;
+                found = true;
+            }
+        }
+        if (can_delete && old.text[first + k] == fresh.text[first] && starts_char(old, first, first + k)) {
+            s.mid = old;
+            std::memmove(s.mid.text + first, old.text + first + k, static_cast<size_t>(W - first - k));
+            std::memset(s.mid.text + W - k, ' ', static_cast<size_t>(k));
+            RowPlan rest = plan_row(ed, fresh, s.mid);
+            s.cost = move + term_delete_chars_cost(ed, k) + plan_cost(ed, rest, row, row, first);
+            s.count = -k;
+            if (s.cost < (found ? best.cost : plain_cost)) {
+                best = s;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
     TermState& t = ed.term;
     int W = width(ed);
@@ -479,60 +624,28 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
         for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
         kanji_display_shift(ed, 0);
     } else {
-        int first = 0;
-        while (first < W) {
-            if (fresh.text[first] != old.text[first]) break;
-            if (chars::is_kanji(fresh.text[first]) && first + 1 < W) {
-                if (fresh.text[first + 1] != old.text[first + 1]) break;
-                first += 2;
-            } else {
-                ++first;
-            }
-        }
-        if (first >= W) {
+        RowPlan plain = plan_row(ed, fresh, old);
+        if (plain.none) {
             ttflush(ed);
             return;
         }
-        int end = W;
-        bool tail_nonblank = false;
-        bool kanji_follows = false;
-        while (end > first && fresh.text[end - 1] == old.text[end - 1]) {
-            int b = end - 1;
-            if (chars::is_kanji(fresh.text[b])) {
-                if (b - 1 < first || fresh.text[b - 1] != old.text[b - 1]) break;
-                tail_nonblank = true;
-                kanji_follows = true;
-                end -= 2;
+        Shift shift;
+        if (fresh.colour == COLOUR_TEXT &&
+            best_shift(ed, row, fresh, old, plain.first,
+                       plan_cost(ed, plain, row, t.cursor_row, t.cursor_col), shift)) {
+            int first = plain.first;
+            term_move(ed, row, first);
+            term_set_colour(ed, COLOUR_TEXT);
+            if (shift.count > 0) {
+                term_insert_chars(ed, shift.count);
+                for (int i = first; i < first + shift.count; ++i) send_byte(ed, fresh.text[i]);
+                kanji_display_shift(ed, chars::is_kanji(shift.mid.text[first + shift.count]) ? 1 : 0);
             } else {
-                if (fresh.text[b] != ' ') tail_nonblank = true;
-                kanji_follows = false;
-                end -= 1;
+                term_delete_chars(ed, -shift.count);
             }
+            plain = plan_row(ed, fresh, shift.mid);
         }
-        bool erase = false;
-        if (!tail_nonblank && fresh.colour == COLOUR_TEXT) {
-            int blanks_start = end;
-            while (blanks_start > first && fresh.text[blanks_start - 1] == ' ') --blanks_start;
-            if (end - blanks_start > t.erase_cost) {
-                end = blanks_start;
-                erase = true;
-            }
-        }
-        int from = first;
-        int to = end;
-        if (sg < 0) {
-            term_move(ed, row, from);
-            term_set_colour(ed, fresh.colour);
-        } else {
-            if (fresh.colour == COLOUR_MODE && sg > 0) {
-                from = std::max(from, sg);
-                to = std::min(to, W - sg);
-            }
-            if (from < to || erase) term_move(ed, row, from);
-        }
-        for (int i = from; i < to; ++i) send_byte(ed, fresh.text[i]);
-        kanji_display_shift(ed, (to < W && !erase && kanji_follows) ? 1 : 0);
-        if (erase) term_erase_line(ed);
+        if (!plain.none) send_plan(ed, row, fresh, plain);
     }
     term_set_colour(ed, COLOUR_TEXT);
     ttflush(ed);

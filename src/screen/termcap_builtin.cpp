@@ -14,6 +14,7 @@ xterm|xterm-debian|xterm terminal emulator (X Window System):\
 	:co#80:li#24:cm=\E[%i%d;%dH:up=\E[A:ce=\E[K:cd=\E[J:\
 	:al=\E[L:dl=\E[M:AL=\E[%dL:DL=\E[%dM:\
 	:cs=\E[%i%d;%dr:sr=\EM:sf=\n:so=\E[7m:se=\E[27m:\
+	:IC=\E[%d@:DC=\E[%dP:dc=\E[P:\
 	:ti=\E[?1049h\E[22;0;0t:te=\E[?1049l\E[23;0;0t:\
 	:ku=\EOA:kd=\EOB:kr=\EOC:kl=\EOD:kh=\EOH:@7=\EOF:\
 	:kP=\E[5~:kN=\E[6~:kD=\E[3~:kI=\E[2~:ks=\E[?1h\E=:ke=\E[?1l\E>:
@@ -23,6 +24,7 @@ screen|VT 100/ANSI X3.64 virtual terminal:\
 	:co#80:li#24:cm=\E[%i%d;%dH:up=\EM:ce=\E[K:cd=\E[J:\
 	:al=\E[L:dl=\E[M:AL=\E[%dL:DL=\E[%dM:\
 	:cs=\E[%i%d;%dr:sr=\EM:sf=\n:so=\E[3m:se=\E[23m:\
+	:IC=\E[%d@:DC=\E[%dP:dc=\E[P:\
 	:ti=\E[?1049h:te=\E[?1049l:\
 	:ku=\EOA:kd=\EOB:kr=\EOC:kl=\EOD:kh=\E[1~:@7=\E[4~:\
 	:kP=\E[5~:kN=\E[6~:kD=\E[3~:kI=\E[2~:ks=\E[?1h\E=:ke=\E[?1l\E>:
@@ -41,6 +43,7 @@ vt220|vt200|DEC VT220:\
 	:co#80:li#24:cm=\E[%i%d;%dH:up=\E[A:ce=\E[K:cd=\E[J:\
 	:al=\E[L:dl=\E[M:AL=\E[%dL:DL=\E[%dM:\
 	:cs=\E[%i%d;%dr:sr=\EM:sf=\ED:so=\E[7m:se=\E[27m:\
+	:IC=\E[%d@:DC=\E[%dP:dc=\E[P:\
 	:ku=\E[A:kd=\E[B:kr=\E[C:kl=\E[D:kh=\E[1~:@7=\E[4~:\
 	:kP=\E[5~:kN=\E[6~:kD=\E[3~:kI=\E[2~:
 # The console's size comes from the kernel, not from here.

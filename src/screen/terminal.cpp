@@ -184,6 +184,39 @@ int term_cost(const char* s) {
     return n;
 }
 
+int term_move_cost(Editor& ed, int row, int col) {
+    return term_cost(termcap_goto(ed.term.termcap, ed.term.cm, col, row));
+}
+
+namespace {
+
+// n characters by the parameterised string or by the single one sent n
+// times, whichever is shorter.
+bool by_many(Editor& ed, const char* many, const char* one, int n) {
+    return many && (!one || term_cost(termcap_goto(ed.term.termcap, many, 0, n)) < n * term_cost(one));
+}
+
+int chars_cost(Editor& ed, const char* many, const char* one, int n) {
+    if (by_many(ed, many, one, n)) return term_cost(termcap_goto(ed.term.termcap, many, 0, n));
+    if (one) return n * term_cost(one);
+    return NO_CAP_COST;
+}
+
+void send_chars(Editor& ed, const char* many, const char* one, int n) {
+    if (by_many(ed, many, one, n)) {
+        send_goto(ed, many, 0, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) send(ed, one);
+}
+
+}  // namespace
+
+int term_insert_chars_cost(Editor& ed, int n) { return chars_cost(ed, ed.term.IC, ed.term.ic, n); }
+int term_delete_chars_cost(Editor& ed, int n) { return chars_cost(ed, ed.term.DC, ed.term.dc, n); }
+void term_insert_chars(Editor& ed, int n) { send_chars(ed, ed.term.IC, ed.term.ic, n); }
+void term_delete_chars(Editor& ed, int n) { send_chars(ed, ed.term.DC, ed.term.dc, n); }
+
 void term_refuse(Editor& ed, const char* message) {
     TermState& t = ed.term;
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
@@ -300,6 +333,13 @@ void term_setup(Editor& ed) {
     if (!present(t.sf)) t.sf = get("nl");
     if (!present(t.sf)) t.sf = "\n";
     t.sr = get("sr");
+    t.IC = get("IC");
+    t.DC = get("DC");
+    t.dc = get("dc");
+    t.ic = get("ic");
+    // Where the terminal has an insert mode, ic is the part sent for each
+    // character inside that mode, not an insertion of its own.
+    if (present(get("im"))) t.ic = nullptr;
     t.sg = termcap_number(t.termcap, "sg");
     // Nothing has been drawn yet: a terminal the editor cannot use is refused.
     if (area == nullptr) term_refuse(ed, "Terminal description too big!");
@@ -308,8 +348,11 @@ void term_setup(Editor& ed) {
     term_measure(ed);
     if (t.rows < MIN_ROWS || t.cols < MIN_COLS) term_refuse(ed, "Screen too small");
     term_resize(ed);
-    for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd})
+    for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd, &t.ic, &t.IC, &t.dc, &t.DC})
         if (!present(*cap)) *cap = nullptr;
+    // A string that sends nothing (padding only) does not do the operation.
+    for (const char** cap : {&t.ic, &t.IC, &t.dc, &t.DC})
+        if (*cap && term_cost(*cap) == 0) *cap = nullptr;
 
     t.erase_cost = t.ce ? term_cost(t.ce) : t.cols;
     // Row insertion and deletion are priced only where the terminal can do

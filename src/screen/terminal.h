@@ -6,6 +6,7 @@
 //   al/dl insert/delete one row     AL/DL insert/delete n rows
 //   cs scrolling region             sr/sf reverse/forward scroll (sf falls
 //   so/se standout on/off                 back to do, nl, then a newline)
+//   ic/IC insert one/n characters   dc/DC delete one/n characters
 //   ti/te enter/leave the screen    li rows, co columns, sg standout glitch
 //   ku kd kl kr kh @7 kP kN kD kI   the keys arrows, Home, End, Page Up/Down,
 //                                   Delete, Insert (see key_decoder.h)
@@ -88,6 +89,10 @@ struct TermState {
     const char* se = nullptr;
     const char* ti = nullptr;
     const char* te = nullptr;
+    const char* ic = nullptr;  // kept only where it works without insert mode (no im)
+    const char* IC = nullptr;
+    const char* dc = nullptr;
+    const char* DC = nullptr;
     int li = -1;
     int sg = -1;
 
@@ -141,6 +146,15 @@ void term_set_colour(Editor& ed, int colour);
 void term_measure(Editor& ed);
 void term_resize(Editor& ed);
 int term_cost(const char* s);
+// Bytes that cursor motion to (row, col) sends when the cursor is elsewhere.
+int term_move_cost(Editor& ed, int row, int col);
+// Bytes that inserting (deleting) n characters at the cursor sends, or
+// NO_CAP_COST where the terminal cannot. The cursor stays where it is; the
+// characters pushed past the right edge are lost, deleting brings in blanks.
+int term_insert_chars_cost(Editor& ed, int n);
+int term_delete_chars_cost(Editor& ed, int n);
+void term_insert_chars(Editor& ed, int n);
+void term_delete_chars(Editor& ed, int n);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);

@@ -91,7 +91,7 @@ TEST(IncrementalUpdateCase, TypingInATopLineShownFromItsSecondRow) {
     EXPECT_NE(h.screen().dump().find("line2"), std::string::npos) << h.screen().dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, IncrementalUpdate, ::testing::Values("qetest", "qetest-noinsdel"),
+INSTANTIATE_TEST_SUITE_P(Terminals, IncrementalUpdate, ::testing::Values("qetest", "qetest-noinsdel", "qetest-chars"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return terminal_test_name(info.param); });
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(RandomEditsUtf8, KeepTheScreenRight) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         int rows = 8 + static_cast<int>(seed) % 10;
         int cols = 20 + static_cast<int>(seed * 7) % 40;
-        ScreenHarness h(seed % 2 ? "qetest" : "qetest-noinsdel", rows, cols);
+        static const char* const terminals[] = {"qetest", "qetest-noinsdel", "qetest-chars"};
+        ScreenHarness h(terminals[seed % 3], rows, cols);
         h.use_utf8();
         Edits edits(h, seed, cols, true);
         for (int step = 0; step < 150; ++step) {
@@ -126,7 +127,8 @@ TEST(RandomEditsUtf8, KeepTheScreenRight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, RandomEdits, ::testing::Values("qetest", "qetest-noinsdel", "qetest-nocs"),
+INSTANTIATE_TEST_SUITE_P(Terminals, RandomEdits, ::testing::Values("qetest", "qetest-noinsdel", "qetest-nocs", "qetest-chars",
+                                                                   "qetest-char1"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return terminal_test_name(info.param); });
 
 }  // namespace

@@ -16,7 +16,10 @@ inline constexpr const char* TEST_TERMCAP =
     "cd=\\E[J:cs=\\E[%i%d;%dr:sr=\\EM:sf=^J:so=\\E[7m:se=\\E[m:\n"
     // Without a scrolling region.
     "qetest-nocs|test terminal without cs:co#80:li#24:am:cm=\\E[%i%d;%dH:up=\\E[A:ce=\\E[K:cd=\\E[J:"
-    "al=\\E[L:dl=\\E[M:AL=\\E[%dL:DL=\\E[%dM:so=\\E[7m:se=\\E[m:\n";
+    "al=\\E[L:dl=\\E[M:AL=\\E[%dL:DL=\\E[%dM:so=\\E[7m:se=\\E[m:\n"
+    // With character insertion and deletion, for n characters and for one.
+    "qetest-chars|test terminal with IC and DC:IC=\\E[%d@:DC=\\E[%dP:ic=\\E[@:dc=\\E[P:tc=qetest:\n"
+    "qetest-char1|test terminal with ic and dc:ic=\\E[@:dc=\\E[P:tc=qetest:\n";
 
 // Writes the descriptions to this process's file (removed at exit) and
 // points TERMCAP and TERM at them; returns the file name.

@@ -248,6 +248,12 @@ void VtScreen::control_sequence() {
         if (known && final == 'L') insert_rows(param(p, 0, 1));
         if (known && final == 'M') delete_rows(param(p, 0, 1));
         break;
+    case '@':
+    case 'P':
+        known = p.size() <= 1;
+        if (known && final == '@') insert_cells(param(p, 0, 1));
+        if (known && final == 'P') delete_cells(param(p, 0, 1));
+        break;
     case 'r':
         known = p.size() <= 2;
         if (known) set_region(param(p, 0, 1), param(p, 1, rows_));
@@ -361,6 +367,34 @@ void VtScreen::erase(int r, int c, bool to_end_of_screen) {
     if (to_end_of_screen) {
         for (int i = r + 1; i < rows_; ++i) grid_[i].assign(cols_, Cell{});
     }
+}
+
+// When column c holds the second half of a wide character, both halves
+// become blank.
+void VtScreen::blank_cut_wide(Row& row, int c) {
+    if (c <= 0 || c >= static_cast<int>(row.size()) || !row[c].ch.empty()) return;
+    row[c - 1] = Cell{};
+    row[c] = Cell{};
+}
+
+void VtScreen::insert_cells(int n) {
+    wrap_pending_ = false;
+    Row& row = grid_[row_];
+    n = std::min(n, cols_ - col_);
+    blank_cut_wide(row, col_);
+    row.insert(row.begin() + col_, n, Cell{});
+    blank_cut_wide(row, cols_);  // a wide character pushed half past the edge
+    row.resize(cols_);
+}
+
+void VtScreen::delete_cells(int n) {
+    wrap_pending_ = false;
+    Row& row = grid_[row_];
+    n = std::min(n, cols_ - col_);
+    blank_cut_wide(row, col_);
+    blank_cut_wide(row, col_ + n);
+    row.erase(row.begin() + col_, row.begin() + col_ + n);
+    row.resize(cols_);
 }
 
 void VtScreen::insert_rows(int n) {

@@ -7,6 +7,10 @@
 //   ESC [ J         erase from the cursor to the end of the screen
 //   ESC [ n L / M   insert / delete n rows at the cursor row within the
 //                   scrolling region (missing = 1); the cursor goes to column 0
+//   ESC [ n @ / P   insert n blank cells at the cursor (what passes the right
+//                   edge is lost) / delete n cells there (blanks come in at
+//                   the right); the cursor stays; a wide character cut by
+//                   either is blanked
 //   ESC [ t ; b r   set the scrolling region and home the cursor;
 //                   ESC [ r resets it to the full screen
 //   ESC M           reverse index: scroll the region down at its top row
@@ -101,6 +105,9 @@ private:
     void reverse_index();
     void cursor_up(int n);
     void erase(int r, int c, bool to_end_of_screen);
+    void insert_cells(int n);
+    void delete_cells(int n);
+    void blank_cut_wide(Row& row, int c);
     void insert_rows(int n);
     void delete_rows(int n);
     void set_region(int top, int bottom);
