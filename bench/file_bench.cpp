@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
@@ -116,13 +117,7 @@ struct Result {
 // The child: reads the file into a fresh editor, with or without the
 // round-trip check, and with write set writes it back and compares.
 Result run_read(const std::string& path, bool check, bool write) {
-    setenv("TERM", "xterm", 1);
-    unsetenv("TERMCAP");
-    auto ed = std::make_unique<qe::Editor>();
-    ed->term.scripted = true;
-    qe::screen_init(*ed);
-    qe::directory_init(*ed);
-    qe::edinit(*ed);
+    auto ed = qe::bench::new_editor();
 
     Result r;
     ed->kanji.read_check = check;

@@ -14,6 +14,7 @@
 
 #include "core/chars.h"
 #include "core/commands.h"
+#include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "japanese/fill.h"
@@ -52,17 +53,6 @@ private:
     unsigned seed_ = 2024;
 };
 
-std::unique_ptr<qe::Editor> new_editor() {
-    auto ed = std::make_unique<qe::Editor>();
-    ed->term.scripted = true;
-    ed->term.scripted_rows = 24;
-    ed->term.scripted_cols = 80;
-    qe::screen_init(*ed);
-    qe::directory_init(*ed);
-    qe::edinit(*ed);
-    return ed;
-}
-
 // A paragraph of `lines` lines of 40 to 100 bytes, then a blank line.
 void fill_buffer(qe::Editor& ed, int lines) {
     TextMaker maker;
@@ -87,7 +77,7 @@ int count_lines(const qe::Buffer* bp) {
 double time_fill(int lines, int repeats, int* lines_after) {
     double best = 1e9;
     for (int r = 0; r < repeats; ++r) {
-        auto ed = new_editor();
+        auto ed = qe::bench::new_editor();
         fill_buffer(*ed, lines);
         auto t0 = Clock::now();
         int s = qe::fill_paragraph(*ed, 0, 1);
@@ -114,7 +104,7 @@ double time_typing(int chars, int repeats, bool display, int* lines_after) {
     typed.resize(cut);
     double best = 1e9;
     for (int r = 0; r < repeats; ++r) {
-        auto ed = new_editor();
+        auto ed = qe::bench::new_editor();
         qe::Buffer* bp = ed->cb();
         bp->modes[1] = &ed->keymaps.rows[static_cast<int>(qe::MapId::Fill)];
         bp->top_mode = 1;
@@ -142,9 +132,6 @@ int main(int argc, char** argv) {
     int lines = argc > 1 ? std::atoi(argv[1]) : 10000;
     int chars = argc > 2 ? std::atoi(argv[2]) : 5000;
     int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
-    setenv("TERM", "xterm", 1);
-    unsetenv("TERMCAP");
-
     std::printf("fill-paragraph, fill column 70 (best of %d)\n", repeats);
     for (int n : {lines, 2 * lines, 4 * lines}) {
         int after = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
@@ -70,13 +71,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    setenv("TERM", "xterm", 1);
-    unsetenv("TERMCAP");
-    auto ed = std::make_unique<qe::Editor>();
-    ed->term.scripted = true;
-    qe::screen_init(*ed);
-    qe::directory_init(*ed);
-    qe::edinit(*ed);
+    auto ed = qe::bench::new_editor();
     ed->files.backups = false;
     qe::Buffer* bp = qe::buffer_for_file(*ed, path.c_str());
     ed->core.current_buffer = bp;

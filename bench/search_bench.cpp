@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_editor.h"
 #include "core/editor.h"
 #include "search/search.h"
 #include "text/line.h"
@@ -53,12 +54,7 @@ void append_line(qe::Editor& ed, const std::string& s) {
 // A scripted editor whose buffer holds about `bytes` of text; the last line
 // holds the only digits.
 std::unique_ptr<qe::Editor> make_editor(bool euc, std::size_t bytes, const std::string& last) {
-    setenv("TERM", "xterm", 1);
-    unsetenv("TERMCAP");
-    auto ed = std::make_unique<qe::Editor>();
-    ed->term.scripted = true;
-    qe::screen_init(*ed);
-    qe::edinit(*ed);
+    auto ed = qe::bench::new_editor();
     unsigned seed = 12345;
     for (std::size_t n = 0; n < bytes;) {
         std::string s = make_line(euc, seed);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_editor.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "files/files.h"
@@ -64,10 +65,8 @@ struct Run {
 };
 
 Run type_keys(long lines, int keys, bool history, const char* file) {
-    Editor ed;
-    ed.term.scripted = true;
-    screen_init(ed);
-    edinit(ed);
+    auto editor = bench::new_editor();
+    Editor& ed = *editor;
     fill(ed, lines, file);
     ed.cb()->undo.suspended = !history;
     const char* words = "the quick brown fox jumps over a lazy dog ";
@@ -100,10 +99,8 @@ Run type_keys(long lines, int keys, bool history, const char* file) {
 // Deletes the whole buffer read from file (without the kill buffer, whose
 // growth by 8 KB steps would dominate), then undoes it.
 void delete_everything(const char* file, bool history) {
-    Editor ed;
-    ed.term.scripted = true;
-    screen_init(ed);
-    edinit(ed);
+    auto editor = bench::new_editor();
+    Editor& ed = *editor;
     read_file(ed, file);
     Window* wp = ed.cw();
     long bytes_in_buffer = -1;
