@@ -18,7 +18,7 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "japanese/fill.h"
-#include "screen/display.h"
+#include "display/display.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

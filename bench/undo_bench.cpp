@@ -16,7 +16,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "files/files.h"
-#include "screen/display.h"
+#include "display/display.h"
 #include "text/kill_buffer.h"
 #include "text/line.h"
 

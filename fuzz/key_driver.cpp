@@ -7,7 +7,7 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
-#include "screen/terminal_codes.h"
+#include "display/terminal_codes.h"
 #include "text/line.h"
 #include "text/undo_history.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/editor.h"
-#include "screen/termcap.h"
-#include "screen/terminal.h"
+#include "terminal/termcap.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/display.h"
-#include "screen/echo.h"
+#include "display/display.h"
+#include "display/echo.h"
 #include "text/line.h"
 #include "text/windows.h"
 

@@ -2,8 +2,8 @@
 
 #include "commands/motion.h"
 #include "core/editor.h"
-#include "screen/display.h"
-#include "screen/echo.h"
+#include "display/display.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

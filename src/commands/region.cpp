@@ -7,7 +7,7 @@
 #include "commands/motion.h"
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

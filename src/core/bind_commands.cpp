@@ -4,8 +4,8 @@
 
 #include "core/commands.h"
 #include "core/editor.h"
-#include "screen/echo.h"
-#include "screen/key_names.h"
+#include "display/echo.h"
+#include "terminal/key_names.h"
 
 namespace qe {
 

@@ -5,7 +5,7 @@
 #include "core/commands.h"
 #include "core/emergency.h"
 #include "files/files.h"
-#include "screen/terminal_codes.h"
+#include "display/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -10,8 +10,8 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
-#include "screen/echo.h"
-#include "screen/key_names.h"
+#include "display/echo.h"
+#include "terminal/key_names.h"
 #include "text/buffer.h"
 
 namespace qe {

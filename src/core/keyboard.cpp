@@ -9,8 +9,8 @@
 #include "core/macro.h"
 #include "japanese/fill.h"
 #include "japanese/kanji.h"
-#include "screen/echo.h"
-#include "screen/terminal_codes.h"
+#include "display/echo.h"
+#include "display/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -7,7 +7,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/macro.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 
 namespace qe {
 

@@ -2,7 +2,7 @@
 // commands that read input; these start, end and replay.
 #include "core/commands.h"
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

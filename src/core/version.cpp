@@ -4,7 +4,7 @@
 
 #include "core/commands.h"
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

@@ -8,7 +8,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "commands/motion.h"
 #include "text/line.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/editor.h"
 #include "files/file_names.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 
 namespace qe {
 

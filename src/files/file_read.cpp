@@ -15,7 +15,7 @@
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "japanese/kanji_commands.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

@@ -13,7 +13,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

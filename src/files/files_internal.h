@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/buffer.h"
 
 namespace qe {

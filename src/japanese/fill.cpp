@@ -8,7 +8,7 @@
 #include "core/editor.h"
 #include "japanese/fill.h"
 #include "japanese/kinsoku.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

@@ -2,7 +2,7 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/display.h"
+#include "display/display.h"
 
 namespace qe {
 

@@ -12,7 +12,7 @@
 #include "japanese/kanji_commands.h"
 #include "japanese/kanji_output.h"
 #include "japanese/unicode.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

@@ -5,7 +5,7 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/buffer.h"
 
 namespace qe {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 #include "text/windows.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 
 namespace qe {
 

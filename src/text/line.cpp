@@ -7,8 +7,8 @@
 #include "commands/motion.h"
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/display.h"
-#include "screen/echo.h"
+#include "display/display.h"
+#include "display/echo.h"
 #include "text/undo_history.h"
 
 namespace qe {

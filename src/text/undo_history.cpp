@@ -6,7 +6,7 @@
 
 #include "core/chars.h"
 #include "core/editor.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

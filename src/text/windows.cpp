@@ -4,8 +4,8 @@
 #include <new>
 
 #include "core/editor.h"
-#include "screen/display.h"
-#include "screen/echo.h"
+#include "display/display.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {

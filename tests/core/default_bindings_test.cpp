@@ -10,7 +10,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
-#include "screen/key_names.h"
+#include "terminal/key_names.h"
 
 namespace qe::test {
 namespace {

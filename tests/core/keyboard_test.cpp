@@ -9,7 +9,7 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/line.h"
 #include "support/command_recorder.h"
 #include "support/editor_fixture.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "screen/termcap.h"
+#include "terminal/termcap.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 

@@ -9,7 +9,7 @@
 #include "japanese/kanji_input.h"
 #include "japanese/private_chars.h"
 #include "japanese/unicode.h"
-#include "screen/terminal_codes.h"
+#include "display/terminal_codes.h"
 #include "support/editor_fixture.h"
 
 namespace qe::test {

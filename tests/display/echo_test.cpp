@@ -1,6 +1,6 @@
 // The echo line: message formatting, questions and typed replies, as the
 // user sees them on the bottom row.
-#include "screen/echo.h"
+#include "display/echo.h"
 
 #include <gtest/gtest.h>
 

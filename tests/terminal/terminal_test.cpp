@@ -1,5 +1,5 @@
 // The terminal driver's byte output, on descriptions made for each test.
-#include "screen/terminal.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

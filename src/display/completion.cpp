@@ -1,4 +1,4 @@
-#include "screen/completion.h"
+#include "display/completion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
-#include "screen/display.h"
-#include "screen/echo.h"
-#include "screen/terminal_codes.h"
+#include "display/display.h"
+#include "display/echo.h"
+#include "display/terminal_codes.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/windows.h"

@@ -1,6 +1,6 @@
 // The key decoder: which byte runs become one function key, given when the
 // bytes arrive.
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/key_names.h"
+#include "terminal/key_names.h"
 
 namespace qe::test {
 namespace {

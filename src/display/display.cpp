@@ -1,4 +1,4 @@
-#include "screen/display.h"
+#include "display/display.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "core/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji.h"
-#include "screen/echo.h"
-#include "screen/terminal_codes.h"
+#include "display/echo.h"
+#include "display/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

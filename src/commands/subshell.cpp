@@ -9,9 +9,9 @@
 
 #include "core/commands.h"
 #include "core/editor.h"
-#include "screen/display.h"
-#include "screen/echo.h"
-#include "screen/subshell.h"
+#include "display/display.h"
+#include "display/echo.h"
+#include "commands/subshell.h"
 #include "text/windows.h"
 
 namespace qe {

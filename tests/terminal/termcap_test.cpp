@@ -1,4 +1,4 @@
-#include "screen/termcap.h"
+#include "terminal/termcap.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "screen/termcap_internal.h"
+#include "terminal/termcap_internal.h"
 
 namespace qe {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "screen/terminal.h"
+#include "terminal/terminal.h"
 
 namespace qe {
 

@@ -1,4 +1,4 @@
-#include "screen/echo.h"
+#include "display/echo.h"
 
 #include <strings.h>
 
@@ -10,8 +10,8 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/macro.h"
-#include "screen/key_names.h"
-#include "screen/terminal_codes.h"
+#include "terminal/key_names.h"
+#include "display/terminal_codes.h"
 #include "text/line.h"
 
 namespace qe {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/completion.h"
-#include "screen/echo.h"
+#include "display/completion.h"
+#include "display/echo.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
 #include "text/windows.h"

@@ -1,7 +1,7 @@
 // The termcap reader: entry lookup with continuation lines and tc
 // references, capability queries, cursor-motion expansion and output of
 // capability strings.
-#include "screen/termcap.h"
+#include "terminal/termcap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/defs.h"
-#include "screen/termcap_internal.h"
+#include "terminal/termcap_internal.h"
 
 namespace qe {
 

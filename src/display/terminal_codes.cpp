@@ -1,9 +1,9 @@
-#include "screen/terminal_codes.h"
+#include "display/terminal_codes.h"
 
 #include "core/editor.h"
 #include "japanese/kanji_input.h"
 #include "japanese/kanji_output.h"
-#include "screen/display.h"
+#include "display/display.h"
 
 namespace qe {
 

@@ -1,7 +1,7 @@
 // The termcap database built into the editor, for systems without
 // /etc/termcap. The entries were taken from the terminfo descriptions of the
 // same names, keeping only what the terminal driver uses.
-#include "screen/termcap.h"
+#include "terminal/termcap.h"
 
 namespace qe {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/editor.h"
-#include "screen/termcap.h"
-#include "screen/termcap_internal.h"
+#include "terminal/termcap.h"
+#include "terminal/termcap_internal.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/windows.h"

@@ -1,4 +1,4 @@
-#include "screen/key_names.h"
+#include "terminal/key_names.h"
 
 #include <cstring>
 

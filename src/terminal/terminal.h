@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_decoder.h"
-#include "screen/termcap.h"
+#include "terminal/key_decoder.h"
+#include "terminal/termcap.h"
 
 namespace qe {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/subshell.h"
+#include "commands/subshell.h"
 #include "support/editor_fixture.h"
 
 namespace qe::test {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screen/key_names.h"
+#include "terminal/key_names.h"
 
 namespace qe::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "screen/termcap.h"
+#include "terminal/termcap.h"
 
 namespace qe {
 

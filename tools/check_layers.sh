@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Fails when a file includes a header of a higher layer. The layers, from the
+# bottom: codecs, text, terminal, display, core, then the commands, search,
+# files and japanese folders on top. Includes that still run upward are listed
+# in tools/layers_known.txt, one "file -> header" a line; the check fails on a
+# new one and on a listed one that is gone (so the list only shrinks).
+# "--update" writes the list anew from the tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rank() {
+    case "$1" in
+        codecs) echo 0 ;;
+        text) echo 1 ;;
+        terminal) echo 2 ;;
+        display) echo 3 ;;
+        core) echo 4 ;;
+        commands|search|files|japanese) echo 5 ;;
+        *) echo -1 ;;
+    esac
+}
+
+found=$(mktemp)
+trap 'rm -f "$found"' EXIT
+for f in $(cd src && find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
+    from=${f%%/*}
+    rf=$(rank "$from")
+    [ "$rf" -ge 0 ] || { echo "src/$f: folder $from has no layer" >&2; exit 1; }
+    { grep -o '^#include "[a-z_]*/[^"]*"' "src/$f" || true; } | sed 's/#include "//;s/"$//' | while read -r inc; do
+        to=${inc%%/*}
+        rt=$(rank "$to")
+        if [ "$rt" -gt "$rf" ]; then echo "$f -> $inc"; fi
+    done
+done | sort >"$found"
+
+known=tools/layers_known.txt
+if [ "${1:-}" = "--update" ]; then
+    { echo "# Includes that still run up a layer; tools/check_layers.sh keeps this list exact."
+      cat "$found"; } >"$known"
+fi
+status=0
+if ! diff -q <(grep -v '^#' "$known" | sed '/^$/d' | sort) "$found" >/dev/null; then
+    echo "Includes that run up a layer, not as listed in $known:"
+    diff <(grep -v '^#' "$known" | sed '/^$/d' | sort) "$found" | sed -n 's/^> /  new:  /p; s/^< /  gone: /p'
+    status=1
+fi
+echo "$(wc -l <"$found") includes run up a layer"
+exit $status
