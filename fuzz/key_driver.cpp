@@ -7,9 +7,7 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
-#include "display/terminal_codes.h"
 #include "text/line.h"
-#include "text/undo_history.h"
 
 namespace qe::check {
 
@@ -24,10 +22,8 @@ constexpr const char* LEFT_OUT[] = {
 constexpr const char* ARGUMENTS[] = {"digit-argument", "negative-argument", "universal-argument"};
 
 const char* name_of(CommandFn fn) {
-    const CommandRow* rows = command_table();
-    for (int i = 0; i < command_count(); ++i)
-        if (rows[i].fn == fn) return rows[i].name;
-    return "(unnamed)";
+    const char* name = command_name_of(fn);
+    return name ? name : "(unnamed)";
 }
 
 template <std::size_t N>
@@ -37,13 +33,24 @@ bool listed(const char* name, const char* const (&names)[N]) {
     return false;
 }
 
-void record(Editor& ed, CommandFn fn, bool with_argument, int count) {
-    if (!ed.macro.defining) return;
-    if (with_argument && ed.macro.count < MACRO_SIZE - 2) {
-        macro_append(ed, universal_argument);
-        macro_append_value(ed, count);
+// Leaves out the commands the driver never runs, and turns an argument
+// command into a count for the command after it, which the loop then runs:
+// the argument commands would otherwise read and run that command
+// themselves, past this filter. The argument goes into a macro being
+// defined as the argument commands record one.
+void leave_out(Editor& ed, CommandCall& call) {
+    if (listed(name_of(call.fn), ARGUMENTS)) {
+        KeyCode k = ed.core.keys[static_cast<std::size_t>(ed.core.key_count - 1)];
+        call.count = k % 129 - 64;
+        call.flags = arg::UNIVERSAL;
+        call.fn = read_command(ed);
+        if (listed(name_of(call.fn), ARGUMENTS)) call.fn = nullptr;
     }
-    macro_append(ed, fn);
+    if (call.fn && listed(name_of(call.fn), LEFT_OUT)) call.fn = nullptr;
+    if (call.fn && call.flags && ed.macro.defining && ed.macro.count < MACRO_SIZE - 2) {
+        macro_append(ed, universal_argument);
+        macro_append_value(ed, call.count);
+    }
 }
 
 }  // namespace
@@ -77,35 +84,9 @@ bool keys_pending(const Editor& ed) {
 }
 
 const char* drive_step(Editor& ed) {
-    display_update(ed);
-    ed.core.last_command = ed.core.this_command;
-    ed.core.this_command = 0;
-    key_sequence_reset(ed);
-    CommandFn fn = read_command_keys(ed, read_key(ed));
-    const char* name = name_of(fn);
-    int flags = 0, count = 1;
-    if (listed(name, ARGUMENTS)) {
-        KeyCode k = ed.core.keys[static_cast<std::size_t>(ed.core.key_count - 1)];
-        count = k % 129 - 64;
-        flags = arg::UNIVERSAL;
-        key_sequence_reset(ed);
-        fn = read_command_keys(ed, read_key(ed));
-        name = name_of(fn);
-        if (listed(name, ARGUMENTS)) return "";
-    }
-    if (listed(name, LEFT_OUT)) return "";
-    record(ed, fn, flags != 0, count);
-    undo_command_start(ed);
-    before_command(ed);
-    int r = fn(ed, flags, count);
-    after_command(ed);
-    if (r != TRUE) {
-        if (r == ABORT) echo_print(ed, "Quit");
-        term_bell(ed);
-        kanji_input_reset(ed);
-        ed.macro.defining = false;
-    }
-    return name;
+    CommandCall call;
+    command_loop_step(ed, leave_out, &call);
+    return call.fn ? name_of(call.fn) : "";
 }
 
 }  // namespace qe::check

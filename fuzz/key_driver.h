@@ -1,6 +1,7 @@
-// Runs commands from scripted keys as the command loop does, for the fuzz
-// target and the soak program, leaving out what would reach beyond the
-// editor: the file and directory commands, the subshell and the ways out.
+// Runs commands from scripted keys through the command loop's own step, for
+// the fuzz target and the soak program, with a filter that leaves out what
+// would reach beyond the editor: the file and directory commands, the
+// subshell and the ways out.
 // Argument commands read their digits from the keys without bound, so a
 // driven argument is instead taken from the argument key itself and kept
 // small (-64..64): the commands see counts, and no run takes for ever.

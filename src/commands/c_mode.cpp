@@ -8,6 +8,7 @@
 #include "core/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/setting_commands.h"
 #include "text/line.h"
 
 namespace qe {
@@ -251,94 +252,73 @@ int c_newline_and_indent(Editor& ed, int, int count) {
 
 namespace {
 
-// A number setting: the argument, or the leading integer of a reply of at
-// most 5 characters.
-int set_number(Editor& ed, int flags, int count, int& setting, const char* name) {
-    if (flags & arg::ANY) {
-        setting = count;
-        return TRUE;
-    }
-    char reply[6];
-    int s = echo_read(ed, "%s : ", reply, sizeof reply, name);
-    if (s != TRUE) return s;
-    setting = static_cast<int>(std::strtol(reply, nullptr, 10));
-    return TRUE;
+enum class CKind {
+    Number,  // the argument, or the leading integer of a reply of at most 5 characters
+    Switch,  // the argument itself, or on for a number above 0 or a word starting with t
+};
+
+// One setting: its set- command (the variable is named without "set-"),
+// the field it sets, how a reply is read, and the name the prompt shows
+// where that is not the variable's.
+struct CSetting {
+    const char* command;
+    int CModeState::*field;
+    CKind kind;
+    const char* prompt = nullptr;
+
+    const char* name() const { return set_variable(command); }
+    const char* prompt_name() const { return prompt ? prompt : name(); }
+};
+
+// In the order of the listing.
+constexpr CSetting kSettings[] = {
+    {"set-c-indent-level", &CModeState::indent_level, CKind::Number},
+    {"set-c-brace-imaginary-offset", &CModeState::brace_imaginary_offset, CKind::Number, "c-brace_imaginary-offset"},
+    {"set-c-brace-offset", &CModeState::brace_offset, CKind::Number},
+    {"set-c-argdecl-indent", &CModeState::argdecl_indent, CKind::Number},
+    {"set-c-label-offset", &CModeState::label_offset, CKind::Number},
+    {"set-c-continued-statement-offset", &CModeState::continued_statement_offset, CKind::Number},
+    {"set-c-continued-brace-offset", &CModeState::continued_brace_offset, CKind::Number},
+    {"set-c-auto-newline", &CModeState::auto_newline, CKind::Switch},
+    {"set-c-tab-always-indent", &CModeState::tab_always_indent, CKind::Switch},
+};
+
+int switch_value(const char* reply) {
+    if (chars::is_digit(reply[0]) || reply[0] == '-') return std::strtol(reply, nullptr, 10) > 0;
+    return reply[0] == 't' || reply[0] == 'T';
 }
 
-// An on/off setting: the argument itself, or from a reply: a number above
-// 0 or a word starting with t is on, anything else off.
-int set_switch(Editor& ed, int flags, int count, int& setting, const char* name) {
+int set_c_setting(Editor& ed, const CSetting& s, int flags, int count) {
+    int& setting = ed.cmode.*s.field;
     if (flags & arg::ANY) {
         setting = count;
         return TRUE;
     }
     char reply[80];
-    int s = echo_read(ed, "%s : ", reply, sizeof reply, name);
-    if (s != TRUE) return s;
-    if (chars::is_digit(reply[0]) || reply[0] == '-') setting = std::strtol(reply, nullptr, 10) > 0;
-    else setting = reply[0] == 't' || reply[0] == 'T';
+    int size = s.kind == CKind::Number ? 6 : static_cast<int>(sizeof reply);
+    int r = echo_read(ed, "%s : ", reply, size, s.prompt_name());
+    if (r != TRUE) return r;
+    setting = s.kind == CKind::Number ? static_cast<int>(std::strtol(reply, nullptr, 10)) : switch_value(reply);
     return TRUE;
 }
 
+constexpr auto kCommands = setting_commands<kSettings, set_c_setting, &CSetting::command>();
+
 }  // namespace
 
-int set_c_indent_level(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.indent_level, "c-indent-level");
-}
-
-int set_c_brace_imaginary_offset(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.brace_imaginary_offset, "c-brace_imaginary-offset");
-}
-
-int set_c_brace_offset(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.brace_offset, "c-brace-offset");
-}
-
-int set_c_argdecl_indent(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.argdecl_indent, "c-argdecl-indent");
-}
-
-int set_c_label_offset(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.label_offset, "c-label-offset");
-}
-
-int set_c_continued_statement_offset(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.continued_statement_offset, "c-continued-statement-offset");
-}
-
-int set_c_continued_brace_offset(Editor& ed, int flags, int count) {
-    return set_number(ed, flags, count, ed.cmode.continued_brace_offset, "c-continued-brace-offset");
-}
-
-int set_c_auto_newline(Editor& ed, int flags, int count) {
-    return set_switch(ed, flags, count, ed.cmode.auto_newline, "c-auto-newline");
-}
-
-int set_c_tab_always_indent(Editor& ed, int flags, int count) {
-    return set_switch(ed, flags, count, ed.cmode.tab_always_indent, "c-tab-always-indent");
-}
+std::span<const CommandRow> c_mode_setting_commands() { return kCommands; }
 
 int list_c_mode_variables(Editor& ed, int, int) {
     Buffer* bp = listing_buffer(ed, "*C Mode Variables*");
     if (!bp) return FALSE;
-    const CModeState& s = ed.cmode;
-    char line[96];
-    bool ok = true;
-    auto add = [&](const char* fmt, auto value) {
-        std::snprintf(line, sizeof line, fmt, value);
+    bool ok = buffer_append_line(ed, bp, "* List of variables controlling indentation style *") == TRUE;
+    for (const CSetting& s : kSettings) {
+        int v = ed.cmode.*s.field;
+        char line[96];
+        if (s.kind == CKind::Number) std::snprintf(line, sizeof line, "\t%s : %d", s.name(), v);
+        else std::snprintf(line, sizeof line, "\t%s : %s", s.name(), v ? "T" : "NIL");
         ok = ok && buffer_append_line(ed, bp, line) == TRUE;
-    };
-    auto on_off = [](int v) { return v ? "T" : "NIL"; };
-    add("%s", "* List of variables controlling indentation style *");
-    add("\tc-indent-level : %d", s.indent_level);
-    add("\tc-brace-imaginary-offset : %d", s.brace_imaginary_offset);
-    add("\tc-brace-offset : %d", s.brace_offset);
-    add("\tc-argdecl-indent : %d", s.argdecl_indent);
-    add("\tc-label-offset : %d", s.label_offset);
-    add("\tc-continued-statement-offset : %d", s.continued_statement_offset);
-    add("\tc-continued-brace-offset : %d", s.continued_brace_offset);
-    add("\tc-auto-newline : %s", on_off(s.auto_newline));
-    add("\tc-tab-always-indent : %s", on_off(s.tab_always_indent));
+    }
     if (!ok) return FALSE;
     return show_listing(ed, bp);
 }

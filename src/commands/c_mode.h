@@ -2,6 +2,10 @@
 // electric braces and terminators, and the settings that shape it.
 #pragma once
 
+#include <span>
+
+#include "core/keymap.h"
+
 namespace qe {
 
 struct Editor;
@@ -30,15 +34,8 @@ int electric_c_terminator(Editor& ed, int flags, int count);
 int electric_c_semi(Editor& ed, int flags, int count);
 int c_indent_command(Editor& ed, int flags, int count);
 int c_newline_and_indent(Editor& ed, int flags, int count);
-int set_c_indent_level(Editor& ed, int flags, int count);
-int set_c_brace_imaginary_offset(Editor& ed, int flags, int count);
-int set_c_brace_offset(Editor& ed, int flags, int count);
-int set_c_argdecl_indent(Editor& ed, int flags, int count);
-int set_c_label_offset(Editor& ed, int flags, int count);
-int set_c_continued_statement_offset(Editor& ed, int flags, int count);
-int set_c_continued_brace_offset(Editor& ed, int flags, int count);
-int set_c_auto_newline(Editor& ed, int flags, int count);
-int set_c_tab_always_indent(Editor& ed, int flags, int count);
+// The set- command of every setting, for the command table.
+std::span<const CommandRow> c_mode_setting_commands();
 int list_c_mode_variables(Editor& ed, int flags, int count);
 
 }  // namespace qe

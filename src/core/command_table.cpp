@@ -1,6 +1,11 @@
 // The command table: every command by name, sorted in byte order. The rows
 // with a null function name the prefix maps, so that completion knows them
-// and binding a key to one makes it a prefix key.
+// and binding a key to one makes it a prefix key. The commands that set the
+// C-mode, fill and kanji settings come from the tables of those settings.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "core/commands.h"
 #include "core/help.h"
 #include "core/keymap.h"
@@ -14,6 +19,7 @@ namespace qe {
 
 namespace {
 
+// Every command but those of the setting tables.
 const CommandRow kCommands[] = {
     {add_kinsoku_bol_chars, "add-kinsoku-bol-chars"},
     {add_kinsoku_eol_chars, "add-kinsoku-eol-chars"},
@@ -37,10 +43,6 @@ const CommandRow kCommands[] = {
     {call_last_kbd_macro, "call-last-kbd-macro"},
     {capitalize_word, "capitalize-word"},
     {cd, "cd"},
-    {change_default_fileio_code, "change-default-fileio-code"},
-    {change_display_code, "change-display-code"},
-    {change_fileio_code, "change-fileio-code"},
-    {change_input_code, "change-input-code"},
     {copy_region_as_kill, "copy-region-as-kill"},
     {count_lines_page, "count-lines-page"},
     {count_lines_region, "count-lines-region"},
@@ -138,30 +140,10 @@ const CommandRow kCommands[] = {
     {search_backward, "search-backward"},
     {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
-    {set_c_argdecl_indent, "set-c-argdecl-indent"},
-    {set_c_auto_newline, "set-c-auto-newline"},
-    {set_c_brace_imaginary_offset, "set-c-brace-imaginary-offset"},
-    {set_c_brace_offset, "set-c-brace-offset"},
-    {set_c_continued_brace_offset, "set-c-continued-brace-offset"},
-    {set_c_continued_statement_offset, "set-c-continued-statement-offset"},
-    {set_c_indent_level, "set-c-indent-level"},
-    {set_c_label_offset, "set-c-label-offset"},
-    {set_c_tab_always_indent, "set-c-tab-always-indent"},
     {set_case_fold_search, "set-case-fold-search"},
-    {set_default_fileio_code, "set-default-fileio-code"},
     {set_default_mode, "set-default-mode"},
-    {set_fill_column, "set-fill-column"},
-    {set_fill_prefix, "set-fill-prefix"},
-    {set_kanji_display_code, "set-kanji-display-code"},
-    {set_kanji_expected_code, "set-kanji-expected-code"},
-    {set_kanji_fileio_code, "set-kanji-fileio-code"},
-    {set_kanji_input_code, "set-kanji-input-code"},
     {set_mark_command, "set-mark-command"},
     {set_prefix_string, "set-prefix-string"},
-    {set_to_ascii_display, "set-to-ascii-display"},
-    {set_to_ascii_fileio, "set-to-ascii-fileio"},
-    {set_to_kanji_display, "set-to-kanji-display"},
-    {set_to_kanji_fileio, "set-to-kanji-fileio"},
     {shrink_window, "shrink-window"},
     {split_window_vertically, "split-window-vertically"},
     {start_kbd_macro, "start-kbd-macro"},
@@ -180,9 +162,22 @@ const CommandRow kCommands[] = {
     {yank, "yank"},
 };
 
+// Built once, on first use, and never changed after.
+const std::vector<CommandRow>& all_commands() {
+    static const std::vector<CommandRow> rows = [] {
+        std::vector<CommandRow> all(std::begin(kCommands), std::end(kCommands));
+        for (std::span<const CommandRow> part : {c_mode_setting_commands(), fill_setting_commands(), kanji_setting_commands()})
+            all.insert(all.end(), part.begin(), part.end());
+        std::sort(all.begin(), all.end(),
+                  [](const CommandRow& a, const CommandRow& b) { return std::strcmp(a.name, b.name) < 0; });
+        return all;
+    }();
+    return rows;
+}
+
 }  // namespace
 
-const CommandRow* command_table() { return kCommands; }
-int command_count() { return static_cast<int>(sizeof kCommands / sizeof kCommands[0]); }
+const CommandRow* command_table() { return all_commands().data(); }
+int command_count() { return static_cast<int>(all_commands().size()); }
 
 }  // namespace qe

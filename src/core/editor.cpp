@@ -65,22 +65,29 @@ void after_command(Editor& ed) {
     if (!ed.keyboard.lead_byte_fresh) ed.keyboard.lead_byte_pending = false;
 }
 
-int execute_key_sequence(Editor& ed) {
+CommandFn read_command(Editor& ed) {
     key_sequence_reset(ed);
-    CommandFn fn = read_command_keys(ed, read_key(ed));
-    if (ed.macro.defining) macro_append(ed, fn);
+    return read_command_keys(ed, read_key(ed));
+}
+
+int execute_key_sequence(Editor& ed, CommandFilter filter, CommandCall* ran) {
+    CommandCall call{read_command(ed)};
+    if (filter) filter(ed, call);
+    if (ran) *ran = call;
+    if (!call.fn) return TRUE;
+    if (ed.macro.defining) macro_append(ed, call.fn);
     undo_command_start(ed);
     before_command(ed);
-    int s = fn(ed, 0, 1);
+    int s = call.fn(ed, call.flags, call.count);
     after_command(ed);
     return s;
 }
 
-int command_loop_step(Editor& ed) {
+int command_loop_step(Editor& ed, CommandFilter filter, CommandCall* ran) {
     display_update(ed);
     ed.core.last_command = ed.core.this_command;
     ed.core.this_command = 0;
-    int r = execute_key_sequence(ed);
+    int r = execute_key_sequence(ed, filter, ran);
     if (r != TRUE) {
         if (r == ABORT) echo_print(ed, "Quit");
         term_bell(ed);

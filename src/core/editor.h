@@ -98,10 +98,27 @@ void edinit(Editor& ed);
 // the screen is not left waiting for it.
 void before_command(Editor& ed);
 void after_command(Editor& ed);
-int execute_key_sequence(Editor& ed);
+
+// A command as the loop is about to run it.
+struct CommandCall {
+    CommandFn fn = nullptr;  // null: nothing runs
+    int flags = 0;
+    int count = 1;
+};
+// Sees each command the loop read before it runs, and may change the call
+// or leave the command out (fn null). The key driver of the checks uses one
+// to keep away from files, the subshell and the ways out.
+using CommandFilter = void (*)(Editor&, CommandCall&);
+
+// Reads keys, as a new key sequence, until they name a command.
+CommandFn read_command(Editor& ed);
+// Reads a command and runs it (recorded in a macro being defined) with flag
+// word 0 and count 1, or as `filter` makes the call; `ran`, when given,
+// receives the call. Returns its status, TRUE when nothing ran.
+int execute_key_sequence(Editor& ed, CommandFilter filter = nullptr, CommandCall* ran = nullptr);
 // One round of the command loop: update, read and run one command, and the
 // failure handling. Returns the command's status.
-int command_loop_step(Editor& ed);
+int command_loop_step(Editor& ed, CommandFilter filter = nullptr, CommandCall* ran = nullptr);
 [[noreturn]] void command_loop(Editor& ed);
 
 // Frees every buffer and window (used by the destructor and by tests).

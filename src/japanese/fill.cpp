@@ -6,6 +6,7 @@
 #include "commands/words.h"
 #include "core/chars.h"
 #include "core/editor.h"
+#include "core/setting_commands.h"
 #include "japanese/fill.h"
 #include "japanese/kinsoku.h"
 #include "display/echo.h"
@@ -222,23 +223,43 @@ int fill_paragraph(Editor& ed, int, int) {
     return Filler(ed, end).run();
 }
 
-int set_fill_column(Editor& ed, int flags, int count) {
-    FillState& f = ed.fill;
-    f.fill_column = (flags & arg::ANY) ? count : current_column(ed) - 1;
-    echo_print(ed, "Fill column set to %d", f.fill_column);
+namespace {
+
+enum class FillKind {
+    Column,  // the argument, or the dot's display column
+    Prefix,  // the text before the dot, while the dot stands at most at the limit
+};
+
+// One fill setting: its set- command, the field it sets and how.
+struct FillSetting {
+    const char* command;
+    int FillState::*field;
+    FillKind kind;
+    int limit = 0;  // the highest column (counted from 1) a prefix may end at
+};
+
+constexpr FillSetting kSettings[] = {
+    {"set-fill-column", &FillState::fill_column, FillKind::Column},
+    {"set-fill-prefix", &FillState::prefix_column, FillKind::Prefix, 40},
+};
+
+int set_column(Editor& ed, const FillSetting& s, int flags, int count) {
+    int& column = ed.fill.*s.field;
+    column = (flags & arg::ANY) ? count : current_column(ed) - 1;
+    echo_print(ed, "Fill column set to %d", column);
     return TRUE;
 }
 
-int set_fill_prefix(Editor& ed, int, int) {
+int set_prefix(Editor& ed, const FillSetting& s) {
     FillState& f = ed.fill;
     int c = current_column(ed) - 1;
     if (c == 0) {
-        f.prefix_length = f.prefix_column = 0;
+        f.prefix_length = f.*s.field = 0;
         f.prefix[0] = '\0';
         echo_print(ed, "fill-prefix cancelled");
         return TRUE;
     }
-    if (c + 1 > 40) {
+    if (c + 1 > s.limit) {
         echo_print(ed, "fill-prefix is too long; unchanged (\"%s\")", f.prefix);
         return TRUE;
     }
@@ -248,9 +269,19 @@ int set_fill_prefix(Editor& ed, int, int) {
     std::memcpy(f.prefix, lp->text, static_cast<std::size_t>(n));
     f.prefix[n] = '\0';
     f.prefix_length = n;
-    f.prefix_column = c;
+    f.*s.field = c;
     echo_print(ed, "fill-prefix: \"%s\"", f.prefix);
     return TRUE;
 }
+
+int set_fill_setting(Editor& ed, const FillSetting& s, int flags, int count) {
+    return s.kind == FillKind::Column ? set_column(ed, s, flags, count) : set_prefix(ed, s);
+}
+
+constexpr auto kCommands = setting_commands<kSettings, set_fill_setting, &FillSetting::command>();
+
+}  // namespace
+
+std::span<const CommandRow> fill_setting_commands() { return kCommands; }
 
 }  // namespace qe

@@ -7,6 +7,10 @@
 // forbid a break there.
 #pragma once
 
+#include <span>
+
+#include "core/keymap.h"
+
 namespace qe {
 
 struct Editor;
@@ -32,7 +36,7 @@ int backward_paragraph(Editor& ed, int flags, int count);
 int kill_paragraph(Editor& ed, int flags, int count);
 int fill_paragraph(Editor& ed, int flags, int count);
 int insert_with_wrap(Editor& ed, int flags, int count);
-int set_fill_column(Editor& ed, int flags, int count);
-int set_fill_prefix(Editor& ed, int flags, int count);
+// The set- command of every fill setting, for the command table.
+std::span<const CommandRow> fill_setting_commands();
 
 }  // namespace qe

@@ -1,11 +1,14 @@
 #include "japanese/kanji_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/chars.h"
 #include "core/editor.h"
+#include "core/setting_commands.h"
 #include "display/echo.h"
 #include "text/line.h"
 
@@ -21,19 +24,31 @@ constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "
 constexpr int REPLY_SIZE = 80;
 
 // The codes a set command takes: 0..4 at the prompt (0..5 for the expected
-// code), from `lo` as an argument, and UTF-8 where `utf8` says so.
+// code), from `lo` as an argument, and UTF-8 where `utf8` says so; and the
+// step of its change- command, where it has one.
 struct CodeRange {
     int limit;
     int lo;
     int hi;
     bool utf8;
+    int (*next)(int code) = nullptr;
 
     bool at_prompt(long c) const { return (c >= 0 && c < limit) || (utf8 && c == KANJI_UTF8); }
     bool as_argument(long c) const { return (c >= lo && c <= hi) || (utf8 && c == KANJI_UTF8); }
 };
 
-constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
-constexpr CodeRange TERMINAL_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true};
+// NIL -> No-conversion -> Shift-JIS -> JIS -> EUC -> NIL. UTF-8 is no
+// step of the cycles: from it they start again at No-conversion.
+int next_file_code(int code) { return code == KANJI_NIL || code == KANJI_UTF8 ? KANJI_NOCONV : code + 1; }
+// No-conversion -> Shift-JIS -> JIS -> EUC -> No-conversion; NIL stays.
+int next_terminal_code(int code) {
+    if (code == KANJI_UTF8) return KANJI_NOCONV;
+    return code == KANJI_NIL ? code : (code + 1) % KANJI_NIL;
+}
+
+constexpr CodeRange DEFAULT_FILE_CODES{KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, true, next_file_code};
+constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true, next_file_code};
+constexpr CodeRange TERMINAL_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true, next_terminal_code};
 constexpr CodeRange EXPECTED_CODES{KANJI_T + 1, KANJI_SJIS, KANJI_T, true};
 
 // A reply that begins with a digit stands for its decimal value.
@@ -77,14 +92,18 @@ int new_code(Editor& ed, int flags, int count, CodeRange codes, int* code) {
     return TRUE;
 }
 
-enum class Select { Kanji, Ascii };
+enum class KanjiKind {
+    Code,         // a kanji code, by number or reply name
+    KanjiSelect,  // the final character of the escape that selects kanji
+    AsciiSelect,  // the final character of the escape that selects ASCII
+};
 
-bool select_accepted(Select which, long c) {
-    return which == Select::Kanji ? jis_kanji_final(c) : jis_ascii_final(c);
+bool select_accepted(KanjiKind which, long c) {
+    return which == KanjiKind::KanjiSelect ? jis_kanji_final(c) : jis_ascii_final(c);
 }
 
-int read_select(Editor& ed, Select which, int* c) {
-    const char* prompt = which == Select::Kanji ? "KANJI Select Char [@B] : " : "ASCII Select Char [BHJ] : ";
+int read_select(Editor& ed, KanjiKind which, int* c) {
+    const char* prompt = which == KanjiKind::KanjiSelect ? "KANJI Select Char [@B] : " : "ASCII Select Char [BHJ] : ";
     for (int attempt = 0; attempt < 2; ++attempt) {
         char reply[REPLY_SIZE];
         int s = echo_read(ed, prompt, reply, sizeof reply);
@@ -99,26 +118,12 @@ int read_select(Editor& ed, Select which, int* c) {
     return FALSE;
 }
 
-int set_select(Editor& ed, int flags, int count, Select which, int& field) {
-    int c;
-    if (flags & arg::ANY) {
-        if (!select_accepted(which, count)) return FALSE;
-        c = count;
-    } else {
-        int s = read_select(ed, which, &c);
-        if (s != TRUE) return s;
-    }
-    field = c;
+// A new select character from the argument or the prompt.
+int new_select(Editor& ed, int flags, int count, KanjiKind which, int* c) {
+    if (!(flags & arg::ANY)) return read_select(ed, which, c);
+    if (!select_accepted(which, count)) return FALSE;
+    *c = count;
     return TRUE;
-}
-
-// NIL -> No-conversion -> Shift-JIS -> JIS -> EUC -> NIL. UTF-8 is no
-// step of the cycles: from it they start again at No-conversion.
-int next_file_code(int code) { return code == KANJI_NIL || code == KANJI_UTF8 ? KANJI_NOCONV : code + 1; }
-// No-conversion -> Shift-JIS -> JIS -> EUC -> No-conversion; NIL stays.
-int next_terminal_code(int code) {
-    if (code == KANJI_UTF8) return KANJI_NOCONV;
-    return code == KANJI_NIL ? code : (code + 1) % KANJI_NIL;
 }
 
 bool shows_select_characters(const Editor& ed) {
@@ -126,136 +131,134 @@ bool shows_select_characters(const Editor& ed) {
     return ed.cb()->kanji_code == KANJI_JIS || k.default_fileio_code == KANJI_JIS || k.display_code == KANJI_JIS;
 }
 
+// What the screen shows again after a change.
+enum class Redraw { Nothing, BufferModeLines, AllModeLines, Everything };
+
+// One kanji setting: its set- command (the variable is named without "set-"
+// unless `name` says otherwise) and its change- command where it has one,
+// the field it sets, what it takes and what the screen shows again after it.
+struct KanjiSetting {
+    const char* command;
+    const char* name = nullptr;
+    const char* change = nullptr;
+    KanjiKind kind = KanjiKind::Code;
+    int KanjiState::*field = nullptr;  // null: the current buffer's own file code
+    CodeRange codes{};
+    Redraw redraw = Redraw::Nothing;
+    // The select character the current buffer's file used, replaced too so
+    // that its next save uses what was asked.
+    char Buffer::*recorded = nullptr;
+
+    const char* variable() const { return name ? name : set_variable(command); }
+};
+
+// In the order of the listing: the global settings, then the buffer's own.
+constexpr KanjiSetting kSettings[] = {
+    {.command = "set-default-fileio-code", .name = "default-kanji-fileio-code", .change = "change-default-fileio-code",
+     .field = &KanjiState::default_fileio_code, .codes = DEFAULT_FILE_CODES},
+    {.command = "set-kanji-expected-code", .field = &KanjiState::expected_code, .codes = EXPECTED_CODES},
+    {.command = "set-kanji-display-code", .change = "change-display-code", .field = &KanjiState::display_code,
+     .codes = TERMINAL_CODES, .redraw = Redraw::Everything},
+    {.command = "set-kanji-input-code", .change = "change-input-code", .field = &KanjiState::input_code,
+     .codes = TERMINAL_CODES, .redraw = Redraw::AllModeLines},
+    {.command = "set-to-kanji-fileio", .kind = KanjiKind::KanjiSelect, .field = &KanjiState::to_kanji_fileio,
+     .recorded = &Buffer::jis_kanji_final},
+    {.command = "set-to-ascii-fileio", .kind = KanjiKind::AsciiSelect, .field = &KanjiState::to_ascii_fileio,
+     .recorded = &Buffer::jis_ascii_final},
+    {.command = "set-to-kanji-display", .kind = KanjiKind::KanjiSelect, .field = &KanjiState::to_kanji_display},
+    {.command = "set-to-ascii-display", .kind = KanjiKind::AsciiSelect, .field = &KanjiState::to_ascii_display},
+    {.command = "set-kanji-fileio-code", .change = "change-fileio-code", .codes = FILE_CODES,
+     .redraw = Redraw::BufferModeLines},
+};
+
+static_assert(std::all_of(std::begin(kSettings), std::end(kSettings),
+                          [](const KanjiSetting& s) { return !s.change || s.codes.next; }),
+              "a change- command steps through its codes");
+
+int value_of(const Editor& ed, const KanjiSetting& s) { return s.field ? ed.kanji.*s.field : ed.cb()->kanji_code; }
+
+void store(Editor& ed, const KanjiSetting& s, int value) {
+    Buffer* bp = ed.cb();
+    if (s.field) {
+        ed.kanji.*s.field = value;
+        if (s.recorded && bp->*s.recorded) bp->*s.recorded = static_cast<char>(value);
+    } else {
+        bp->kanji_code = static_cast<int8_t>(value);
+        bp->kanji_code_default = false;
+    }
+    switch (s.redraw) {
+    case Redraw::Nothing: break;
+    case Redraw::BufferModeLines: mark_mode_lines(ed, bp); break;
+    case Redraw::AllModeLines: mark_mode_lines(ed, nullptr); break;
+    case Redraw::Everything: ed.display.full_redraw = true; break;
+    }
+}
+
+int set_kanji_setting(Editor& ed, const KanjiSetting& s, int flags, int count) {
+    int value;
+    int r = s.kind == KanjiKind::Code ? new_code(ed, flags, count, s.codes, &value)
+                                      : new_select(ed, flags, count, s.kind, &value);
+    if (r == TRUE) store(ed, s, value);
+    return r;
+}
+
+int change_kanji_setting(Editor& ed, const KanjiSetting& s, int, int) {
+    store(ed, s, s.codes.next(value_of(ed, s)));
+    return TRUE;
+}
+
+constexpr auto kSetCommands = setting_commands<kSettings, set_kanji_setting, &KanjiSetting::command>();
+constexpr auto kChangeCommands = setting_commands<kSettings, change_kanji_setting, &KanjiSetting::change>();
+constexpr auto kCommands = [] {
+    std::array<CommandRow, kSetCommands.size() + kChangeCommands.size()> all{};
+    std::copy(kChangeCommands.begin(), kChangeCommands.end(),
+              std::copy(kSetCommands.begin(), kSetCommands.end(), all.begin()));
+    return all;
+}();
+
 }  // namespace
 
 const char* kanji_long_name(int code) { return code >= 0 && code < CODE_COUNT ? kLongNames[code] : "?"; }
 
-int change_default_fileio_code(Editor& ed, int, int) {
-    ed.kanji.default_fileio_code = next_file_code(ed.kanji.default_fileio_code);
-    return TRUE;
-}
+std::span<const CommandRow> kanji_setting_commands() { return kCommands; }
 
-int set_default_fileio_code(Editor& ed, int flags, int count) {
-    int code;
-    int s = new_code(ed, flags, count, {KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, true}, &code);
-    if (s == TRUE) ed.kanji.default_fileio_code = code;
-    return s;
-}
-
-int change_fileio_code(Editor& ed, int, int) {
-    Buffer* bp = ed.cb();
-    bp->kanji_code = static_cast<int8_t>(next_file_code(bp->kanji_code));
-    bp->kanji_code_default = false;
-    mark_mode_lines(ed, bp);
-    return TRUE;
-}
-
-int set_kanji_fileio_code(Editor& ed, int flags, int count) {
-    int code;
-    int s = new_code(ed, flags, count, FILE_CODES, &code);
-    if (s != TRUE) return s;
-    ed.cb()->kanji_code = static_cast<int8_t>(code);
-    ed.cb()->kanji_code_default = false;
-    mark_mode_lines(ed, ed.cb());
-    return TRUE;
-}
-
-int set_kanji_expected_code(Editor& ed, int flags, int count) {
-    int code;
-    int s = new_code(ed, flags, count, EXPECTED_CODES, &code);
-    if (s == TRUE) ed.kanji.expected_code = code;
-    return s;
-}
-
-int change_input_code(Editor& ed, int, int) {
-    ed.kanji.input_code = next_terminal_code(ed.kanji.input_code);
-    mark_mode_lines(ed, nullptr);
-    return TRUE;
-}
-
-int set_kanji_input_code(Editor& ed, int flags, int count) {
-    int code;
-    int s = new_code(ed, flags, count, TERMINAL_CODES, &code);
-    if (s != TRUE) return s;
-    ed.kanji.input_code = code;
-    mark_mode_lines(ed, nullptr);
-    return TRUE;
-}
-
-int change_display_code(Editor& ed, int, int) {
-    ed.kanji.display_code = next_terminal_code(ed.kanji.display_code);
-    ed.display.full_redraw = true;
-    return TRUE;
-}
-
-int set_kanji_display_code(Editor& ed, int flags, int count) {
-    int code;
-    int s = new_code(ed, flags, count, TERMINAL_CODES, &code);
-    if (s != TRUE) return s;
-    ed.kanji.display_code = code;
-    ed.display.full_redraw = true;
-    return TRUE;
-}
-
-namespace {
-
-// The file select characters are global, and also replace the one the
-// current buffer's file recorded, so that its next save uses what was asked.
-int set_file_select(Editor& ed, int flags, int count, Select kind, int& global, char& recorded) {
-    int s = set_select(ed, flags, count, kind, global);
-    if (s == TRUE && recorded) recorded = static_cast<char>(global);
-    return s;
-}
-
-}  // namespace
-
-int set_to_kanji_fileio(Editor& ed, int flags, int count) {
-    return set_file_select(ed, flags, count, Select::Kanji, ed.kanji.to_kanji_fileio, ed.cb()->jis_kanji_final);
-}
-
-int set_to_ascii_fileio(Editor& ed, int flags, int count) {
-    return set_file_select(ed, flags, count, Select::Ascii, ed.kanji.to_ascii_fileio, ed.cb()->jis_ascii_final);
-}
-
-int set_to_kanji_display(Editor& ed, int flags, int count) {
-    return set_select(ed, flags, count, Select::Kanji, ed.kanji.to_kanji_display);
-}
-
-int set_to_ascii_display(Editor& ed, int flags, int count) {
-    return set_select(ed, flags, count, Select::Ascii, ed.kanji.to_ascii_display);
-}
+constinit const CommandFn set_default_fileio_code = command_in(kSetCommands, "set-default-fileio-code");
+constinit const CommandFn set_kanji_fileio_code = command_in(kSetCommands, "set-kanji-fileio-code");
+constinit const CommandFn set_kanji_expected_code = command_in(kSetCommands, "set-kanji-expected-code");
+constinit const CommandFn set_kanji_input_code = command_in(kSetCommands, "set-kanji-input-code");
+constinit const CommandFn set_kanji_display_code = command_in(kSetCommands, "set-kanji-display-code");
+constinit const CommandFn set_to_kanji_fileio = command_in(kSetCommands, "set-to-kanji-fileio");
+constinit const CommandFn set_to_ascii_fileio = command_in(kSetCommands, "set-to-ascii-fileio");
+constinit const CommandFn set_to_kanji_display = command_in(kSetCommands, "set-to-kanji-display");
+constinit const CommandFn set_to_ascii_display = command_in(kSetCommands, "set-to-ascii-display");
 
 int list_kanji_codes(Editor& ed, int, int) {
     Buffer* bp = buffer_find(ed, "*Kanji Codes*", true);
     if (!bp || buffer_clear(ed, bp) != TRUE) return FALSE;
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    const KanjiState& k = ed.kanji;
+    const Buffer* cb = ed.cb();
     char line[96];
     bool ok = true;
     auto add = [&](const char* fmt, auto... values) {
         std::snprintf(line, sizeof line, fmt, values...);
         ok = ok && buffer_append_line(ed, bp, line) == TRUE;
     };
+    // A code by its long name, a select character by its number and itself.
+    auto add_value = [&](const KanjiSetting& s, int value) {
+        if (s.kind == KanjiKind::Code) add("\t%s : %s", s.variable(), kanji_long_name(value));
+        else add("\t%s : %d (%c)", s.variable(), value, value);
+    };
     add("%s", "* List of kanji-code related variables *");
     add("%s", "Global variables:");
-    add("\tdefault-kanji-fileio-code : %s", kanji_long_name(k.default_fileio_code));
-    add("\tkanji-expected-code : %s", kanji_long_name(k.expected_code));
-    add("\tkanji-display-code : %s", kanji_long_name(k.display_code));
-    add("\tkanji-input-code : %s", kanji_long_name(k.input_code));
-    if (shows_select_characters(ed)) {
-        add("\tto-kanji-fileio : %d (%c)", k.to_kanji_fileio, k.to_kanji_fileio);
-        add("\tto-ascii-fileio : %d (%c)", k.to_ascii_fileio, k.to_ascii_fileio);
-        add("\tto-kanji-display : %d (%c)", k.to_kanji_display, k.to_kanji_display);
-        add("\tto-ascii-display : %d (%c)", k.to_ascii_display, k.to_ascii_display);
-    }
+    // The select characters matter only where JIS is in use.
+    for (const KanjiSetting& s : kSettings)
+        if (s.field && (s.kind == KanjiKind::Code || shows_select_characters(ed))) add_value(s, value_of(ed, s));
     add("%s", "Buffer local variable:");
-    const Buffer* cb = ed.cb();
-    add("\tkanji-fileio-code : %s", kanji_long_name(cb->kanji_code));
+    for (const KanjiSetting& s : kSettings)
+        if (!s.field) add_value(s, value_of(ed, s));
     // The escapes the visited file uses, where a save writes them instead.
-    if (cb->jis_kanji_final && cb->jis_kanji_final != k.to_kanji_fileio)
-        add("\tto-kanji-fileio : %d (%c)", cb->jis_kanji_final, cb->jis_kanji_final);
-    if (cb->jis_ascii_final && cb->jis_ascii_final != k.to_ascii_fileio)
-        add("\tto-ascii-fileio : %d (%c)", cb->jis_ascii_final, cb->jis_ascii_final);
+    for (const KanjiSetting& s : kSettings)
+        if (s.recorded && cb->*s.recorded && cb->*s.recorded != ed.kanji.*s.field) add_value(s, cb->*s.recorded);
     if (!ok) return FALSE;
     return show_listing(ed, bp);
 }

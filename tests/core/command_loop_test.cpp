@@ -53,6 +53,43 @@ TEST(CommandLoop, FailureRingsTheBellAndEndsRecording) {
     }
 }
 
+// A filter sees each command before it runs: a call it changes runs as
+// changed and is recorded in a macro; a command it leaves out neither runs,
+// nor is recorded, nor counts as a failure.
+TEST(CommandLoop, AFilterChangesTheCallOrLeavesTheCommandOut) {
+    EditorFixture f;
+    Editor& ed = f.ed();
+    ASSERT_EQ(bind_key(ed, mode_map(ed, MapId::Fundamental), ctrl('c'), recorder), TRUE);
+    CommandFilter filter = [](Editor&, CommandCall& call) {
+        if (call.fn == recorder) {
+            call.flags = arg::DIGITS;
+            call.count = 7;
+        } else if (call.fn == keyboard_quit) {
+            call.fn = nullptr;
+        }
+    };
+    ed.macro.defining = true;
+    seen = {};
+    CommandCall ran;
+    f.queue("\x03");
+    EXPECT_EQ(command_loop_step(ed, filter, &ran), TRUE);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.flags, arg::DIGITS);
+    EXPECT_EQ(seen.count, 7);
+    EXPECT_EQ(ran.fn, CommandFn(recorder));
+    EXPECT_EQ(ran.count, 7);
+    ASSERT_EQ(ed.macro.count, 1);
+    EXPECT_EQ(ed.macro.entries[0].fn, CommandFn(recorder));
+
+    f.queue("\x07");
+    EXPECT_EQ(command_loop_step(ed, filter, &ran), TRUE);
+    EXPECT_EQ(ran.fn, nullptr);
+    EXPECT_EQ(f.bells(), 0);
+    EXPECT_EQ(f.echo_line(), "");
+    EXPECT_TRUE(ed.macro.defining);
+    EXPECT_EQ(ed.macro.count, 1);
+}
+
 // A changed file buffer left unsaved makes C-x C-c ask before leaving; any
 // answer but yes stays in the editor with TRUE.
 TEST(CommandLoop, ExitWithAnUnsavedFileAsksAndStaysOnNo) {
