@@ -156,6 +156,7 @@ const CommandRow kCommands[] = {
     {set_kanji_expected_code, "set-kanji-expected-code"},
     {set_kanji_fileio_code, "set-kanji-fileio-code"},
     {set_kanji_input_code, "set-kanji-input-code"},
+    {set_line_ends, "set-line-ends"},
     {set_mark_command, "set-mark-command"},
     {set_prefix_string, "set-prefix-string"},
     {set_to_ascii_display, "set-to-ascii-display"},

@@ -4,6 +4,7 @@
 
 #include "core/commands.h"
 #include "core/editor.h"
+#include "japanese/file_name_code.h"
 #include "screen/echo.h"
 #include "text/line.h"
 
@@ -120,7 +121,7 @@ std::string listing_line(const Editor& ed, const Buffer* bp, const Buffer* listi
     if (size.size() < 6) size.resize(6, ' ');
     line += size;
     line += ' ';
-    line += bp->file_name;
+    line += name_shown(ed.kanji, bp->file_name);
     if (line.size() > 127) line.resize(127);
     return line;
 }
