@@ -112,8 +112,10 @@ bool name_for_system(const KanjiState& k, std::string_view s, std::string& out) 
         if (!chars::is_kanji(c) || i + 1 >= s.size()) return false;
         int e1 = c;
         int e2 = static_cast<unsigned char>(s[i + 1]);
+        // A character given a pair for this session only is no character of
+        // EUC or Shift-JIS.
+        if (code != KANJI_UTF8 && private_char(k.private_chars, e1, e2)) return false;
         if (code == KANJI_EUC) {
-            if (private_char(k.private_chars, e1, e2)) return false;
             out += static_cast<char>(e1);
             out += static_cast<char>(e2);
         } else if (code == KANJI_SJIS) {
