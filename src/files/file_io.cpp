@@ -208,8 +208,10 @@ int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
             break;
         }
         if (errno == EEXIST) continue;
-        // A directory the editor may not write in: the caller writes in place.
-        if (errno == EACCES || errno == EPERM || errno == EROFS) return fio::NOT_FOUND;
+        // A directory the editor may not write in, or a name at the length
+        // limit that leaves no room for the temporary one's: the caller
+        // writes in place.
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG) return fio::NOT_FOUND;
         break;
     }
     echo_print(ed, "Cannot open file for writing");

@@ -275,5 +275,27 @@ TEST_F(FileNameCompletion, FindFileCompletesAndListsFileNames) {
     EXPECT_EQ(buffer_find(ed, "*Completions*", false), nullptr);  // gone with the reply
 }
 
+// Paths up to the system's limit are typed, visited and saved.
+TEST_F(FileCommands, LongPathsAreVisitedAndSaved) {
+    for (std::size_t length : {300u, 4095u}) {
+        SCOPED_TRACE(length);
+        std::string path = d.file(std::to_string(length));
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        while (path.size() + 201 + 10 < length) {
+            path += "/" + std::string(200, static_cast<char>('a' + path.size() % 26));
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        }
+        path += "/" + std::string(length - path.size() - 1, 'f');
+        ASSERT_EQ(path.size(), length);
+        find(path);
+        EXPECT_EQ(f.echo_line(), "(New file)");
+        EXPECT_EQ(ed.cb()->file_name, path);
+        f.type("long");
+        f.type(SAVE);
+        EXPECT_EQ(TempDir::read(path), "long");
+        EXPECT_FALSE(ed.cb()->changed());
+    }
+}
+
 }  // namespace
 }  // namespace qe::test
