@@ -243,12 +243,14 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
         file_read_line(ed, mark, 3, &n);
     }
     // A file whose every line ends in CR LF has them as its line breaks when
-    // visited, and when inserted into a buffer whose file has them too.
+    // visited, and when inserted into a buffer whose file has them too. A
+    // file read without conversion keeps every byte in its text.
+    bool crlf = shape.crlf() && ed.kanji.read_code != KANJI_NOCONV;
     if (visiting) {
-        b->line_end = shape.crlf() ? LineEnd::CRLF : LineEnd::LF;
+        b->line_end = crlf ? LineEnd::CRLF : LineEnd::LF;
         b->bom = bom;
     }
-    reader.strip_cr(shape.crlf() && b->line_end == LineEnd::CRLF);
+    reader.strip_cr(crlf && b->line_end == LineEnd::CRLF);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
     undo_lines_linked(ed, f, reader.linked());

@@ -187,11 +187,17 @@ int reply_width(const char* buf, int from, int len) {
 void fit_reply(Editor& ed, const char* buf, int len, int start, bool& was_long) {
     int room = ed.term.cols - 2 - start;
     if (room <= 0) return;
-    bool too_long = reply_width(buf, 0, len) >= room;
+    int width = reply_width(buf, 0, len);
+    bool too_long = width >= room;
     if (!too_long && !was_long) return;
     was_long = too_long;
+    // Whole characters off the front until the rest fits.
     int from = 0;
-    while (reply_width(buf, from, len) >= room) from += chars::is_kanji(static_cast<unsigned char>(buf[from])) ? 2 : 1;
+    while (width >= room) {
+        int n = chars::is_kanji(static_cast<unsigned char>(buf[from])) && from + 1 < len ? 2 : 1;
+        width -= reply_width(buf, from, from + n);
+        from += n;
+    }
     term_move(ed, echo_row(ed), start);
     for (int i = from; i < len; ++i) echo_putc(ed, static_cast<unsigned char>(buf[i]));
     kanji_display_shift(ed, 0);

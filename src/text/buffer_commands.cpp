@@ -2,6 +2,7 @@
 // changed and read-only flags.
 #include <string>
 
+#include "core/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "japanese/file_name_code.h"
@@ -122,7 +123,14 @@ std::string listing_line(const Editor& ed, const Buffer* bp, const Buffer* listi
     line += size;
     line += ' ';
     line += name_shown(ed.kanji, bp->file_name);
-    if (line.size() > 127) line.resize(127);
+    // Cut to 127 bytes, never inside a 2-byte character.
+    std::size_t cut = 0;
+    while (cut < line.size()) {
+        std::size_t step = chars::is_kanji(static_cast<unsigned char>(line[cut])) ? 2 : 1;
+        if (cut + step > 127) break;
+        cut += step;
+    }
+    line.resize(cut);
     return line;
 }
 

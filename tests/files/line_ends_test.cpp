@@ -95,6 +95,14 @@ TEST_F(LineEnds, AnInsertedFileTakesTheBuffersLineEnds) {
     EXPECT_EQ(f.text(), "x\r\ny\r\na\n");  // as read before: every byte kept
 }
 
+// A visit without conversion shows every byte, the CRs too.
+TEST_F(LineEnds, AVisitWithoutConversionKeepsTheCrs) {
+    find(d.write("raw", BOM + "a\r\nb\r\n"), std::string(C_U) + "0");
+    EXPECT_EQ(ed.cb()->line_end, LineEnd::LF);
+    EXPECT_FALSE(ed.cb()->bom);
+    EXPECT_EQ(f.text(), BOM + "a\r\nb\r\n");
+}
+
 // The mark is no text: typing at the start goes after it, and it is
 // written only while the buffer is saved in UTF-8.
 TEST_F(LineEnds, AByteOrderMarkStaysTheFilesFirstBytes) {
