@@ -201,9 +201,12 @@ int set_line_ends(Editor& ed, int flags, int count) {
         readonly_message(ed);
         return TRUE;
     }
-    // The file changes at the next save, so the buffer no longer matches it.
+    // The file changes at the next save, so the buffer no longer matches it,
+    // and no undo gives back what was last read or saved.
     bp->line_end = end;
     bp->flags |= bflag::CHANGED;
+    bp->undo.clean_seq = 0;
+    bp->undo.clean_next = false;
     mark_mode_lines(ed, bp);
     return TRUE;
 }

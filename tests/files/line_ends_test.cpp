@@ -68,9 +68,13 @@ TEST_F(LineEnds, SetLineEndsChangesTheNextSave) {
     std::string path = d.write("unix.txt", "a\nb");
     find(path);
     EXPECT_EQ(mode_line().find("/CRLF"), std::string::npos);
-    f.type("\x1bx" "set-line-ends\r" "CRLF\r");
-    EXPECT_TRUE(ed.cb()->changed());  // the file would change on a save
+    f.type("X\x1bx" "set-line-ends\r" "CRLF\r");
     EXPECT_NE(mode_line().find("/CRLF:"), std::string::npos);
+    // Undoing the edit before it does not give back the file as read: the
+    // file would change on a save.
+    f.type("\x1f");  // C-_
+    EXPECT_EQ(f.text(), "a\nb");
+    EXPECT_TRUE(ed.cb()->changed());
     f.type(SAVE);
     EXPECT_EQ(TempDir::read(path), "a\r\nb");
     f.type(std::string(C_U) + "0\x1bx" "set-line-ends\r");
