@@ -121,6 +121,19 @@ TEST_F(LocaleNames, ANameTheInternalCodeCannotHoldKeepsItsBytes) {
     EXPECT_EQ(entries(), want);
 }
 
+// In a Shift-JIS locale: 表 has 0x5C, a backslash, for its second byte.
+TEST_F(LocaleNames, AShiftJisNameWithABackslashByte) {
+    ed.kanji.name_code = KANJI_SJIS;
+    std::string path = d.write("\x95\x5c.txt", "sjis");
+    find(d.path() + "/\xc9\xbd.txt");
+    EXPECT_EQ(f.text(), "sjis");
+    EXPECT_EQ(ed.cb()->name, "\xc9\xbd.txt");
+    f.type("!");
+    f.type(SAVE);
+    EXPECT_EQ(f.echo_line(), "Wrote " + d.path() + "/\xc9\xbd.txt");
+    EXPECT_EQ(TempDir::read(path), "!sjis");
+}
+
 // A typed name with a byte that no UTF-8 character has makes no file.
 TEST_F(LocaleNames, ANameWithNoFormInTheCodeIsRefused) {
     f.type("text");
