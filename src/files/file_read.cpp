@@ -30,13 +30,7 @@ std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self) {
     // The shown form of the base name, cut to its first 23 bytes without
     // splitting a character.
     std::string base = shown_name(ed, path_last_component(path));
-    std::size_t cut = 0;
-    while (cut < base.size()) {
-        std::size_t step = chars::is_kanji(static_cast<unsigned char>(base[cut])) ? 2 : 1;
-        if (cut + step > BASE_NAME_SIZE - 1) break;
-        cut += step;
-    }
-    base.resize(cut);
+    base.resize(chars::cut_length(base, BASE_NAME_SIZE - 1));
     std::string name = base;
     for (int n = 2;; ++n) {
         Buffer* other = buffer_find(ed, name.c_str(), false);

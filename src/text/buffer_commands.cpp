@@ -123,14 +123,7 @@ std::string listing_line(const Editor& ed, const Buffer* bp, const Buffer* listi
     line += size;
     line += ' ';
     line += name_shown(ed.kanji, bp->file_name);
-    // Cut to 127 bytes, never inside a 2-byte character.
-    std::size_t cut = 0;
-    while (cut < line.size()) {
-        std::size_t step = chars::is_kanji(static_cast<unsigned char>(line[cut])) ? 2 : 1;
-        if (cut + step > 127) break;
-        cut += step;
-    }
-    line.resize(cut);
+    line.resize(chars::cut_length(line, 127));
     return line;
 }
 

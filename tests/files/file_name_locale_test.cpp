@@ -121,6 +121,19 @@ TEST_F(LocaleNames, ANameTheInternalCodeCannotHoldKeepsItsBytes) {
     EXPECT_EQ(entries(), want);
 }
 
+// A buffer name holds at most 23 bytes of the shown name, in whole
+// characters.
+TEST_F(LocaleNames, BufferNamesAreCutBetweenCharacters) {
+    std::string utf8, euc;
+    for (int i = 0; i < 6; ++i) {
+        utf8 += MEMO_UTF8;
+        euc += MEMO_EUC;
+    }
+    find(d.path() + "/" + euc);  // 24 bytes shown
+    EXPECT_EQ(ed.cb()->file_name, d.file(utf8));
+    EXPECT_EQ(ed.cb()->name, euc.substr(0, 22));
+}
+
 // In a Shift-JIS locale: 表 has 0x5C, a backslash, for its second byte.
 TEST_F(LocaleNames, AShiftJisNameWithABackslashByte) {
     ed.kanji.name_code = KANJI_SJIS;
