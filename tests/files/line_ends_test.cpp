@@ -40,6 +40,7 @@ TEST_F(LineEnds, DetectedAndWrittenBackByteForByte) {
         // The writer ends a JIS line in ASCII before its CR LF.
         {"JIS ending in kanji", "\x1b$B\x24\x22\r\nx\r\n", true, "\xa4\xa2\nx\n", true},
         {"UTF-8 with a mark", BOM + "\xe6\x97\xa5\r\n", true, "\xc6\xfc\n"},
+        {"a mark and nothing else", BOM, false, ""},
     };
     int n = 0;
     for (const Case& c : cases) {
