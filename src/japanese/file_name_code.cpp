@@ -30,13 +30,15 @@ void put_escape(std::string& out, unsigned char b) {
 
 // The EUC pair of the character at s[i] in the file system's code, when it
 // has one that leads back to the same bytes; *len gets the bytes it took.
+// The user-defined rows of EUC and Shift-JIS are left out: the editor gives
+// their pairs to other characters for a session.
 bool pair_of(int code, std::string_view s, std::size_t i, int* e1, int* e2, std::size_t* len) {
     auto at = [&](std::size_t j) { return static_cast<unsigned char>(s[j]); };
     std::size_t n = s.size();
     int c = at(i);
     if (code == KANJI_EUC) {
         *len = 2;
-        if (i + 1 >= n || !chars::is_kanji(c) || !chars::is_kanji(at(i + 1))) return false;
+        if (i + 1 >= n || !chars::is_kanji(c) || c >= PRIVATE_FIRST_BYTE || !chars::is_kanji(at(i + 1))) return false;
         *e1 = c;
         *e2 = at(i + 1);
         return true;
@@ -48,7 +50,7 @@ bool pair_of(int code, std::string_view s, std::size_t i, int* e1, int* e2, std:
         sjis_to_euc_pair(c, d, e1, e2);
         int b1 = 0, b2 = 0;
         euc_to_sjis(*e1, *e2, &b1, &b2);
-        return chars::is_kanji(*e1) && chars::is_kanji(*e2) && b1 == c && b2 == d;
+        return chars::is_kanji(*e1) && *e1 < PRIVATE_FIRST_BYTE && chars::is_kanji(*e2) && b1 == c && b2 == d;
     }
     uint32_t cp = 0;
     int l = utf8_char(reinterpret_cast<const unsigned char*>(s.data()) + i, static_cast<int>(n - i), &cp);
@@ -112,9 +114,9 @@ bool name_for_system(const KanjiState& k, std::string_view s, std::string& out) 
         if (!chars::is_kanji(c) || i + 1 >= s.size()) return false;
         int e1 = c;
         int e2 = static_cast<unsigned char>(s[i + 1]);
-        // A character given a pair for this session only is no character of
-        // EUC or Shift-JIS.
-        if (code != KANJI_UTF8 && private_char(k.private_chars, e1, e2)) return false;
+        // Nor is a pair of those rows typed in EUC or Shift-JIS: it may stand
+        // for a character given it for this session only.
+        if (code != KANJI_UTF8 && e1 >= PRIVATE_FIRST_BYTE) return false;
         if (code == KANJI_EUC) {
             out += static_cast<char>(e1);
             out += static_cast<char>(e2);

@@ -33,7 +33,9 @@ const NameCase kNames[] = {
     {"Shift-JIS 0x5C as a second byte", KANJI_SJIS, "\x95\x5cx41", HYOU + "x41"},
     {"Shift-JIS half-width katakana", KANJI_SJIS, "\xb1.txt", "\\xB1.txt"},
     {"Shift-JIS lead byte at the end", KANJI_SJIS, "a\x93", "a\\x93"},
-    {"Shift-JIS user-defined rows", KANJI_SJIS, "\xf0\x40", "\\xF0@"},
+    {"Shift-JIS lead byte that wraps", KANJI_SJIS, "\xf0\x40", "\\xF0@"},
+    {"Shift-JIS user-defined rows", KANJI_SJIS, "\xeb\x40", "\\xEB@"},
+    {"EUC user-defined rows", KANJI_EUC, "\xf5\xa1", "\\xF5\\xA1"},
     {"EUC Japanese", KANJI_EUC, MEMO + ".c", MEMO + ".c"},
     {"EUC single-shift kana", KANJI_EUC, "\x8e\xb1", "\\x8E\\xB1"},
     {"EUC lone first byte", KANJI_EUC, "z\xa5", "z\\xA5"},
@@ -79,15 +81,13 @@ TEST(FileNameCode, TypedNamesWithNoFormAreRefused) {
         {"a byte of 0x80..0xA0", KANJI_UTF8, "a\x85"},
         {"a pair with no character", KANJI_UTF8, "\xa9\xa1"},
         {"a pair Shift-JIS does not give back", KANJI_SJIS, "\xa1\x41"},
-        {"a private pair in Shift-JIS", KANJI_SJIS, "\xf5\xa1"},
-        {"a private pair in EUC", KANJI_EUC, "\xf5\xa1"},
+        {"a user-defined pair in Shift-JIS", KANJI_SJIS, "\xf5\xa1"},
+        {"a user-defined pair in EUC", KANJI_EUC, "\xfe\xfe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KanjiState k;
         k.name_code = c.code;
-        int e1 = 0, e2 = 0;
-        ASSERT_TRUE(private_pair(k.private_chars, 0x1f600, &e1, &e2));  // the first: F5 A1
         std::string out;
         EXPECT_FALSE(name_for_system(k, c.typed, out));
     }
