@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace qe::chars {
 
@@ -45,5 +47,17 @@ inline constexpr int to_lower(int c) { return is_upper(c) ? c + 0x20 : c; }
 // inside a 2-byte character (`split`): after stepping over byte c it does
 // when it did not before and c belongs to a 2-byte character.
 inline constexpr bool split_after(bool split, int c) { return !split && is_kanji(c); }
+
+// The longest length up to n at which text can be cut without splitting a
+// 2-byte character.
+inline std::size_t cut_length(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t step = is_kanji(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + step > n) break;
+        i += step;
+    }
+    return i;
+}
 
 }  // namespace qe::chars

@@ -142,6 +142,7 @@ const CommandRow kCommands[] = {
     {self_insert_command, "self-insert-command"},
     {set_case_fold_search, "set-case-fold-search"},
     {set_default_mode, "set-default-mode"},
+    {set_line_ends, "set-line-ends"},
     {set_mark_command, "set-mark-command"},
     {set_prefix_string, "set-prefix-string"},
     {shrink_window, "shrink-window"},

@@ -346,8 +346,8 @@ bool completion_scroll_back(Editor& ed) { return completion_scroll(ed, false); }
 
 namespace {
 
-int list_files(Editor&, const char* reply, std::vector<std::string>& names) {
-    return make_file_list(reply, names) < 0 ? FALSE : TRUE;
+int list_files(Editor& ed, const char* reply, std::vector<std::string>& names) {
+    return make_shown_file_list(ed, reply, names) < 0 ? FALSE : TRUE;
 }
 
 }  // namespace

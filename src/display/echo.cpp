@@ -173,6 +173,37 @@ void add_char(Editor& ed, char* buf, int& len, int cap, int c) {
     echo_putc(ed, c);
 }
 
+// The columns a reply's bytes take on the echo line: a control character
+// two, every other byte one (a 2-byte character takes two columns).
+int reply_width(const char* buf, int from, int len) {
+    int w = 0;
+    for (int i = from; i < len; ++i) w += chars::is_control(static_cast<unsigned char>(buf[i])) ? 2 : 1;
+    return w;
+}
+
+// A reply longer than the echo line shows its end, where the typing is;
+// `start` is the column after the prompt. Redrawn only when the reply is,
+// or was, too long for the line.
+void fit_reply(Editor& ed, const char* buf, int len, int start, bool& was_long) {
+    int room = ed.term.cols - 2 - start;
+    if (room <= 0) return;
+    int width = reply_width(buf, 0, len);
+    bool too_long = width >= room;
+    if (!too_long && !was_long) return;
+    was_long = too_long;
+    // Whole characters off the front until the rest fits.
+    int from = 0;
+    while (width >= room) {
+        int n = chars::is_kanji(static_cast<unsigned char>(buf[from])) && from + 1 < len ? 2 : 1;
+        width -= reply_width(buf, from, from + n);
+        from += n;
+    }
+    term_move(ed, echo_row(ed), start);
+    for (int i = from; i < len; ++i) echo_putc(ed, static_cast<unsigned char>(buf[i]));
+    kanji_display_shift(ed, 0);
+    term_erase_line(ed);
+}
+
 void remove_completion(Editor& ed) {
     if (ed.echo.completion_remove) ed.echo.completion_remove(ed);
 }
@@ -215,7 +246,14 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
 
     int kind = flags & reply::KINDS;
     int len = 0;
+    const int start = ed.term.cursor_col;
+    int shown_len = 0;
+    bool was_long = false;
     for (;;) {
+        if (len != shown_len) {
+            fit_reply(ed, buf, len, start, was_long);
+            shown_len = len;
+        }
         ttflush(ed);
         KeyCode k = read_key(ed);
         term_erase_line(ed);

@@ -1,7 +1,9 @@
 // The file and directory commands, and the files named at start-up.
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/editor.h"
 #include "files/file_io.h"
@@ -16,10 +18,11 @@ namespace qe {
 
 namespace {
 
-// Puts the adjusted form of typed in name, a copy that later calls of
-// adjust_name leave alone; false (with the message) for a name too long.
-bool copy_adjusted(Editor& ed, const char* typed, char (&name)[FILE_NAME_SIZE]) {
-    const char* adjusted = adjust_name(ed, typed);
+// Puts the adjusted form of a name in the system's bytes in name, a copy
+// that later calls of adjust_name leave alone; false (with the message) for
+// a name too long.
+bool copy_adjusted(Editor& ed, const char* system, char (&name)[FILE_NAME_SIZE]) {
+    const char* adjusted = adjust_name(ed, system);
     if (!adjusted) return false;
     std::strcpy(name, adjusted);
     return true;
@@ -113,7 +116,8 @@ int read_adjusted_name(Editor& ed, const char* prompt, char (&name)[FILE_NAME_SI
     char reply[FILE_NAME_SIZE];
     int s = echo_read_flags(ed, prompt, reply, sizeof reply, FILE_REPLY);
     if (s != TRUE) return s;
-    return copy_adjusted(ed, reply, name) ? TRUE : FALSE;
+    std::string system;
+    return system_name(ed, reply, system) && copy_adjusted(ed, system.c_str(), name) ? TRUE : FALSE;
 }
 
 int find_file(Editor& ed, int flags, int count) { return visit(ed, flags, count, "Find file: ", Visit::Here); }
@@ -135,7 +139,8 @@ int insert_file(Editor& ed, int, int) {
         return TRUE;
     }
     char name[FILE_NAME_SIZE];
-    if (!copy_adjusted(ed, reply, name)) return FALSE;
+    std::string system;
+    if (!system_name(ed, reply, system) || !copy_adjusted(ed, system.c_str(), name)) return FALSE;
     return insert_file_text(ed, name, nullptr);
 }
 
@@ -144,8 +149,9 @@ int cd(Editor& ed, int, int) {
     int s = echo_read_flags(ed, "Change default directory: ", reply, sizeof reply, FILE_REPLY);
     if (s != TRUE) return s;
     // An empty reply replayed from a macro means the current directory.
-    const char* target = reply[0] ? reply : ed.files.directory.c_str();
-    if (::chdir(target) != 0) {
+    std::string target = ed.files.directory;
+    if (reply[0] && !system_name(ed, reply, target)) return FALSE;
+    if (::chdir(target.c_str()) != 0) {
         echo_print(ed, "Can't change dir to %s", reply);
         return FALSE;
     }
@@ -159,12 +165,49 @@ int cd(Editor& ed, int, int) {
         echo_print(ed, "Can't change dir to %s", reply);
         return FALSE;
     }
-    echo_print(ed, "Current directory is now %s", ed.files.directory.c_str());
+    echo_print(ed, "Current directory is now %s", shown_name(ed, ed.files.directory.c_str()).c_str());
     return TRUE;
 }
 
 int pwd(Editor& ed, int, int) {
-    echo_print(ed, "Current directory: %s", ed.files.directory.c_str());
+    echo_print(ed, "Current directory: %s", shown_name(ed, ed.files.directory.c_str()).c_str());
+    return TRUE;
+}
+
+int set_line_ends(Editor& ed, int flags, int count) {
+    LineEnd end;
+    if (flags & arg::ANY) {
+        if (count != 0 && count != 1) {
+            echo_print(ed, "Invalid argument %d", count);
+            return FALSE;
+        }
+        end = count ? LineEnd::CRLF : LineEnd::LF;
+    } else {
+        char reply[16];
+        int s = echo_read(ed, "Line ends (LF or CRLF): ", reply, sizeof reply);
+        if (s != TRUE) return s;
+        if (strcasecmp(reply, "lf") == 0) {
+            end = LineEnd::LF;
+        } else if (strcasecmp(reply, "crlf") == 0) {
+            end = LineEnd::CRLF;
+        } else {
+            echo_print(ed, "Line ends are LF or CRLF");
+            return FALSE;
+        }
+    }
+    Buffer* bp = ed.cb();
+    if (bp->line_end == end) return TRUE;
+    if (bp->read_only()) {
+        readonly_message(ed);
+        return TRUE;
+    }
+    // The file changes at the next save, so the buffer no longer matches it,
+    // and no undo gives back what was last read or saved.
+    bp->line_end = end;
+    bp->flags |= bflag::CHANGED;
+    bp->undo.clean_seq = 0;
+    bp->undo.clean_next = false;
+    mark_mode_lines(ed, bp);
     return TRUE;
 }
 

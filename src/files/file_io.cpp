@@ -33,7 +33,7 @@ const char* kind_of(mode_t mode) {
 }
 
 void refuse_kind(Editor& ed, const char* name, const struct stat& st) {
-    echo_print(ed, "%s is %s, not a regular file", name, kind_of(st.st_mode));
+    echo_print(ed, "%s is %s, not a regular file", shown_name(ed, name).c_str(), kind_of(st.st_mode));
 }
 
 }  // namespace
@@ -62,11 +62,11 @@ int file_open_read(Editor& ed, const char* name) {
         int reason = errno;
         if (reason == ENOENT) return fio::NOT_FOUND;
         if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode)) refuse_kind(ed, name, st);  // a socket, say
-        else echo_print(ed, "%s: %s", name, std::strerror(reason));
+        else echo_print(ed, "%s: %s", shown_name(ed, name).c_str(), std::strerror(reason));
         return fio::ERROR;
     }
     if (::fstat(fd, &st) != 0) {
-        echo_print(ed, "%s: %s", name, std::strerror(errno));
+        echo_print(ed, "%s: %s", shown_name(ed, name).c_str(), std::strerror(errno));
         ::close(fd);
         return fio::ERROR;
     }
@@ -208,8 +208,10 @@ int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
             break;
         }
         if (errno == EEXIST) continue;
-        // A directory the editor may not write in: the caller writes in place.
-        if (errno == EACCES || errno == EPERM || errno == EROFS) return fio::NOT_FOUND;
+        // A directory the editor may not write in, or a name at the length
+        // limit that leaves no room for the temporary one's: the caller
+        // writes in place.
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG) return fio::NOT_FOUND;
         break;
     }
     echo_print(ed, "Cannot open file for writing");
@@ -259,7 +261,7 @@ int file_replace(Editor& ed, const char* temp, const char* name) {
     FileState& fs = ed.files;
     int e = fault(fs, FileCall::Rename);
     if (e || std::rename(temp, name) != 0) {
-        echo_print(ed, "Cannot replace %s: %s", name, std::strerror(e ? e : errno));
+        echo_print(ed, "Cannot replace %s: %s", shown_name(ed, name).c_str(), std::strerror(e ? e : errno));
         return fio::ERROR;
     }
     if (!fs.sync) return fio::OK;
@@ -270,7 +272,7 @@ int file_replace(Editor& ed, const char* temp, const char* name) {
     e = errno;
     if (fd >= 0) ::close(fd);
     if (ok) return fio::OK;
-    echo_print(ed, "Cannot sync directory %s: %s", dir.c_str(), std::strerror(e));
+    echo_print(ed, "Cannot sync directory %s: %s", shown_name(ed, dir.c_str()).c_str(), std::strerror(e));
     return fio::ERROR;
 }
 
@@ -341,11 +343,16 @@ int file_write_buffer(Editor& ed, Buffer* bp) {
     std::FILE* f = ed.files.stream;
     int code = bp->kanji_code;
     kanji_file_begin(ed, bp);
+    // The byte-order mark goes only into a file written in UTF-8.
+    if (bp->bom && code == KANJI_UTF8) std::fputs("\xef\xbb\xbf", f);
+    bool crlf = bp->line_end == LineEnd::CRLF;
     for (Line* lp = bp->first_line(); lp != bp->header && !std::ferror(f); lp = lp->fwd) {
         kanji_file_write_line(ed, lp->text, lp->used, f, code);
         kanji_file_end_line(ed, f, code);
-        // The last line never gets a newline.
-        if (lp->fwd != bp->header) putc_unlocked('\n', f);
+        // The last line never gets a line end.
+        if (lp->fwd == bp->header) continue;
+        if (crlf) putc_unlocked('\r', f);
+        putc_unlocked('\n', f);
     }
     if (std::fflush(f) != 0 || std::ferror(f)) {
         echo_print(ed, "Write I/O error");

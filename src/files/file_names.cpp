@@ -11,6 +11,8 @@
 #include <new>
 
 #include "core/editor.h"
+#include "japanese/file_name_code.h"
+#include "japanese/kanji_commands.h"
 #include "display/echo.h"
 
 namespace qe {
@@ -29,6 +31,14 @@ void directory_init(Editor& ed) {
     screen_finish(ed);
     std::fprintf(stderr, "Can't get current directory!\n");
     std::exit(1);
+}
+
+std::string shown_name(const Editor& ed, const char* system) { return name_shown(ed.kanji, system); }
+
+bool system_name(Editor& ed, const char* typed, std::string& system) {
+    if (name_for_system(ed.kanji, typed, system)) return true;
+    echo_print(ed, "File name has a character that %s cannot hold", kanji_long_name(ed.kanji.name_code));
+    return false;
 }
 
 namespace {
@@ -85,7 +95,7 @@ const char* adjust_name(Editor& ed, const char* typed) {
     drop_final_slash(r);
     if (r.empty()) r = "/";
     if (r.size() > FILE_NAME_SIZE - 1) {
-        echo_print(ed, "File name too long (over %d characters)", FILE_NAME_SIZE - 1);
+        echo_print(ed, "File name too long (over %d bytes)", FILE_NAME_SIZE - 1);
         return nullptr;
     }
     std::memcpy(ed.files.adjusted, r.c_str(), r.size() + 1);
@@ -97,21 +107,24 @@ const char* path_last_component(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-int make_file_list(const char* prefix, std::vector<std::string>& names) {
+namespace {
+
+// The listing of make_file_list, each entry's name passed through `shown`
+// before it is matched and put after the directory part as typed.
+template <class Shown>
+int list_directory(const std::string& typed_dir, const std::string& system_dir, const char* part,
+                   std::vector<std::string>& names, Shown&& shown) {
     names.clear();
-    const char* slash = std::strrchr(prefix, '/');
-    std::size_t dir_len = slash ? static_cast<std::size_t>(slash - prefix) + 1 : 0;
-    const char* part = prefix + dir_len;
     std::size_t part_len = std::strlen(part);
     try {
-        std::string dir(prefix, dir_len);
-        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "./" : dir.c_str()), ::closedir);
+        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(system_dir.empty() ? "./" : system_dir.c_str()), ::closedir);
         if (!d) return 0;
         while (const dirent* e = ::readdir(d.get())) {
-            if (std::strncmp(e->d_name, part, part_len) != 0) continue;
-            std::string candidate = dir + e->d_name;
+            std::string entry = shown(e->d_name);
+            if (std::strncmp(entry.c_str(), part, part_len) != 0) continue;
+            std::string candidate = typed_dir + entry;
             struct stat st;
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) candidate += '/';
+            if (::stat((system_dir + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) candidate += '/';
             std::size_t n = candidate.size();
             if (n >= 3 && candidate[n - 2] == '.' && candidate[n - 1] == 'o') continue;  // object files
             names.push_back(std::move(candidate));
@@ -121,6 +134,31 @@ int make_file_list(const char* prefix, std::vector<std::string>& names) {
         return -1;
     }
     return static_cast<int>(names.size());
+}
+
+std::size_t directory_part(const char* prefix) {
+    const char* slash = std::strrchr(prefix, '/');
+    return slash ? static_cast<std::size_t>(slash - prefix) + 1 : 0;
+}
+
+}  // namespace
+
+int make_file_list(const char* prefix, std::vector<std::string>& names) {
+    std::size_t dir_len = directory_part(prefix);
+    std::string dir(prefix, dir_len);
+    return list_directory(dir, dir, prefix + dir_len, names, [](const char* entry) { return std::string(entry); });
+}
+
+int make_shown_file_list(Editor& ed, const char* prefix, std::vector<std::string>& names) {
+    std::size_t dir_len = directory_part(prefix);
+    std::string dir(prefix, dir_len);
+    std::string system_dir;
+    if (!name_for_system(ed.kanji, dir, system_dir)) {
+        names.clear();
+        return 0;
+    }
+    return list_directory(dir, system_dir, prefix + dir_len, names,
+                          [&](const char* entry) { return name_shown(ed.kanji, entry); });
 }
 
 }  // namespace qe

@@ -17,11 +17,19 @@ void directory_init(Editor& ed);
 // when it cannot be learnt.
 bool directory_record(Editor& ed);
 
+// The shown (internal) form of a name in the system's bytes, for the
+// screen and for messages.
+std::string shown_name(const Editor& ed, const char* system);
+// The system's bytes of a typed name; false, after a message saying so,
+// when the file system's code has no form for one of its characters.
+bool system_name(Editor& ed, const char* typed, std::string& system);
+
 // Makes a typed name absolute against the current directory (or HOME for a
 // leading "~"), with ".", ".." and repeated slashes resolved. The result
-// lives in ed.files.adjusted until the next call. A result longer than
-// FILE_NAME_SIZE - 1 characters is refused: the message says so and the
-// result is null.
+// lives in ed.files.adjusted until the next call. Names are in the
+// system's bytes. A result longer than FILE_NAME_SIZE - 1 bytes (the
+// system's limit of a path) is refused: the message says so and the result
+// is null.
 const char* adjust_name(Editor& ed, const char* typed);
 
 // The text after the last '/' (the path itself when it has none).
@@ -35,5 +43,9 @@ const char* path_last_component(const char* path);
 // list, in directory order. Returns the count, 0 (and an empty list) when
 // the directory cannot be opened, -1 when memory runs out.
 int make_file_list(const char* prefix, std::vector<std::string>& names);
+// The same for a typed (internal) prefix: the directory is read under its
+// system name, and the names listed and matched are the shown ones. A
+// directory part with no system name lists nothing.
+int make_shown_file_list(Editor& ed, const char* prefix, std::vector<std::string>& names);
 
 }  // namespace qe

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/modes.h"
+#include "core/chars.h"
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
@@ -26,13 +27,15 @@ void file_base_name(char (&dest)[BASE_NAME_SIZE], const char* path) {
 }
 
 std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self) {
-    char base[BASE_NAME_SIZE];
-    file_base_name(base, path);
+    // The shown form of the base name, cut to its first 23 bytes without
+    // splitting a character.
+    std::string base = shown_name(ed, path_last_component(path));
+    base.resize(chars::cut_length(base, BASE_NAME_SIZE - 1));
     std::string name = base;
     for (int n = 2;; ++n) {
         Buffer* other = buffer_find(ed, name.c_str(), false);
         if (!other || other == self) return name;
-        name = std::string(base) + '<' + std::to_string(n) + '>';
+        name = base + '<' + std::to_string(n) + '>';
     }
 }
 
@@ -57,6 +60,9 @@ class LineReader {
 public:
     explicit LineReader(Editor& ed) : ed_(ed) {}
 
+    // Lines that end in CR LF are taken without their CR.
+    void strip_cr(bool on) { strip_cr_ = on; }
+
     // The first piece's room; false (with the failure noted) without it.
     bool ready() { return grow(READ_PIECE); }
 
@@ -77,6 +83,7 @@ public:
                 return failure_;
             }
             total += n;
+            if (strip_cr_ && s == fio::OK && total > 0 && block_.get()[total - 1] == '\r') --total;
             if (total > LINE_MAX_BYTES) return "Line too long";
             if (s == fio::OK) ++lines_;
             Line* lp = line_store_alloc(ed_.line_store, total);
@@ -104,6 +111,7 @@ private:
     int lines_ = 0;
     long linked_ = 0;
     bool inserted_ = false;
+    bool strip_cr_ = false;
     char failure_[96] = {};
 
     bool grow(int size) {
@@ -123,6 +131,36 @@ private:
         std::snprintf(failure_, sizeof failure_, "Can't get %d bytes", size);
         return failure_;
     }
+};
+
+// What the whole file shows before it is read: whether every line that
+// ends, of at least one, ends in CR LF, and whether it begins with a UTF-8
+// byte-order mark.
+struct FileShape {
+    long line_ends = 0;
+    bool bare_lf = false;
+    int last = -1;  // the byte before the piece
+    unsigned char start[3] = {};
+    int start_bytes = 0;
+
+    // False once a bare LF shows that the line ends are not all CR LF.
+    bool feed(const unsigned char* p, int n) {
+        for (int i = 0; i < n && start_bytes < 3; ++i) start[start_bytes++] = p[i];
+        for (const unsigned char* at = p; (at = static_cast<const unsigned char*>(
+                                               std::memchr(at, '\n', static_cast<std::size_t>(p + n - at))));
+             ++at) {
+            int before = at > p ? at[-1] : last;
+            if (before != '\r') {
+                bare_lf = true;
+                return false;
+            }
+            ++line_ends;
+        }
+        if (n > 0) last = p[n - 1];
+        return true;
+    }
+    bool crlf() const { return line_ends > 0 && !bare_lf; }
+    bool bom() const { return start_bytes == 3 && start[0] == 0xef && start[1] == 0xbb && start[2] == 0xbf; }
 };
 
 // Puts the text read (the lines after f, before the dot line) in place of
@@ -178,9 +216,35 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     }
     Line* f = wp->dot_line->back;
     kanji_read_begin(ed, b);
+    // One look at the whole file, for its code, its line ends and its mark.
     Utf8FileCheck utf8;
-    bool scanned = kanji_read_detects(ed) && file_scan(ed, [&](const unsigned char* p, int n) { return utf8.feed(p, n); });
-    kanji_read_utf8(ed, scanned && utf8.holds_utf8());
+    FileShape shape;
+    bool detect = kanji_read_detects(ed);
+    bool utf8_going = detect;
+    bool shape_going = true;
+    bool scanned = file_scan(ed, [&](const unsigned char* p, int n) {
+        if (utf8_going) utf8_going = utf8.feed(p, n);
+        if (shape_going) shape_going = shape.feed(p, n);
+        return utf8_going || shape_going;
+    });
+    kanji_read_utf8(ed, detect && scanned && utf8.holds_utf8());
+    if (!scanned) shape = FileShape{};
+    // A byte-order mark is no text: a visited file keeps it for the save.
+    bool bom = shape.bom() && ed.kanji.read_code == KANJI_UTF8;
+    if (bom) {
+        unsigned char mark[3];
+        int n = 0;
+        file_read_line(ed, mark, 3, &n);
+    }
+    // A file whose every line ends in CR LF has them as its line breaks when
+    // visited, and when inserted into a buffer whose file has them too. A
+    // file read without conversion keeps every byte in its text.
+    bool crlf = shape.crlf() && ed.kanji.read_code != KANJI_NOCONV;
+    if (visiting) {
+        b->line_end = crlf ? LineEnd::CRLF : LineEnd::LF;
+        b->bom = bom;
+    }
+    reader.strip_cr(crlf && b->line_end == LineEnd::CRLF);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
     undo_lines_linked(ed, f, reader.linked());
@@ -220,7 +284,11 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
     }
     ed.kanji.read_comes_back = true;  // nothing read yet
     ed.kanji.read_finals = JisFinals{};
-    if (visit) b->jis_kanji_final = b->jis_ascii_final = 0;
+    if (visit) {
+        b->jis_kanji_final = b->jis_ascii_final = 0;
+        b->line_end = LineEnd::LF;
+        b->bom = false;
+    }
     int status = TRUE;
     int opened = file_open_read(ed, name);
     if (opened == fio::NOT_FOUND) {

@@ -141,7 +141,7 @@ int save_to(Editor& ed, Buffer* bp, const char* name, Buffer* backup_of) {
     if (!kanji_buffer_writable(ed, bp)) return FALSE;  // before anything is written or moved
     SaveTarget t = save_target(name);
     int s = t.in_place ? write_in_place(ed, bp, backup_of, t) : write_through_temporary(ed, bp, backup_of, t);
-    if (s == TRUE) echo_print(ed, "Wrote %s", name);
+    if (s == TRUE) echo_print(ed, "Wrote %s", shown_name(ed, name).c_str());
     return s;
 }
 

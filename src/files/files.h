@@ -61,5 +61,9 @@ int insert_file(Editor& ed, int flags, int count);
 int find_file(Editor& ed, int flags, int count);
 int find_file_other_window(Editor& ed, int flags, int count);
 int find_file_read_only(Editor& ed, int flags, int count);
+// The current buffer's line ends for its saves: an argument of 0 gives LF,
+// 1 CR LF; without one the prompt takes "lf" or "crlf". A change marks the
+// buffer changed.
+int set_line_ends(Editor& ed, int flags, int count);
 
 }  // namespace qe

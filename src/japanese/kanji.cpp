@@ -15,8 +15,12 @@ int kanji_mode_letters(Editor& ed, const Buffer* bp) {
     screen_put(ed, kanji_letter(bp->kanji_code));
     screen_put(ed, kanji_letter(ed.kanji.input_code));
     screen_put(ed, kanji_letter(ed.kanji.display_code));
+    int n = 4;
+    // What a save writes besides the text: the byte-order mark, CR LF.
+    if (bp->bom && bp->kanji_code == KANJI_UTF8) n += screen_puts(ed, "/BOM");
+    if (bp->line_end == LineEnd::CRLF) n += screen_puts(ed, "/CRLF");
     screen_put(ed, ':');
-    return 4;
+    return n;
 }
 
 }  // namespace qe

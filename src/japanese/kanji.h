@@ -57,6 +57,9 @@ struct KanjiState {
     int to_ascii_fileio = 'J';
     int to_kanji_display = '@';
     int to_ascii_display = 'J';
+    // The code of file names on the system (the locale's codeset); no
+    // conversion by default.
+    int name_code = KANJI_NOCONV;
 
     int read_code = KANJI_NIL;
     JisFinals read_finals;        // of the JIS escapes of the file being read
@@ -79,9 +82,9 @@ void kanji_buffer_init(Editor& ed, Buffer* bp);
 // variables, by the codeset after its ".": UTF-8, EUC or Shift-JIS; NIL
 // for any other or none.
 int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang);
-// Gives the display and the keyboard the code of the environment's locale,
-// if it names one of them; a UTF-8 locale makes UTF-8 the default file
-// code too.
+// Gives the display, the keyboard and file names the code of the
+// environment's locale, if it names one of them; a UTF-8 locale makes UTF-8
+// the default file code too.
 void kanji_locale_init(Editor& ed);
 // Puts the three code letters and ':' on the screen; returns 4.
 int kanji_mode_letters(Editor& ed, const Buffer* bp);

@@ -45,6 +45,7 @@ void kanji_locale_init(Editor& ed) {
     if (code == KANJI_NIL) return;
     ed.kanji.display_code = code;
     ed.kanji.input_code = code;
+    ed.kanji.name_code = code;
     // Text typed into a new buffer is saved as the system writes text.
     if (code == KANJI_UTF8) ed.kanji.default_fileio_code = code;
 }

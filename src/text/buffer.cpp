@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/editor.h"
+#include "japanese/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
 #include "text/windows.h"
@@ -163,7 +164,7 @@ int save_some_buffers(Editor& ed, int flags) {
         any = true;
         int answer = TRUE;
         if (flags != arg::UNIVERSAL) {
-            std::string question = std::string("Save file ") + bp->file_name;
+            std::string question = "Save file " + name_shown(ed.kanji, bp->file_name);
             answer = echo_y_or_n(ed, question.c_str());
             if (answer == ABORT) return ABORT;
         }

@@ -22,8 +22,12 @@ inline constexpr uint8_t AUTOFILL = 0x10;
 inline constexpr uint8_t READONLY = 0x20;
 }  // namespace bflag
 
+// How the lines of a buffer's file end.
+enum class LineEnd : uint8_t { LF, CRLF };
+
 inline constexpr int MODE_SLOTS = 4;
-inline constexpr int FILE_NAME_SIZE = 80;
+// A path of up to the system's limit (PATH_MAX, with its terminator).
+inline constexpr int FILE_NAME_SIZE = 4096;
 inline constexpr int BUFFER_NAME_REPLY = 24;  // reply buffer for typed buffer names
 
 struct Buffer {
@@ -48,6 +52,10 @@ struct Buffer {
     // recorded), written again on a save in JIS.
     char jis_kanji_final = 0;
     char jis_ascii_final = 0;
+    // The file's line ends, and whether it begins with a UTF-8 byte-order
+    // mark, which is kept out of the text and written back before it.
+    LineEnd line_end = LineEnd::LF;
+    bool bom = false;
     UndoLog undo;
 
     bool changed() const { return flags & bflag::CHANGED; }

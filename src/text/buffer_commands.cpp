@@ -2,8 +2,10 @@
 // changed and read-only flags.
 #include <string>
 
+#include "core/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "japanese/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
 
@@ -120,8 +122,8 @@ std::string listing_line(const Editor& ed, const Buffer* bp, const Buffer* listi
     if (size.size() < 6) size.resize(6, ' ');
     line += size;
     line += ' ';
-    line += bp->file_name;
-    if (line.size() > 127) line.resize(127);
+    line += name_shown(ed.kanji, bp->file_name);
+    line.resize(chars::cut_length(line, 127));
     return line;
 }
 

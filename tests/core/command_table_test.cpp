@@ -114,14 +114,14 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "set-c-continued-brace-offset", "set-c-continued-statement-offset", "set-c-indent-level",
         "set-c-label-offset", "set-c-tab-always-indent", "set-case-fold-search", "set-default-fileio-code",
         "set-default-mode", "set-fill-column", "set-fill-prefix", "set-kanji-display-code",
-        "set-kanji-expected-code", "set-kanji-fileio-code", "set-kanji-input-code", "set-mark-command",
+        "set-kanji-expected-code", "set-kanji-fileio-code", "set-kanji-input-code", "set-line-ends", "set-mark-command",
         "set-prefix-string", "set-to-ascii-display", "set-to-ascii-fileio", "set-to-kanji-display",
         "set-to-kanji-fileio", "shrink-window", "split-window-vertically", "start-kbd-macro", "suspend-vemla",
         "switch-to-buffer", "switch-to-buffer-other-window", "toggle-read-only", "transpose-chars",
         "undo", "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
         "write-file", "yank",
     };
-    ASSERT_EQ(names.size(), 163u);
+    ASSERT_EQ(names.size(), 164u);
     std::vector<std::string> table;
     for (int i = 0; i < command_count(); ++i) table.emplace_back(command_table()[i].name);
     EXPECT_EQ(table, names);

@@ -197,11 +197,16 @@ TEST_F(Echo, RubbingOutMovesTheCursorBackOverEveryCell) {
     }
 }
 
+// A reply longer than the line shows its end, where the typing goes on,
+// and all of it again once it fits.
 TEST_F(Echo, LongReplyIsKeptBeyondTheEchoLine) {
-    std::string typed(100, 'z');
+    std::string typed = std::string(50, 'y') + std::string(50, 'z');
     Reply r = read(typed + "\r", 128);
     EXPECT_EQ(r.text, typed);
-    EXPECT_EQ(f.echo_line(), "Name: " + std::string(72, 'z'));
+    EXPECT_EQ(f.echo_line(), "Name: " + std::string(21, 'y') + std::string(50, 'z'));
+    r = read(typed + std::string(60, '\x7f') + "\r", 128);
+    EXPECT_EQ(r.text, std::string(40, 'y'));
+    EXPECT_EQ(f.echo_line(), "Name: " + std::string(40, 'y'));
 }
 
 TEST_F(Echo, PromptWithoutFreshBitFollowsAMessage) {

@@ -120,21 +120,24 @@ TEST_F(FileCommands, FindFileInOtherWindow) {
 }
 
 TEST_F(FileCommands, ANameTooLongChangesNothing) {
-    // Typed relative to the directory, the name itself fits the reply.
+    // Typed relative to the directory, in components the system takes, the
+    // name itself fits the reply and its full form is one byte too long.
     ed.files.directory = d.path();
-    std::string typed(79 - d.path().size(), 'n');
+    std::string typed;
+    for (std::size_t total = FILE_NAME_SIZE - 1 - d.path().size(); typed.size() < total;)
+        typed += typed.size() % 101 == 100 ? '/' : 'n';
     int before = buffer_count();
     find(typed);
-    EXPECT_EQ(f.echo_line(), "File name too long (over 79 characters)");
+    EXPECT_EQ(f.echo_line(), "File name too long (over 4095 bytes)");
     EXPECT_EQ(buffer_count(), before);
     EXPECT_EQ(ed.cb()->name, "*scratch*");
     f.type("text\x18\x17" + typed + "\r");  // write-file
-    EXPECT_EQ(f.echo_line(), "File name too long (over 79 characters)");
+    EXPECT_EQ(f.echo_line(), "File name too long (over 4095 bytes)");
     EXPECT_EQ(ed.cb()->name, "*scratch*");
     f.type("\x18i" + typed + "\r");  // insert-file
-    EXPECT_EQ(f.echo_line(), "File name too long (over 79 characters)");
+    EXPECT_EQ(f.echo_line(), "File name too long (over 4095 bytes)");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 0);
-    // One character less fits.
+    // One byte less fits.
     find(typed.substr(1));
     EXPECT_EQ(f.echo_line(), "(New file)");
 }
@@ -270,6 +273,28 @@ TEST_F(FileNameCompletion, FindFileCompletesAndListsFileNames) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"alpha.txt", "alpine.txt", "alps/"}));
     EXPECT_EQ(buffer_find(ed, "*Completions*", false), nullptr);  // gone with the reply
+}
+
+// Paths up to the system's limit are typed, visited and saved.
+TEST_F(FileCommands, LongPathsAreVisitedAndSaved) {
+    for (std::size_t length : {300u, 4095u}) {
+        SCOPED_TRACE(length);
+        std::string path = d.file(std::to_string(length));
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        while (path.size() + 201 + 10 < length) {
+            path += "/" + std::string(200, static_cast<char>('a' + path.size() % 26));
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        }
+        path += "/" + std::string(length - path.size() - 1, 'f');
+        ASSERT_EQ(path.size(), length);
+        find(path);
+        EXPECT_EQ(f.echo_line(), "(New file)");
+        EXPECT_EQ(ed.cb()->file_name, path);
+        f.type("long");
+        f.type(SAVE);
+        EXPECT_EQ(TempDir::read(path), "long");
+        EXPECT_FALSE(ed.cb()->changed());
+    }
 }
 
 }  // namespace

@@ -72,17 +72,17 @@ TEST(AdjustName, TildeWithoutHomeIsTheRoot) {
     EXPECT_EQ(adjusted(f.ed(), "~/x"), "/x");
 }
 
-TEST(AdjustName, RefusesAResultOver79Characters) {
+TEST(AdjustName, RefusesAResultOverThePathLimit) {
     EditorFixture f;
-    std::string dir = "/" + std::string(69, 'd');  // 70 characters
+    std::string dir = "/" + std::string(200, 'd') + "/" + std::string(3884, 'e');  // 4086 bytes
     f.ed().files.directory = dir;
-    EXPECT_EQ(adjusted(f.ed(), "12345678"), dir + "/12345678");  // 79 characters
+    EXPECT_EQ(adjusted(f.ed(), "12345678"), dir + "/12345678");  // 4095 bytes
     EXPECT_EQ(adjusted(f.ed(), "123456789"), "(refused)");
     f.type("");
-    EXPECT_EQ(f.echo_line(), "File name too long (over 79 characters)");
+    EXPECT_EQ(f.echo_line(), "File name too long (over 4095 bytes)");
     // Only the result counts: a long way to a short name is fine.
-    EXPECT_EQ(adjusted(f.ed(), "/" + std::string(200, 'x') + "/../y"), "/y");
-    EXPECT_EQ(adjusted(f.ed(), "/" + std::string(100, 'x')), "(refused)");
+    EXPECT_EQ(adjusted(f.ed(), "/" + std::string(5000, 'x') + "/../y"), "/y");
+    EXPECT_EQ(adjusted(f.ed(), "/" + std::string(4100, 'x')), "(refused)");
 }
 
 std::vector<std::string> sorted_list(const std::string& prefix, int* count = nullptr) {

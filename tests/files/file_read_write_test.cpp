@@ -28,7 +28,7 @@ TEST_F(Files, ReadAndWriteBackByteForByte) {
         {"x\n\n\ny", "(Read 3 lines)"},
         {std::string(256, 'p') + "\n" + std::string(1000, 'q') + "\n" + std::string(300, 'r'), "(Read 2 lines)"},
         {std::string(32767, 'm') + "\nend\n", "(Read 2 lines)"},  // the longest line there is
-        {std::string("tab\tnul") + '\0' + "\r\n\x7f\x01", "(Read 1 line)"},
+        {std::string("tab\tnul") + '\0' + "c\rr\n\x7f\x01", "(Read 1 line)"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -53,7 +53,7 @@ TEST_F(Utf8File, Detection) {
         EXPECT_EQ(ed.cb()->kanji_code, c.code);
         if (c.code == KANJI_UTF8) {
             EXPECT_FALSE(ed.cb()->read_only());
-            EXPECT_EQ(mode_line().substr(42, 5), "(UEE:");
+            EXPECT_EQ(mode_line().substr(42, 4), "(UEE");
         }
     }
 }
@@ -69,9 +69,10 @@ TEST_F(Utf8File, EditedInOnePlaceAndSavedByteForByte) {
     EXPECT_EQ(ed.cb()->kanji_code, KANJI_UTF8);
     EXPECT_FALSE(ed.cb()->read_only());
     EXPECT_EQ(f.echo_line(), "(Read 2 lines)");
-    // Each character is one 2-byte character: C-f steps over the BOM, 日本語,
-    // the blank and the emoji, then "X" goes in before the next blank.
-    f.type(std::string(6, '\x06') + "X");
+    // Each character is one 2-byte character and the BOM is none: C-f steps
+    // over 日本語, the blank and the emoji, then "X" goes in before the next
+    // blank.
+    f.type(std::string(5, '\x06') + "X");
     f.type(SAVE);
     EXPECT_EQ(f.echo_line(), "Wrote " + path);
     const std::string edited = "\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80X \xe2\x91\xa0 "
