@@ -80,7 +80,7 @@ TEST(TmuxHarness, GivesTheProgramExactlyTheNamedEnvironment) {
                   24, 400);
     EXPECT_EQ(s.wait_exit(), 0);
     std::string expected;
-    for (const auto& [name, value] : TmuxSession::base_environment()) expected += name + "=" + *value + " ";
+    for (const auto& [name, value] : s.base_environment()) expected += name + "=" + *value + " ";
     EXPECT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) {
         return !rows.empty() && rows[0] == expected.substr(0, expected.size() - 1);
     })) << s.screen_text() << "\nexpected " << expected;

@@ -213,10 +213,9 @@ std::string make_temp_dir() {
 
 bool tmux_available() { return !tmux_path().empty(); }
 
-TmuxSession::Env TmuxSession::base_environment() {
-    Env base{{"TERM", "tmux-256color"}};
-    for (const char* name : {"PATH", "HOME"})
-        if (const char* v = std::getenv(name)) base[name] = v;
+TmuxSession::Env TmuxSession::base_environment() const {
+    Env base{{"TERM", "tmux-256color"}, {"HOME", dir_ + "/home"}};
+    if (const char* v = std::getenv("PATH")) base["PATH"] = v;
     return base;
 }
 
@@ -232,6 +231,7 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, int rows, int cols, Env 
     dir_ = make_temp_dir();
     socket_ = dir_ + "/sock";
     status_file_ = dir_ + "/status";
+    ::mkdir((dir_ + "/home").c_str(), 0700);
 
     // The program runs under env -i with the base and the case's
     // variables only: nothing leaks in from the test process (a TERMCAP

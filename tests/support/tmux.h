@@ -37,9 +37,10 @@ public:
     // (base_environment()), never what the test process happens to hold.
     using Env = std::map<std::string, std::optional<std::string>>;
 
-    // PATH and HOME as the tests have them, and TERM=tmux-256color as a
-    // tmux pane has it (the editor knows it without a database).
-    static Env base_environment();
+    // PATH as the tests have it, HOME an empty directory of the session's
+    // own (no start-up file of the user's runs), and TERM=tmux-256color as
+    // a tmux pane has it (the editor knows it without a database).
+    Env base_environment() const;
 
     // Starts argv (argv[0] looked up on PATH) in a detached rows x cols
     // pane of a new tmux server. An empty cwd means the current directory.
