@@ -29,7 +29,7 @@ editor:
 	cmake --build $(BUILD) -j $(JOBS) --target qe
 
 run: editor
-	./$(BUILD)/qe $(ARGS)
+	$(BUILD)/qe $(ARGS)
 
 check:
 	@sh tools/need.sh tests

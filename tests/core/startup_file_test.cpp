@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/keymap.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
@@ -118,6 +119,25 @@ TEST(StartupFile, NothingInItLeavesTheEditorOrRunsWhatCould) {
     EXPECT_EQ(ed.echo.feed, nullptr);
     f.type("ok");  // the keyboard is the keyboard again
     EXPECT_EQ(f.text(), "ok");
+}
+
+// Every command by itself, given no replies: none waits for the keyboard,
+// and the editor is left taking keys from the keyboard again.
+TEST(StartupFile, EveryCommandWithoutRepliesComesBack) {
+    TempDir d;
+    ScopedChdir here(d.path());  // what a file command might touch is in here
+    const CommandRow* rows = command_table();
+    for (int i = 0; i < command_count(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EditorFixture f;
+        set_buffer_text(f.ed(), "int f()\n{\n  x;\n}");
+        Failures failures = run_startup_text(f.ed(), std::string(rows[i].name) + "\n");
+        for (const std::string& m : failures) EXPECT_EQ(m.rfind("qerc:1: ", 0), 0u) << m;
+        EXPECT_EQ(f.ed().echo.feed, nullptr);
+        EXPECT_EQ(f.ed().echo.capture, nullptr);
+        EXPECT_FALSE(f.ed().keyboard.key_pending);
+        if (f.ed().macro.defining) ADD_FAILURE() << "left a macro being recorded";
+    }
 }
 
 TEST(StartupFile, Utf8TextIsTakenIntoEuc) {
