@@ -14,7 +14,6 @@
 #include "japanese/kanji.h"
 #include "japanese/unicode.h"
 #include "screen/echo.h"
-#include "screen/terminal_codes.h"
 #include "text/buffer.h"
 #include "text/undo_history.h"
 
@@ -117,10 +116,10 @@ void to_euc(Editor& ed, std::string& text) {
         i += static_cast<std::size_t>(n);
     }
     if (!multibyte) return;
-    std::vector<unsigned char> bytes(text.begin(), text.end());
-    bytes.resize(bytes.size() * 2 + 1);  // room however the conversion counts
-    int n = utf8_to_euc(bytes.data(), static_cast<int>(text.size()), ed.kanji.private_chars);
-    text.assign(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(n));
+    // In place: no character is longer in EUC than in UTF-8.
+    int n = utf8_to_euc(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size()),
+                        ed.kanji.private_chars);
+    text.resize(static_cast<std::size_t>(n));
 }
 
 // Runs one parsed line; returns the failure message, or empty.
@@ -147,7 +146,6 @@ std::string run_line(Editor& ed, const StartupLine& line) {
     // A key a command read and handed back (a search ended by a command
     // key) would otherwise run once the editor starts.
     ed.keyboard.key_pending = false;
-    kanji_input_reset(ed);
 
     if (!feed.error.empty()) return line.name + ": " + feed.error;
     if (status != TRUE) {

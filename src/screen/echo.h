@@ -35,7 +35,8 @@ struct ReplyFeed {
     std::string last_prompt;    // the prompt that took the last reply
     std::string error;          // the first thing the command could not be given
 
-    // Replies (and keys of a reply) that the command did not take.
+    // Replies the command did not take, one it took only part of the keys
+    // of included.
     std::size_t unused() const { return replies.size() - next; }
 };
 
