@@ -11,22 +11,42 @@ FUZZ_LIMIT = $(if $(strip $(FUZZ_RUNS)),-runs=$(strip $(FUZZ_RUNS)) -seed=1,-max
 SOAK_KEYS ?= 1000000
 SOAK_SEED ?= 1
 
-.PHONY: all run check check-asan fuzz soak install uninstall man clean tables
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+.PHONY: all editor run check check-asan bench fuzz soak install uninstall man clean tables package-test
+
+# The editor and its manual page (and the tests, once make check has
+# turned them on in this build directory).
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@sh tools/need.sh editor
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: all
-	./$(BUILD)/qe $(ARGS)
+# The editor alone: needs neither GoogleTest nor tmux.
+editor:
+	@sh tools/need.sh editor
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target qe
 
-check: all
+run: editor
+	$(BUILD)/qe $(ARGS)
+
+check:
+	@sh tools/need.sh tests
+	$(CONFIGURE) -DQE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 check-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON >/dev/null
+	@sh tools/need.sh tests
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON -DQE_TESTS=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The benchmark programs, into $(BUILD).
+bench:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 # Each target starts from its seeds in fuzz/corpus and keeps what it finds
 # in $(FUZZ_BUILD)/corpus; a crash is saved in $(FUZZ_BUILD) and stops the run.
@@ -48,9 +68,14 @@ soak:
 # Writes the Unicode tables again from iconv and /usr/share/unicode
 # (Debian's unicode-data).
 tables:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) --target make_unicode_tables -j $(JOBS)
 	./$(BUILD)/make_unicode_tables src/japanese/unicode_tables.cpp
+
+# The Debian package: builds it, installs it, runs it and purges it again
+# (as root, on a machine where that is safe).
+package-test:
+	sh tools/package_test.sh
 
 # DESTDIR stages the files under another root, as packagers expect.
 install: all

@@ -53,7 +53,8 @@ std::string display_row(const qe::Editor& ed, int r) {
 int main(int argc, char** argv) {
     long keys = argc > 1 ? std::atol(argv[1]) : 1000000;
     unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1;
-    qe::test::use_test_terminal();  // the terminal the emulator understands
+    qe::test::ScopedEnv env;
+    qe::test::use_test_terminal(env);  // the terminal the emulator understands
     auto ed = std::make_unique<qe::Editor>();
     qe::check::editor_open(*ed, ROWS, COLS);
     qe::test::VtScreen screen(ROWS, COLS);

@@ -55,6 +55,8 @@ KeyCode read_key(Editor& ed) {
         // A pushed-back key was mapped when it was first read.
         k = kb.pending;
         kb.key_pending = false;
+    } else if (ed.echo.feed) {
+        k = echo_feed_key(ed);  // the keys of a reply given in advance
     } else {
         // A paste's end that a 2-byte character cut short at the paste's
         // end left behind ends nothing more.

@@ -1,10 +1,14 @@
 // Program entry: the options, the terminal, the first buffer, the files
 // named on the command line, and the command loop.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/editor.h"
 #include "core/options.h"
+#include "core/startup_file.h"
 #include "core/version.h"
 #include "files/file_names.h"
 #include "files/files.h"
@@ -33,7 +37,11 @@ int main(int argc, char** argv) {
     qe::screen_init(*editor);
     qe::directory_init(*editor);
     qe::edinit(*editor);
+    std::vector<std::string> failures;
+    if (options.init_file)
+        failures = qe::run_startup_file(*editor, qe::startup_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
     qe::display_update(*editor);
     qe::visit_startup_files(*editor, options.files);
+    qe::report_startup_failures(*editor, failures);
     qe::command_loop(*editor);
 }

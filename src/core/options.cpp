@@ -37,6 +37,7 @@ const char* usage_text() {
            "\n"
            "  +LINE      open the next file with the cursor on line LINE\n"
            "  --         everything after this is a file name\n"
+           "  -q, --no-init-file  do not run the start-up file (~/.config/qe/qerc)\n"
            "  -v, --version  print the version and exit\n"
            "  -c         print the version and the built-in features and exit\n"
            "  --help     print this text and exit\n"
@@ -64,6 +65,10 @@ StartOptions parse_options(int argc, char* const* argv) {
             if (std::strcmp(arg, "--help") == 0) {
                 o.action = StartAction::Help;
                 return o;
+            }
+            if (std::strcmp(arg, "--no-init-file") == 0 || std::strcmp(arg, "-q") == 0) {
+                o.init_file = false;
+                continue;
             }
             if (std::strcmp(arg, "--version") == 0) {
                 o.action = StartAction::Version;

@@ -20,6 +20,7 @@ enum class StartAction {
 struct StartOptions {
     StartAction action = StartAction::Edit;
     std::vector<StartFile> files;
+    bool init_file = true;     // run the start-up file (-q, --no-init-file: no)
     std::string error;         // for Error: the message, without the program name
     bool show_usage = false;   // for Error: the usage text follows the message
 };

@@ -21,6 +21,10 @@ namespace {
 int echo_row(const Editor& ed) { return ed.term.rows - 1; }
 
 void put_raw(Editor& ed, int c) {
+    if (ed.echo.capture) {
+        ed.echo.capture->push_back(static_cast<char>(c));
+        return;
+    }
     TermState& t = ed.term;
     if (t.cursor_col + 2 >= t.cols) return;  // the last two columns stay free
     kanji_display_putc(ed, c);
@@ -97,6 +101,11 @@ void echo_puts(Editor& ed, const char* s) {
 
 void echo_vprint(Editor& ed, const char* fmt, va_list ap) {
     if (ed.macro.replaying) return;
+    if (ed.echo.capture) {
+        ed.echo.capture->clear();
+        format(ed, fmt, ap);
+        return;
+    }
     start_line(ed);
     format(ed, fmt, ap);
     kanji_display_shift(ed, 0);
@@ -140,6 +149,33 @@ int echo_yes_or_no(Editor& ed, const char* question) {
 void echo_preset_reply(Editor& ed, const char* s) {
     ed.echo.preset = s;
     ed.echo.preset_pending = true;
+}
+
+KeyCode echo_feed_key(Editor& ed) {
+    ReplyFeed& f = *ed.echo.feed;
+    if (!f.reading_keys) {
+        if (f.next >= f.replies.size()) {
+            if (f.error.empty()) {
+                // The question or prompt is the message just shown.
+                const std::string* asked = ed.echo.capture;
+                f.error = asked && !asked->empty() ? "no reply to \"" + *asked + "\"" : "too few replies";
+            }
+            return ctrl('g');
+        }
+        if (!key_codes_of(f.replies[f.next], f.keys) || f.keys.empty()) {
+            if (f.error.empty()) f.error = "not a key: \"" + f.replies[f.next] + "\"";
+            ++f.next;
+            return ctrl('g');
+        }
+        f.reading_keys = true;
+        f.next_key = 0;
+    }
+    KeyCode k = f.keys[f.next_key++];
+    if (f.next_key == f.keys.size()) {
+        f.reading_keys = false;
+        ++f.next;
+    }
+    return k;
 }
 
 namespace {
@@ -219,6 +255,33 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
         std::strncpy(buf, e.preset ? e.preset : "", static_cast<std::size_t>(cap - 1));
         buf[cap - 1] = '\0';
         return TRUE;
+    }
+    if (ReplyFeed* f = e.feed) {
+        if (f->reading_keys) {  // a reply partly taken as keys is used up
+            f->reading_keys = false;
+            ++f->next;
+        }
+        std::string asked;
+        std::string* shown = e.capture;
+        e.capture = &asked;
+        format(ed, prompt, ap);
+        e.capture = shown;
+        if (f->next >= f->replies.size()) {
+            if (f->error.empty()) {
+                // The same prompt again means the last reply was refused.
+                if (f->next > 0 && asked == f->last_prompt)
+                    f->error = "reply \"" + f->replies[f->next - 1] + "\" refused";
+                else
+                    f->error = "no reply to \"" + asked + "\"";
+            }
+            return ABORT;
+        }
+        f->last_prompt = asked;
+        const std::string& r = f->replies[f->next++];
+        std::size_t n = r.size() < static_cast<std::size_t>(cap - 1) ? r.size() : static_cast<std::size_t>(cap - 1);
+        std::memcpy(buf, r.data(), n);
+        buf[n] = '\0';
+        return n > 0 ? TRUE : FALSE;
     }
     MacroState& m = ed.macro;
     if (m.replaying) {

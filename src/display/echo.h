@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/defs.h"
 
 namespace qe {
 
@@ -16,6 +21,25 @@ inline constexpr int RETURN = 0x10;    // send a carriage return after the reply
 inline constexpr int KINDS = 0x07;
 }  // namespace reply
 
+// Replies given in advance, as the start-up file gives them: while a feed
+// is set, prompts take its replies in order instead of reading keys, and
+// a key read takes the keys a reply names ("C-x C-b"). A command that asks
+// for more than there is gets C-g (or ABORT from a prompt) and `error`
+// says why, so nothing waits for the keyboard.
+struct ReplyFeed {
+    std::vector<std::string> replies;
+    std::size_t next = 0;       // the reply to take next
+    std::vector<KeyCode> keys;  // the keys of reply `next`, while it is read as keys
+    std::size_t next_key = 0;
+    bool reading_keys = false;  // `keys` holds reply `next`
+    std::string last_prompt;    // the prompt that took the last reply
+    std::string error;          // the first thing the command could not be given
+
+    // Replies the command did not take, one it took only part of the keys
+    // of included.
+    std::size_t unused() const { return replies.size() - next; }
+};
+
 struct EchoState {
     bool message = false;       // a message or fresh prompt is on the echo line
     bool preset_pending = false;
@@ -25,6 +49,8 @@ struct EchoState {
     int (*complete_on_return)(Editor&, char* buf, int* len, int cap, int flags) = nullptr;
     bool (*completion_scroll)(Editor&, bool forward) = nullptr;
     bool (*completion_remove)(Editor&) = nullptr;
+    ReplyFeed* feed = nullptr;        // replies given in advance, when set
+    std::string* capture = nullptr;   // when set, messages are kept here instead of shown
 };
 
 // Formatting directives: %c key name, %d, %o, %ld, %s, %k current key sequence.
@@ -36,6 +62,8 @@ int echo_read(Editor& ed, const char* prompt, char* buf, int cap, ...);
 int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...);
 int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int flags, va_list ap);
 void echo_preset_reply(Editor& ed, const char* s);
+// The next key of a reply feed (C-g when there is none); ed.echo.feed is set.
+KeyCode echo_feed_key(Editor& ed);
 void echo_putc(Editor& ed, int c);
 void echo_puts(Editor& ed, const char* s);
 

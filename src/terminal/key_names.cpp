@@ -52,6 +52,32 @@ char* key_name(char* buf, KeyCode key) {
     return p;
 }
 
+bool key_codes_of(const std::string& names, std::vector<KeyCode>& keys) {
+    keys.clear();
+    std::size_t i = 0;
+    while (i < names.size()) {
+        if (names[i] == ' ' || names[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::size_t end = names.find_first_of(" \t", i);
+        if (end == std::string::npos) end = names.size();
+        std::string word = names.substr(i, end - i);
+        i = end;
+        // Every key has one name: the key is the one whose name this is.
+        KeyCode found = -1;
+        char name[KEY_NAME_SIZE * 2];
+        for (KeyCode k = 0; k < KEY_FUNCTION_END && found < 0; ++k) {
+            if (k > 0x1ff && k < KEY_FUNCTION) k = KEY_FUNCTION;
+            key_name(name, k);
+            if (word == name) found = k;
+        }
+        if (found < 0) return false;
+        keys.push_back(found);
+    }
+    return true;
+}
+
 void append_key_name(std::string& s, KeyCode key) {
     char name[KEY_NAME_SIZE];
     key_name(name, key);

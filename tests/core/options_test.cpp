@@ -60,6 +60,27 @@ TEST(Options, ActionsAndFiles) {
     }
 }
 
+TEST(Options, NoInitFileSkipsTheStartUpFile) {
+    struct Case {
+        std::vector<std::string> args;
+        bool init_file;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"a"}, true, {"a"}},
+        {{"-q", "a"}, false, {"a"}},
+        {{"--no-init-file"}, false, {}},
+        {{"a", "-q"}, true, {"a", "-q"}},  // after a file: a file name
+        {{"--", "-q"}, true, {"-q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.options.action, StartAction::Edit);
+        EXPECT_EQ(p.options.init_file, c.init_file);
+        EXPECT_EQ(p.names, c.names);
+    }
+}
+
 TEST(Options, Errors) {
     struct Case {
         std::vector<std::string> args;
@@ -73,7 +94,7 @@ TEST(Options, Errors) {
         {{"+2147483648", "a"}, "bad line number: +2147483648", false},
         {{"-x"}, "unknown option: -x", true},
         {{"--frobnicate", "a"}, "unknown option: --frobnicate", true},
-        {{"+3", "-q", "a"}, "unknown option: -q", true},
+        {{"+3", "-z", "a"}, "unknown option: -z", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

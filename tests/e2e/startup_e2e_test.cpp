@@ -324,7 +324,7 @@ bool shows_mode_line(const VtScreen& screen) {
 
 // The test terminal's description, which VtScreen understands.
 Env test_terminal_env() {
-    static const std::string termcap = use_test_terminal();
+    static const std::string termcap = test_terminal_file();
     return {{"TERM", "qetest"}, {"TERMCAP", termcap}};
 }
 

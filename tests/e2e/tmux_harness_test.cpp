@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/scoped_env.h"
 #include "support/tmux.h"
 
 namespace {
 
+using qe::test::ScopedEnv;
 using qe::test::TmuxSession;
 
 TEST(TmuxHarness, ShowsOutputAndExitStatusAfterExit) {
@@ -49,18 +51,39 @@ TEST(TmuxHarness, CatEchoesTypedTextAndExitsOnEof) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
-TEST(TmuxHarness, AppliesEnvironmentOverrides) {
+TEST(TmuxHarness, GivesTheProgramExactlyTheNamedEnvironment) {
     QE_SKIP_WITHOUT_TMUX();
-    // Present in our environment, so only the override can remove it.
-    ::setenv("TERMCAP", "inherited", 1);
-    TmuxSession s({"/bin/sh", "-c", "echo \"$TERM:${TERMCAP-unset}:${TMUX-unset}:$QE_PROBE\""},
-                  24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}, {"QE_PROBE", "a b"}});
-    ::unsetenv("TERMCAP");
+    // Present in our environment: the program must not see them.
+    ScopedEnv ours;
+    ours.set("TERMCAP", "inherited").set("QE_INHERITED", "yes");
+    struct Case {
+        TmuxSession::Env env;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{}, "tmux-256color:unset:unset:unset:"},
+        {{{"TERM", "xterm"}, {"QE_PROBE", "a b"}}, "xterm:unset:unset:unset:a b"},
+        {{{"TERM", std::nullopt}, {"TERMCAP", "/x"}}, "unset:/x:unset:unset:"},
+    };
+    for (const Case& c : cases) {
+        TmuxSession s({"/bin/sh", "-c",
+                       "echo \"${TERM-unset}:${TERMCAP-unset}:${TMUX-unset}:${QE_INHERITED-unset}:$QE_PROBE\""},
+                      24, 80, c.env);
+        EXPECT_EQ(s.wait_exit(), 0);
+        // The pane may show the output a moment after the exit is seen.
+        EXPECT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) {
+            return !rows.empty() && rows[0] == c.shown;
+        })) << s.screen_text();
+    }
+    // The whole environment: the base and nothing else.
+    TmuxSession s({"/bin/sh", "-c", "env | grep -v '^PWD=\\|^SHLVL=\\|^_=' | sort | tr '\\n' ' '"},
+                  24, 400);
     EXPECT_EQ(s.wait_exit(), 0);
-    // The pane may show the output a moment after the exit is seen.
-    EXPECT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
-        return !rows.empty() && rows[0] == "xterm:unset:unset:a b";
-    })) << s.screen_text();
+    std::string expected;
+    for (const auto& [name, value] : s.base_environment()) expected += name + "=" + *value + " ";
+    EXPECT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) {
+        return !rows.empty() && rows[0] == expected.substr(0, expected.size() - 1);
+    })) << s.screen_text() << "\nexpected " << expected;
 }
 
 TEST(TmuxHarness, PassesArgumentsVerbatim) {

@@ -7,7 +7,7 @@
 namespace qe::test {
 
 EditorFixture::EditorFixture(int rows, int cols) : ed_(std::make_unique<Editor>()), screen_(rows, cols) {
-    use_test_terminal();
+    use_test_terminal(env_);
     ed_->term.scripted = true;
     ed_->term.scripted_rows = rows;
     ed_->term.scripted_cols = cols;

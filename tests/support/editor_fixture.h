@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "support/scoped_env.h"
 #include "support/vt_screen.h"
 
 namespace qe::test {
@@ -42,6 +43,7 @@ public:
     int bells() { return screen().bells(); }
 
 private:
+    ScopedEnv env_;  // TERM and TERMCAP name the test terminal while the editor lives
     std::unique_ptr<Editor> ed_;
     VtScreen screen_;
 };

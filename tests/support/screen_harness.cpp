@@ -27,8 +27,8 @@ constexpr int TIMEOUT_MS = 5000;
 
 ScreenHarness::ScreenHarness(const char* terminal, int rows, int cols, const char* termcap)
     : pty_(rows, cols), screen_(rows, cols), ed_(std::make_unique<Editor>()) {
-    if (termcap) use_terminal_descriptions(terminal, termcap, "harness-");
-    else use_test_terminal(terminal);
+    if (termcap) use_terminal_descriptions(env_, terminal, termcap, "harness-");
+    else use_test_terminal(env_, terminal);
     ed_->term.in_fd = ed_->term.out_fd = pty_.slave_fd();
     screen_init(*ed_);
     edinit(*ed_);

@@ -12,6 +12,7 @@
 
 #include "core/editor.h"
 #include "support/pty.h"
+#include "support/scoped_env.h"
 #include "support/vt_screen.h"
 
 namespace qe::test {
@@ -68,6 +69,7 @@ public:
     Line* line(int n) const;                  // line n of the current buffer (from 0)
 
 private:
+    ScopedEnv env_;  // TERM and TERMCAP for the editor's set-up, put back at the end
     Pty pty_;
     VtScreen screen_;
     std::unique_ptr<Editor> ed_;

@@ -23,17 +23,22 @@ std::set<std::string>& written_files() {
     return files;
 }
 
-}  // namespace
-
-std::string use_terminal_descriptions(const char* name, const std::string& termcap, const char* tag) {
+std::string write_descriptions(const std::string& termcap, const char* tag) {
     std::string path = "/tmp/qe-test-termcap-" + std::string(tag) + std::to_string(getpid());
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) throw std::runtime_error("cannot write " + path);
     std::fputs(termcap.c_str(), f);
     std::fclose(f);
     written_files().insert(path);
-    setenv("TERMCAP", path.c_str(), 1);
-    setenv("TERM", name, 1);
+    return path;
+}
+
+}  // namespace
+
+std::string use_terminal_descriptions(ScopedEnv& env, const char* name, const std::string& termcap,
+                                      const char* tag) {
+    std::string path = write_descriptions(termcap, tag);
+    env.set("TERMCAP", path).set("TERM", name);
     return path;
 }
 
@@ -44,6 +49,10 @@ std::string terminal_test_name(const char* name) {
     return s;
 }
 
-std::string use_test_terminal(const char* name) { return use_terminal_descriptions(name, TEST_TERMCAP, ""); }
+std::string test_terminal_file() { return write_descriptions(TEST_TERMCAP, ""); }
+
+std::string use_test_terminal(ScopedEnv& env, const char* name) {
+    return use_terminal_descriptions(env, name, TEST_TERMCAP, "");
+}
 
 }  // namespace qe::test

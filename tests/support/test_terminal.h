@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace qe::test {
 
 // The full test terminal, understood by VtScreen.
@@ -22,14 +24,19 @@ inline constexpr const char* TEST_TERMCAP =
     "qetest-char1|test terminal with ic and dc:ic=\\E[@:dc=\\E[P:tc=qetest:\n";
 
 // Writes the descriptions to this process's file (removed at exit) and
-// points TERMCAP and TERM at them; returns the file name.
-std::string use_test_terminal(const char* name = "qetest");
+// returns its name.
+std::string test_terminal_file();
+
+// The same, and points TERMCAP and TERM at them through env, which puts
+// both back when it goes; returns the file name.
+std::string use_test_terminal(ScopedEnv& env, const char* name = "qetest");
 
 // A terminal name as a test name: "qetest-nocs" becomes "qetest_nocs".
 std::string terminal_test_name(const char* name);
 
 // The same for descriptions of the test's own, written to a file of their
 // own (tag tells the files of one process apart).
-std::string use_terminal_descriptions(const char* name, const std::string& termcap, const char* tag);
+std::string use_terminal_descriptions(ScopedEnv& env, const char* name, const std::string& termcap,
+                                      const char* tag);
 
 }  // namespace qe::test

@@ -213,6 +213,12 @@ std::string make_temp_dir() {
 
 bool tmux_available() { return !tmux_path().empty(); }
 
+TmuxSession::Env TmuxSession::base_environment() const {
+    Env base{{"TERM", "tmux-256color"}, {"HOME", dir_ + "/home"}};
+    if (const char* v = std::getenv("PATH")) base["PATH"] = v;
+    return base;
+}
+
 bool process_running(int pid) { return process_alive(pid); }
 
 TmuxSession::TmuxSession(std::vector<std::string> argv, int rows, int cols, Env env,
@@ -225,20 +231,17 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, int rows, int cols, Env 
     dir_ = make_temp_dir();
     socket_ = dir_ + "/sock";
     status_file_ = dir_ + "/status";
+    ::mkdir((dir_ + "/home").c_str(), 0700);
 
-    // The program runs under env(1) so that its environment, TERM
-    // included, is exactly ours plus the overrides; tmux would otherwise
-    // set TERM to its default-terminal and add TMUX and TMUX_PANE.
-    env.try_emplace("TMUX", std::nullopt);
-    env.try_emplace("TMUX_PANE", std::nullopt);
-    // No locale unless a test names one: the program's terminal codes
-    // follow it.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) env.try_emplace(name, std::nullopt);
+    // The program runs under env -i with the base and the case's
+    // variables only: nothing leaks in from the test process (a TERMCAP
+    // set by an earlier test) or from tmux (its TERM, TMUX, TMUX_PANE).
+    // No locale unless a case names one: the terminal codes follow it.
+    Env full = base_environment();
+    for (auto& [name, value] : env) full[name] = value;
     std::vector<std::string> command{"/bin/sh", "-c", kWrapper, "qe-wrapper", status_file_,
-                                     "env"};
-    for (const auto& [name, value] : env)
-        if (!value) command.insert(command.end(), {"-u", name});
-    for (const auto& [name, value] : env)
+                                     "env", "-i"};
+    for (const auto& [name, value] : full)
         if (value) command.push_back(name + "=" + *value);
     command.insert(command.end(), argv.begin(), argv.end());
 

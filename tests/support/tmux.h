@@ -14,6 +14,9 @@
 
 namespace qe::test {
 
+// The reason given for a test skipped because tmux is missing.
+inline constexpr const char* kNoTmux = "tmux is not installed";
+
 // True when a tmux executable is found on PATH.
 bool tmux_available();
 
@@ -24,14 +27,20 @@ bool process_running(int pid);
 #define QE_SKIP_WITHOUT_TMUX()                                   \
     do {                                                         \
         if (!::qe::test::tmux_available())                       \
-            GTEST_SKIP() << "tmux is not installed";             \
+            GTEST_SKIP() << ::qe::test::kNoTmux;             \
     } while (0)
 
 class TmuxSession {
 public:
     // Variables to set (value) or remove (nullopt) in the program's
-    // environment. TMUX and TMUX_PANE are removed unless listed here.
+    // environment. The program gets exactly these over a fixed base
+    // (base_environment()), never what the test process happens to hold.
     using Env = std::map<std::string, std::optional<std::string>>;
+
+    // PATH as the tests have it, HOME an empty directory of the session's
+    // own (no start-up file of the user's runs), and TERM=tmux-256color as
+    // a tmux pane has it (the editor knows it without a database).
+    Env base_environment() const;
 
     // Starts argv (argv[0] looked up on PATH) in a detached rows x cols
     // pane of a new tmux server. An empty cwd means the current directory.

@@ -22,13 +22,14 @@ namespace {
 // platform reports.
 struct Configured {
     explicit Configured(const std::string& caps, int rows = 24, int cols = 80) {
-        use_terminal_descriptions("x", "x|hostile:" + caps + "\n", "hostile-");
+        use_terminal_descriptions(env, "x", "x|hostile:" + caps + "\n", "hostile-");
         ed.term.scripted = true;
         ed.term.scripted_rows = rows;
         ed.term.scripted_cols = cols;
         term_open(ed);
         term_setup(ed);
     }
+    ScopedEnv env;
     Editor ed;
 };
 

@@ -19,7 +19,7 @@ constexpr const char* MOVE_ONLY = ":cm=\\E[%i%d;%dH:up=\\E[A:";
 class Scripted {
 public:
     explicit Scripted(const std::string& caps, int rows = 24, int cols = 80, const std::string& name = "qett") {
-        use_terminal_descriptions(name.c_str(), name + "|terminal test" + MOVE_ONLY + caps + "\n", "terminal-");
+        use_terminal_descriptions(env, name.c_str(), name + "|terminal test" + MOVE_ONLY + caps + "\n", "terminal-");
         ed.term.scripted = true;
         ed.term.scripted_rows = rows;
         ed.term.scripted_cols = cols;
@@ -36,6 +36,7 @@ public:
         return s;
     }
 
+    ScopedEnv env;
     Editor ed;
     std::string opening;  // what term_setup sent
 };
@@ -170,7 +171,8 @@ struct Costs {
 class Cost : public ::testing::TestWithParam<Costs> {};
 
 TEST_P(Cost, FollowsTheCapabilities) {
-    use_test_terminal(GetParam().terminal);
+    ScopedEnv env;
+    use_test_terminal(env, GetParam().terminal);
     Editor ed;
     ed.term.scripted = true;
     term_open(ed);
