@@ -13,7 +13,7 @@
 #include "core/keymap.h"
 #include "japanese/kanji.h"
 #include "japanese/unicode.h"
-#include "screen/echo.h"
+#include "display/echo.h"
 #include "text/buffer.h"
 #include "text/undo_history.h"
 
