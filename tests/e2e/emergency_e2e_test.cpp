@@ -44,6 +44,16 @@ void switch_to(TmuxSession& s, const std::string& buffer) {
         << s.screen_text();
 }
 
+// The editor on the named files of d; its standard error goes to d's file err.
+TmuxSession start_logged(const TempDir& d, const std::vector<std::string>& files) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY};
+    argv.insert(argv.end(), files.begin(), files.end());
+    return TmuxSession(argv, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+}
+
+// The editor's process (the pane's shell's child), 0 when not found.
+int editor_of(TmuxSession& s) { return child_of(std::stoi(s.tmux({"display-message", "-p", "#{pane_pid}"}))); }
+
 class Emergency : public testing::TestWithParam<int> {};
 
 TEST_P(Emergency, ChangedBuffersAreSavedBesideTheirFiles) {
@@ -53,9 +63,7 @@ TEST_P(Emergency, ChangedBuffersAreSavedBesideTheirFiles) {
     std::string sjis = d.write("sjis.txt", "\x82\xa0\x82\xa2\n");
     std::string plain = d.write("plain.txt", "plain\n");
     d.write("sjis.txt.save", "an older save");
-    // The editor's standard error goes to a file of the test's.
-    TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY, "euc.txt", "sjis.txt", "plain.txt"}, 24, 80,
-                  {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s = start_logged(d, {"euc.txt", "sjis.txt", "plain.txt"});
     ASSERT_TRUE(s.wait_for_text("Qe: plain.txt")) << s.screen_text();
     switch_to(s, "euc.txt");
     s.send_keys("x");
@@ -64,8 +72,7 @@ TEST_P(Emergency, ChangedBuffersAreSavedBesideTheirFiles) {
     ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) { return row_has(rows, 22, "--**-Qe: sjis.txt"); }))
         << s.screen_text();
 
-    int pane = std::stoi(s.tmux({"display-message", "-p", "#{pane_pid}"}));
-    int editor = child_of(pane);
+    int editor = editor_of(s);
     ASSERT_GT(editor, 0);
     ASSERT_EQ(::kill(editor, GetParam()), 0);
     EXPECT_EQ(s.wait_exit(), 1) << s.screen_text();
@@ -104,8 +111,7 @@ TEST_P(WindowClosed, EveryChangedBufferIsSavedWhole) {
     std::string big = d.write("big.txt", big_text);
     std::string a = d.write("a.txt", "a\n");
     std::string b = d.write("b.txt", "b\n");
-    TmuxSession s({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY, "big.txt", "a.txt", "b.txt"}, 24, 80,
-                  {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s = start_logged(d, {"big.txt", "a.txt", "b.txt"});
     ASSERT_TRUE(s.wait_for_text("Qe: b.txt", 20000)) << s.screen_text();
     s.send_keys("1");
     switch_to(s, "a.txt");
@@ -115,8 +121,7 @@ TEST_P(WindowClosed, EveryChangedBufferIsSavedWhole) {
     ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) { return row_has(rows, 22, "--**-Qe: big.txt"); }))
         << s.screen_text();
 
-    int pane = std::stoi(s.tmux({"display-message", "-p", "#{pane_pid}"}));
-    int editor = child_of(pane);
+    int editor = editor_of(s);
     ASSERT_GT(editor, 0);
     if (GetParam() == Close::KillPane) {
         s.tmux({"kill-pane"});
