@@ -131,22 +131,25 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
     }
     if (!t.exists) file_take_default_mode(ed);
     bool linked = false;
+    // The old file is still there, now also under the backup's name: a file
+    // with two names would next be written in place, into the backup too.
+    // It gets its one name back and the backup is due again.
+    auto unlink_backup = [&] {
+        if (!linked) return;
+        file_backup_undo(ed, backup_of->file_name, t.path.c_str());
+        backup_of->flags |= bflag::BACKUP;
+    };
     int s = write_open_file(ed, bp) ? make_backup(ed, backup_of, t, &linked) : FALSE;
     if (s != TRUE) {
         ::unlink(temp.c_str());
+        unlink_backup();
         return s;
     }
     int replaced = file_replace(ed, temp.c_str(), t.path.c_str());
     if (replaced == fio::OK) return TRUE;
     if (replaced == fio::ERROR && ::access(temp.c_str(), F_OK) != 0) return FALSE;  // in place, but its directory not synced
     ::unlink(temp.c_str());
-    if (linked) {
-        // The old file is still there, now also under the backup's name: a
-        // file with two names would next be written in place, into the
-        // backup too. It gets its one name back and the backup is due again.
-        file_backup_undo(ed, backup_of->file_name, t.path.c_str());
-        backup_of->flags |= bflag::BACKUP;
-    }
+    unlink_backup();
     if (replaced == fio::ERROR) return FALSE;
     // The name cannot be replaced: the file is written in place, after a
     // copy of it where a backup is due.
