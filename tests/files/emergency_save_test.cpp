@@ -1,6 +1,7 @@
 // The emergency save: changed buffers that visit files go to new files
 // beside them, or to the home directory when none can be made there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,9 @@ TEST_F(EmergencySaveTest, TextTheCodeCannotHoldIsSavedInUtf8) {
 // once complete and synced: a save cut short never looks like a whole one.
 TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
     std::string a = d.write("a", "a\n");
+    // A link planted under the first name is neither followed nor replaced.
+    std::string victim = d.write("victim", "victim\n");
+    ASSERT_EQ(::symlink(victim.c_str(), (a + ".save").c_str()), 0);
     find(a);
     f.type("3");
     bool seen_early = false;
@@ -90,7 +94,7 @@ TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
     ed.files.fault = [&](FileCall c) {
         if (c == FileCall::Write || c == FileCall::Sync) {
             ++writes;
-            seen_early |= TempDir::exists(a + ".save");
+            seen_early |= TempDir::exists(a + ".save.1");
         }
         return 0;
     };
@@ -99,7 +103,10 @@ TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_GT(writes, 0);
     EXPECT_FALSE(seen_early);
-    EXPECT_EQ(TempDir::read(a + ".save"), "3a\n");
+    EXPECT_EQ(saved[0].saved, a + ".save.1");
+    EXPECT_EQ(TempDir::read(a + ".save.1"), "3a\n");
+    EXPECT_EQ(TempDir::read(victim), "victim\n");
+    ASSERT_EQ(::unlink((a + ".save").c_str()), 0);
 
     // A failed write leaves neither a .save file nor the temporary one (nor
     // anything in the home directory, tried next).
@@ -117,7 +124,7 @@ TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(d.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "a.save"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a.save.1", "victim"}));
 }
 
 }  // namespace
