@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -288,7 +287,7 @@ int file_remove_stale_temporaries(Editor& ed, const char* name) {
         std::string path = (dir == "/" ? "" : dir) + "/" + e->d_name;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (fault(ed.files, FileCall::Unlink) == 0 && ::unlink(path.c_str()) == 0) ++removed;
+        if (::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(d);
     return removed;

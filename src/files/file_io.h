@@ -29,7 +29,7 @@ inline constexpr int LONG = 4;      // the caller's buffer filled before a newli
 inline constexpr int READ_PIECE = 256;
 
 // The system calls of writing a file, named for the fault hook.
-enum class FileCall { Open, Write, Sync, Close, Rename, SyncDirectory, Backup, Link, Unlink, Access };
+enum class FileCall { Open, Write, Sync, Close, Rename, SyncDirectory, Backup, Link, Access };
 
 struct FileState {
     // At most one file is open: for reading (a descriptor and its buffer)
