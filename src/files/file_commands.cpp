@@ -33,7 +33,7 @@ bool copy_adjusted(Editor& ed, const char* typed, char (&name)[FILE_NAME_SIZE]) 
 // Temporary files that killed saves of the file left are removed.
 int read_visited_file(Editor& ed, const char* name) {
     if (char* real = ::realpath(name, nullptr)) {
-        file_remove_stale_temporaries(ed, real);
+        file_remove_stale_temporaries(real);
         std::free(real);
     }
     int s = read_file(ed, name);

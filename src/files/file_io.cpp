@@ -266,7 +266,7 @@ const char* temporary_owner(const char* entry, const std::string& prefix, const 
 
 }  // namespace
 
-int file_remove_stale_temporaries(Editor& ed, const char* name) {
+int file_remove_stale_temporaries(const char* name) {
     std::string prefix = temporary_prefix(name);
     std::string dir = directory_of(prefix.c_str());
     prefix = path_last_component(prefix.c_str());

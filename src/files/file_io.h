@@ -83,7 +83,7 @@ int file_open_new(Editor& ed, const char* name, int mode);
 int file_open_temporary(Editor& ed, const char* name, std::string& temp);
 // Removes the temporary files of name left by saves whose process no longer
 // runs (the user's own regular files only); the number removed.
-int file_remove_stale_temporaries(Editor& ed, const char* name);
+int file_remove_stale_temporaries(const char* name);
 // Closes the output file and removes the temporary file of a save that
 // cannot go on.
 void file_abandon_temporary(Editor& ed);

@@ -162,7 +162,7 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
 int save_to(Editor& ed, Buffer* bp, const char* name, Buffer* backup_of) {
     if (!kanji_buffer_writable(ed, bp)) return FALSE;  // before anything is written or moved
     SaveTarget t = save_target(name);
-    file_remove_stale_temporaries(ed, t.path.c_str());
+    file_remove_stale_temporaries(t.path.c_str());
     int s = t.in_place ? write_in_place(ed, bp, backup_of, t) : write_through_temporary(ed, bp, backup_of, t);
     if (s == TRUE) echo_print(ed, "Wrote %s", name);
     return s;
