@@ -13,7 +13,7 @@ SOAK_SEED ?= 1
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-.PHONY: all editor run check check-asan bench fuzz soak install uninstall man clean tables package-test
+.PHONY: all editor run check check-asan bench fuzz soak durability install uninstall man clean tables package-test
 
 # The editor and its manual page (and the tests, once make check has
 # turned them on in this build directory).
@@ -64,6 +64,13 @@ soak:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target qe_soak
 	./$(ASAN_BUILD)/qe_soak $(SOAK_KEYS) $(SOAK_SEED)
+
+# SIGKILL at random moments of saves (and the like) on the built editor,
+# checking that nothing is lost; needs tmux. Not part of check.
+DURABILITY_TRIALS ?= 20
+DURABILITY_MB ?= 100
+durability: all
+	for s in durability/*.sh; do ./$$s $(BUILD)/qe $(DURABILITY_TRIALS) $(DURABILITY_MB) || exit 1; done
 
 # Writes the Unicode tables again from iconv and /usr/share/unicode
 # (Debian's unicode-data).

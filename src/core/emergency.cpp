@@ -11,8 +11,8 @@ namespace qe {
 
 namespace {
 
-// From here on nothing reaches the terminal and a further hangup or
-// termination ends the process at once; the save runs only once.
+// From here on nothing reaches the terminal and further hangups or
+// terminations are ignored until the save is done; it runs only once.
 std::vector<EmergencySave> save_changed(Editor& ed) {
     term_lose(ed);
     ed.core.emergency_save = nullptr;

@@ -19,18 +19,24 @@ namespace {
 constexpr int SAVE_NAMES = 100;  // NAME.save, NAME.save.1, ... NAME.save.99
 
 // Writes bp to the first free name of base.save, base.save.1, ...; the name
-// written, or empty when no new file could be made and written there.
+// written, or empty when no new file could be made and written there. The
+// text goes to a temporary file first and takes its name only once it is
+// complete and synced, so a .save file is always whole.
 std::string save_beside(Editor& ed, Buffer* bp, const std::string& base) {
-    for (int n = 0; n < SAVE_NAMES; ++n) {
-        std::string name = base + ".save" + (n ? "." + std::to_string(n) : "");
-        int s = file_open_new(ed, name.c_str(), 0600);
-        if (s == fio::NOT_FOUND) continue;  // taken: never written over
-        if (s != fio::OK) return {};
-        if (write_open_file(ed, bp)) return name;
-        ::unlink(name.c_str());
-        return {};
+    std::string temp;
+    if (file_open_temporary(ed, base.c_str(), temp) != fio::OK) return {};
+    std::string saved;
+    if (write_open_file(ed, bp)) {
+        for (int n = 0; n < SAVE_NAMES; ++n) {
+            std::string name = base + ".save" + (n ? "." + std::to_string(n) : "");
+            int s = file_publish(ed, temp.c_str(), name.c_str());
+            if (s == fio::NOT_FOUND) continue;  // taken: never written over
+            if (s == fio::OK) saved = name;
+            break;
+        }
     }
-    return {};
+    if (saved.empty()) ::unlink(temp.c_str());
+    return saved;
 }
 
 }  // namespace

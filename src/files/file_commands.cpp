@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,14 +29,27 @@ bool copy_adjusted(Editor& ed, const char* system, char (&name)[FILE_NAME_SIZE])
     return true;
 }
 
-// Reads the visited file into the current buffer; a write-protected file
-// makes the buffer read-only. A read that stopped short, or that would not
-// be written back as it was, has said so, and its message stays.
+// Reads the visited file into the current buffer; a write-protected file,
+// or one the user may not write, makes the buffer read-only (the user can
+// still try with toggle-read-only). A read that stopped short, or that
+// would not be written back as it was, has said so, and its message stays.
+// Temporary files that killed saves of the file left are removed.
 int read_visited_file(Editor& ed, const char* name) {
+    if (char* real = ::realpath(name, nullptr)) {
+        file_remove_stale_temporaries(real);
+        std::free(real);
+    }
     int s = read_file(ed, name);
-    if (file_is_write_protected(name)) {
+    bool protect = file_is_write_protected(name);
+    int refused = protect ? 0 : file_write_refused(ed, name);
+    if (protect || refused) {
         ed.cb()->flags |= bflag::READONLY;
-        if (s == TRUE && ed.kanji.read_comes_back) echo_print(ed, "File is write protected");
+        if (s == TRUE && ed.kanji.read_comes_back) {
+            if (protect)
+                echo_print(ed, "File is write protected");
+            else
+                echo_print(ed, "File is write protected: %s", std::strerror(refused));
+        }
     }
     return s;
 }

@@ -1,11 +1,16 @@
 #include "files/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -179,8 +184,9 @@ int file_open_write(Editor& ed, const char* name) {
         return fio::ERROR;
     }
     int fd = open_output(ed.files, name, O_CREAT | O_TRUNC, 0666);
+    int reason = errno;
     if (fd < 0 || attach_output(ed, fd) != fio::OK) {
-        echo_print(ed, "Cannot open file for writing");
+        echo_print(ed, "Cannot open file for writing: %s", std::strerror(fd < 0 ? reason : ENOMEM));
         return fio::ERROR;
     }
     return fio::OK;
@@ -193,29 +199,100 @@ int file_open_new(Editor& ed, const char* name, int mode) {
     return attach_output(ed, fd);
 }
 
+namespace {
+
+// Temporary files are named ".NAME.qe-partial-PID-RANDOM" beside NAME: the
+// process that writes it, and a random part no other user can guess ahead.
+constexpr const char* PARTIAL = ".qe-partial-";
+constexpr std::size_t RANDOM_CHARS = 8;
+// Long names are cut so that the temporary name fits a directory entry.
+constexpr std::size_t TEMP_BASE_MAX = 200;
+
+std::string temporary_prefix(const char* name) {
+    const char* base = path_last_component(name);
+    std::string b(base, std::min(std::strlen(base), TEMP_BASE_MAX));
+    return std::string(name, static_cast<std::size_t>(base - name)) + "." + b + PARTIAL;
+}
+
+std::string random_part() {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    unsigned char bytes[RANDOM_CHARS];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet (early boot): the clock and the address of a local.
+        auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    reinterpret_cast<std::uintptr_t>(&bytes);
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>((seed = seed * 6364136223846793005ull + 1) >> 56);
+    }
+    std::string r;
+    for (unsigned char b : bytes) r += digits[b % 36];
+    return r;
+}
+
+}  // namespace
+
 int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
     file_close(ed);
-    // The name of the file with a dot before it and a number after, in its
-    // directory, so that the rename stays on one file system.
-    const char* base = path_last_component(name);
-    std::string prefix = std::string(name, static_cast<std::size_t>(base - name)) + "." + base + ".qe";
-    for (unsigned n = static_cast<unsigned>(::getpid()), tries = 0; tries < 100; ++tries, n = n * 69069u + 1u) {
-        temp = prefix + std::to_string(n % 1000000u);
+    // In the file's own directory, so that the rename stays on one file system.
+    std::string prefix = temporary_prefix(name) + std::to_string(::getpid()) + "-";
+    int reason = EEXIST;
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = prefix + random_part();
         int fd = open_output(ed.files, temp.c_str(), O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             if (attach_output(ed, fd) == fio::OK) return fio::OK;
             ::unlink(temp.c_str());
+            reason = ENOMEM;
             break;
         }
-        if (errno == EEXIST) continue;
+        reason = errno;
+        if (reason == EEXIST) continue;
         // A directory the editor may not write in, or a name at the length
         // limit that leaves no room for the temporary one's: the caller
         // writes in place.
-        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG) return fio::NOT_FOUND;
+        if (reason == EACCES || reason == EPERM || reason == EROFS || reason == ENAMETOOLONG) return fio::NOT_FOUND;
         break;
     }
-    echo_print(ed, "Cannot open file for writing");
+    echo_print(ed, "Cannot open file for writing: %s", std::strerror(reason));
     return fio::ERROR;
+}
+
+namespace {
+
+// The PID-RANDOM after the temporary prefix of the file or of its backup
+// (".NAME.qe-partial-" or ".NAME~.qe-partial-"), or null.
+const char* temporary_owner(const char* entry, const std::string& prefix, const std::string& backup_prefix) {
+    if (std::strncmp(entry, prefix.c_str(), prefix.size()) == 0) return entry + prefix.size();
+    if (std::strncmp(entry, backup_prefix.c_str(), backup_prefix.size()) == 0) return entry + backup_prefix.size();
+    return nullptr;
+}
+
+}  // namespace
+
+int file_remove_stale_temporaries(const char* name) {
+    std::string prefix = temporary_prefix(name);
+    std::string dir = directory_of(prefix.c_str());
+    prefix = path_last_component(prefix.c_str());
+    std::string backup_prefix = path_last_component(temporary_prefix((std::string(name) + "~").c_str()).c_str());
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const char* p = temporary_owner(e->d_name, prefix, backup_prefix);
+        if (!p) continue;
+        // PID-RANDOM, and nothing else.
+        char* end;
+        long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || std::strlen(end + 1) != RANDOM_CHARS || pid <= 0) continue;
+        if (pid == ::getpid()) continue;  // one of this editor's own saves
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still runs
+        // Only the user's own regular files: never a link, never another user's.
+        std::string path = (dir == "/" ? "" : dir) + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 void file_abandon_temporary(Editor& ed) {
@@ -257,23 +334,52 @@ int file_close(Editor& ed) {
     return s;
 }
 
-int file_replace(Editor& ed, const char* temp, const char* name) {
+namespace {
+
+// Syncs the directory of name, so that a rename or a new name in it reaches
+// the disk: OK, or ERROR after a message.
+int sync_directory(Editor& ed, const char* name, FileCall call = FileCall::SyncDirectory) {
     FileState& fs = ed.files;
-    int e = fault(fs, FileCall::Rename);
-    if (e || std::rename(temp, name) != 0) {
-        echo_print(ed, "Cannot replace %s: %s", shown_name(ed, name).c_str(), std::strerror(e ? e : errno));
-        return fio::ERROR;
-    }
     if (!fs.sync) return fio::OK;
-    // The rename itself reaches the disk with the directory.
     std::string dir = directory_of(name);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool ok = fd >= 0 && sync_fd(fs, fd, FileCall::SyncDirectory);
-    e = errno;
+    bool ok = fd >= 0 && sync_fd(fs, fd, call);
+    int e = errno;
     if (fd >= 0) ::close(fd);
     if (ok) return fio::OK;
     echo_print(ed, "Cannot sync directory %s: %s", shown_name(ed, dir.c_str()).c_str(), std::strerror(e));
     return fio::ERROR;
+}
+
+}  // namespace
+
+int file_replace(Editor& ed, const char* temp, const char* name) {
+    FileState& fs = ed.files;
+    int e = fault(fs, FileCall::Rename);
+    if (e || std::rename(temp, name) != 0) {
+        if (!e) e = errno;
+        // A mount point (a bind-mounted file) or a name on another file
+        // system: only writing in place can change it.
+        if (e == EBUSY || e == EXDEV) return fio::NOT_FOUND;
+        echo_print(ed, "Cannot replace %s: %s", shown_name(ed, name).c_str(), std::strerror(e));
+        return fio::ERROR;
+    }
+    return sync_directory(ed, name);
+}
+
+int file_publish(Editor& ed, const char* temp, const char* name) {
+    int e = fault(ed.files, FileCall::Rename);
+    if (!e && ::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_NOREPLACE) != 0) {
+        e = errno;
+        // A file system without the flag: a second name, then the first removed.
+        if (e == EINVAL || e == ENOSYS) {
+            e = ::link(temp, name) == 0 ? 0 : errno;
+            if (!e) ::unlink(temp);
+        }
+    }
+    if (e == EEXIST) return fio::NOT_FOUND;
+    if (e) return fio::ERROR;
+    return sync_directory(ed, name);
 }
 
 namespace {
@@ -404,44 +510,112 @@ int file_backup(Editor& ed, const char* name) {
     return std::rename(name, backup.get()) == 0 ? 1 : 0;
 }
 
-int file_backup_link(Editor& ed, const char* name) {
-    auto backup = backup_name(ed, name);
-    if (!backup) return 2;
-    if (fault(ed.files, FileCall::Backup)) return 0;
-    ::unlink(backup.get());
-    if (::link(name, backup.get()) == 0) return 1;
-    if (errno == ENOENT) return 0;
-    return std::rename(name, backup.get()) == 0 ? 1 : 0;
+namespace {
+
+// A name for a temporary file beside name that does not exist now.
+std::string temporary_name(const char* name) {
+    return temporary_prefix(name) + std::to_string(::getpid()) + "-" + random_part();
 }
 
-void file_backup_undo(Editor& ed, const char* name) {
-    auto backup = backup_name(ed, name);
-    if (!backup) return;
+// Failure of a backup step: the reason is kept for the question that follows.
+int backup_failed(FileState& fs, int reason) {
+    fs.backup_errno = reason;
+    return 0;
+}
+
+bool same_file(const char* a, const struct stat& b) {
     struct stat st;
-    if (::lstat(name, &st) == 0)
-        ::unlink(backup.get());
-    else
-        std::rename(backup.get(), name);
+    return ::lstat(a, &st) == 0 && st.st_dev == b.st_dev && st.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int file_backup_link(Editor& ed, const char* name, const char* target, bool* linked) {
+    *linked = false;
+    auto backup = backup_name(ed, name);
+    if (!backup) return 2;
+    FileState& fs = ed.files;
+    if (int e = fault(fs, FileCall::Backup)) return backup_failed(fs, e);
+    // A second name made under a temporary name and renamed over the old
+    // backup, so that the old backup stays whole until the new one is there.
+    int e = EEXIST;
+    for (int tries = 0; tries < 100 && e == EEXIST; ++tries) {
+        std::string temp = temporary_name(backup.get());
+        e = fault(fs, FileCall::Link);
+        if (!e && ::link(target, temp.c_str()) != 0) e = errno;
+        if (e) continue;
+        if (std::rename(temp.c_str(), backup.get()) != 0) {
+            e = errno;
+            ::unlink(temp.c_str());
+            break;
+        }
+        *linked = true;
+        return sync_directory(ed, backup.get(), FileCall::Backup) == fio::OK ? 1 : backup_failed(fs, errno);
+    }
+    if (e == ENOENT) return backup_failed(fs, e);  // the file itself is gone
+    // No second name here (another file system, a bind mount, a file
+    // system without links, too many links): a copy instead.
+    return file_backup_copy(ed, name, target);
+}
+
+void file_backup_undo(Editor& ed, const char* name, const char* target) {
+    auto backup = backup_name(ed, name);
+    struct stat st;
+    if (backup && ::stat(target, &st) == 0 && same_file(backup.get(), st)) ::unlink(backup.get());
 }
 
 int file_backup_copy(Editor& ed, const char* name, const char* target) {
     auto backup = backup_name(ed, name);
     if (!backup) return 2;
-    if (fault(ed.files, FileCall::Backup)) return 0;
+    FileState& fs = ed.files;
+    if (int e = fault(fs, FileCall::Backup)) return backup_failed(fs, e);
     int from = ::open(target, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (from < 0 || ::fstat(from, &st) != 0) {
+        int e = errno;
         if (from >= 0) ::close(from);
-        return 0;
+        return backup_failed(fs, e);
     }
-    ::unlink(backup.get());
-    int to = ::open(backup.get(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = to >= 0 && copy_bytes(from, to) && ::fchmod(to, st.st_mode & 07777) == 0 &&
-              (!ed.files.sync || ::fsync(to) == 0);
-    if (to >= 0 && ::close(to) != 0) ok = false;
+    std::string temp;
+    int to = -1;
+    for (int tries = 0; tries < 100 && to < 0; ++tries) {
+        temp = temporary_name(backup.get());
+        to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (to < 0 && errno != EEXIST) break;
+    }
+    if (to < 0) {
+        int e = errno;
+        ::close(from);
+        return backup_failed(fs, e);
+    }
+    // The owner and group of the file where the user may give them; the
+    // permission bits after them, since a change of owner clears set-user.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(to, st.st_uid, st.st_gid) != 0)
+        if (::fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // The user's own group instead: its members get no access.
+            st.st_mode &= ~static_cast<mode_t>(070);
+        }
+    bool ok = copy_bytes(from, to) && ::fchmod(to, st.st_mode & 07777) == 0;
+    if (ok) {
+        int e = fault(fs, FileCall::Sync);
+        ok = !e && (!fs.sync || ::fsync(to) == 0);
+        if (e) errno = e;
+    }
+    int e = errno;
+    if (::close(to) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
     ::close(from);
-    if (!ok && to >= 0) ::unlink(backup.get());
-    return ok ? 1 : 0;
+    if (ok && std::rename(temp.c_str(), backup.get()) != 0) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return backup_failed(fs, e);
+    }
+    return sync_directory(ed, backup.get(), FileCall::Backup) == fio::OK ? 1 : backup_failed(fs, errno);
 }
 
 int file_mode(const char* name) {
@@ -456,6 +630,14 @@ bool file_is_write_protected(const char* name) {
     struct stat st;
     if (::stat(name, &st) != 0) return false;
     return (st.st_mode & S_IWUSR) == 0;
+}
+
+int file_write_refused(Editor& ed, const char* name) {
+    struct stat st;
+    if (::stat(name, &st) != 0) return 0;  // a new file
+    int e = fault(ed.files, FileCall::Access);
+    if (!e && ::access(name, W_OK) != 0) e = errno;
+    return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY ? e : 0;
 }
 
 }  // namespace qe

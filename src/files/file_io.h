@@ -29,7 +29,7 @@ inline constexpr int LONG = 4;      // the caller's buffer filled before a newli
 inline constexpr int READ_PIECE = 256;
 
 // The system calls of writing a file, named for the fault hook.
-enum class FileCall { Open, Write, Sync, Close, Rename, SyncDirectory, Backup };
+enum class FileCall { Open, Write, Sync, Close, Rename, SyncDirectory, Backup, Link, Access };
 
 struct FileState {
     // At most one file is open: for reading (a descriptor and its buffer)
@@ -49,6 +49,7 @@ struct FileState {
     char adjusted[FILE_NAME_SIZE] = {}; // the last result of adjust_name
     bool backups = true;                // make-backup-files
     int read_errno = 0;                 // the reason of the last failed read
+    int backup_errno = 0;               // the reason of the last failed backup
 
     // The system calls the layer opens and reads through; null for the
     // real ones. Tests put faults here.
@@ -69,15 +70,20 @@ struct FileState {
 int file_open_read(Editor& ed, const char* name);
 // Opens name for writing in place (created or cut to nothing).
 // Refuses, with the same message, to write to an existing named pipe or
-// socket; ERROR after "Cannot open file for writing" when it cannot be opened.
+// socket; ERROR after "Cannot open file for writing: REASON" when it cannot
+// be opened.
 int file_open_write(Editor& ed, const char* name);
 // Creates a new file, never one that exists: OK, NOT_FOUND when the name
 // is taken, ERROR when it cannot be made. No message is shown.
 int file_open_new(Editor& ed, const char* name, int mode);
-// Creates a temporary file beside name and puts its name in temp: OK;
-// NOT_FOUND when the directory does not let the editor write there (no
-// message); ERROR after "Cannot open file for writing".
+// Creates a temporary file ".NAME.qe-partial-PID-RANDOM" beside name,
+// exclusively and with mode 0600, and puts its name in temp: OK; NOT_FOUND
+// when the directory does not let the editor write there (no message);
+// ERROR after "Cannot open file for writing: REASON".
 int file_open_temporary(Editor& ed, const char* name, std::string& temp);
+// Removes the temporary files of name left by saves whose process no longer
+// runs (the user's own regular files only); the number removed.
+int file_remove_stale_temporaries(const char* name);
 // Closes the output file and removes the temporary file of a save that
 // cannot go on.
 void file_abandon_temporary(Editor& ed);
@@ -91,9 +97,15 @@ void file_take_default_mode(Editor& ed);
 int file_sync(Editor& ed);
 // OK, or ERROR when the output file could not be closed cleanly.
 int file_close(Editor& ed);
-// Renames temp over name and, with sync on, syncs the directory: OK, or
-// ERROR after a message naming the failure.
+// Renames temp over name and, with sync on, syncs the directory: OK;
+// NOT_FOUND, with temp left and no message, when name cannot be replaced
+// by a rename (a mount point, another file system); else ERROR after a
+// message naming the failure.
 int file_replace(Editor& ed, const char* temp, const char* name);
+// Gives the complete file temp the new name `name`, never over a file that
+// exists, and syncs the directory: OK; NOT_FOUND when the name is taken;
+// ERROR otherwise. No message is shown.
+int file_publish(Editor& ed, const char* temp, const char* name);
 // Shows the whole open file, from its start, to `see` piece by piece until
 // it returns false; the reading of lines is not disturbed. False when the
 // file cannot be read so (not a regular file, or a read error).
@@ -107,20 +119,27 @@ int file_write_buffer(Editor& ed, Buffer* bp);
 // Renames name to name~ (an old name~ is removed first): 1 done, 0 failed,
 // 2 out of memory.
 int file_backup(Editor& ed, const char* name);
-// Makes name~ another name of the file `target` (an old name~ is removed
-// first), so that the file stays where it is; falls back to renaming where
-// the file system has no links. Results as file_backup.
-int file_backup_link(Editor& ed, const char* name);
-// Takes back a file_backup_link whose file then could not be replaced: the
-// file keeps one name again (or gets its name back).
-void file_backup_undo(Editor& ed, const char* name);
-// Copies the regular file target to name~, a regular file of its own with
-// target's permission bits. Results as file_backup.
+// Makes name~ another name of the file `target` (replacing an old name~
+// whole), so that the old text stays where it is while a new file takes
+// target's place; sets *linked. Where no second name can be made (another
+// file system, no links), makes the copy of file_backup_copy instead.
+// Results as file_backup; on failure backup_errno holds the reason.
+int file_backup_link(Editor& ed, const char* name, const char* target, bool* linked);
+// Takes back a file_backup_link whose file then could not be replaced:
+// name~ is removed while it is another name of target.
+void file_backup_undo(Editor& ed, const char* name, const char* target);
+// Copies the regular file target to name~, a file of its own with target's
+// permission bits (and its owner and group where the user may give them),
+// written under a temporary name, synced, then renamed over an old name~.
+// Results as file_backup; on failure backup_errno holds the reason.
 int file_backup_copy(Editor& ed, const char* name, const char* target);
 // The mode bits (mode & 07777), or -1 when the file's status cannot be read.
 int file_mode(const char* name);
 void file_set_mode(const char* name, int bits);
 // True when the file exists and its owner-write bit is clear.
 bool file_is_write_protected(const char* name);
+// The system's reason (EACCES, EROFS, ...) why the existing file name may
+// not be written by this user, or 0.
+int file_write_refused(Editor& ed, const char* name);
 
 }  // namespace qe

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -32,10 +34,11 @@ namespace {
 
 // Where and how a file is written. The usual way writes a temporary file
 // beside it and renames that over it, so that the file on disk is at every
-// moment either the old text or the new. A file that would not be the same
-// file afterwards is written in place: a symbolic link (its target is
-// written), a file with more than one name, anything but a regular file,
-// and a file whose owner the editor cannot give to a new file.
+// moment either the old text or the new; for a symbolic link that is done
+// beside its target, and the link stays a link. A file that would not be
+// the same file afterwards is written in place: a file with more than one
+// name, anything but a regular file, a file whose owner the editor cannot
+// give to a new file, and a name a rename cannot replace (a mount point).
 struct SaveTarget {
     std::string path;         // the file written: name, or the target of a link
     bool exists = false;
@@ -50,12 +53,14 @@ SaveTarget save_target(const char* name) {
     struct stat lst;
     if (::lstat(name, &lst) != 0) return t;  // a new file
     if (S_ISLNK(lst.st_mode)) {
-        t.in_place = true;
-        if (char* real = ::realpath(name, nullptr)) {
-            t.path = real;
+        char* real = ::realpath(name, nullptr);
+        if (!real || ::stat(real, &t.st) != 0) {
             std::free(real);
+            t.in_place = true;  // a dangling link: writing through it makes its target
+            return t;
         }
-        if (::stat(t.path.c_str(), &t.st) != 0) return t;  // a dangling link: its target is made
+        t.path = real;
+        std::free(real);
     } else {
         t.st = lst;
     }
@@ -65,36 +70,45 @@ SaveTarget save_target(const char* name) {
     return t;
 }
 
-// The backup of a save, made between the writing of the text and its
-// taking the file's place. A backup is made once: once made, the buffer
-// no longer asks for one, even when the save then fails, so that a later
-// save cannot put a half-written file in the backup's place.
-int make_backup(Editor& ed, Buffer* bp, const SaveTarget& t) {
+// The backup of a save. In place it is a complete, synced copy made before
+// the first byte is written; on the temporary file's route another name of
+// the old file, made after the new text is written. A backup is made once:
+// once made, the buffer no longer asks for one, even when the save then
+// fails, so that a later save cannot put a half-written file in the
+// backup's place. *linked tells that the backup is another name of the file.
+int make_backup(Editor& ed, Buffer* bp, const SaveTarget& t, bool* linked) {
+    *linked = false;
     if (!bp || !ed.files.backups || !(bp->flags & bflag::BACKUP)) return TRUE;
     int s;
+    ed.files.backup_errno = 0;
     if (!t.in_place)
-        s = file_backup_link(ed, bp->file_name);
+        s = file_backup_link(ed, bp->file_name, t.path.c_str(), linked);
     else if (t.regular)
         s = file_backup_copy(ed, bp->file_name, t.path.c_str());
+    else if (t.exists)
+        s = 1;  // a device or the like: nothing to keep
     else
-        s = t.exists ? 1 : 0;  // a device or the like: nothing to keep
+        s = (ed.files.backup_errno = ENOENT, 0);
     if (s == 2) return FALSE;
     if (s == 1) {
         bp->flags &= static_cast<uint8_t>(~bflag::BACKUP);
         return TRUE;
     }
-    return echo_yes_or_no(ed, "Backup error, save anyway");
+    char question[160];
+    std::snprintf(question, sizeof question, "Backup error (%s), save anyway", std::strerror(ed.files.backup_errno));
+    return echo_yes_or_no(ed, question);
 }
 
 int write_in_place(Editor& ed, Buffer* bp, Buffer* backup_of, const SaveTarget& t) {
-    int s = make_backup(ed, backup_of, t);
+    bool linked;
+    int s = make_backup(ed, backup_of, t, &linked);
     if (s != TRUE) return s;
     if (file_open_write(ed, t.path.c_str()) != fio::OK) return FALSE;
     return write_open_file(ed, bp) ? TRUE : FALSE;
 }
 
-// The temporary file's route; back to writing in place where the directory
-// or the owner does not allow it.
+// The temporary file's route; back to writing in place where the directory,
+// the owner or the name does not allow it.
 int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarget& t) {
     std::string temp;
     int opened = file_open_temporary(ed, t.path.c_str(), temp);
@@ -116,23 +130,31 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
         return write_in_place(ed, bp, backup_of, t);
     }
     if (!t.exists) file_take_default_mode(ed);
-    bool backup_due = backup_of && (backup_of->flags & bflag::BACKUP);
-    int s = write_open_file(ed, bp) ? make_backup(ed, backup_of, t) : FALSE;
+    bool linked = false;
+    // The old file is still there, now also under the backup's name: a file
+    // with two names would next be written in place, into the backup too.
+    // It gets its one name back and the backup is due again.
+    auto unlink_backup = [&] {
+        if (!linked) return;
+        file_backup_undo(ed, backup_of->file_name, t.path.c_str());
+        backup_of->flags |= bflag::BACKUP;
+    };
+    int s = write_open_file(ed, bp) ? make_backup(ed, backup_of, t, &linked) : FALSE;
     if (s != TRUE) {
         ::unlink(temp.c_str());
+        unlink_backup();
         return s;
     }
-    if (file_replace(ed, temp.c_str(), t.path.c_str()) == fio::OK) return TRUE;
-    if (::access(temp.c_str(), F_OK) != 0) return FALSE;  // in place, but its directory not synced
+    int replaced = file_replace(ed, temp.c_str(), t.path.c_str());
+    if (replaced == fio::OK) return TRUE;
+    if (replaced == fio::ERROR && ::access(temp.c_str(), F_OK) != 0) return FALSE;  // in place, but its directory not synced
     ::unlink(temp.c_str());
-    if (backup_due && !(backup_of->flags & bflag::BACKUP)) {
-        // The old file is still there, now also under the backup's name: a
-        // file with two names would next be written in place, into the
-        // backup too. It gets its one name back and the backup is due again.
-        file_backup_undo(ed, backup_of->file_name);
-        backup_of->flags |= bflag::BACKUP;
-    }
-    return FALSE;
+    unlink_backup();
+    if (replaced == fio::ERROR) return FALSE;
+    // The name cannot be replaced: the file is written in place, after a
+    // copy of it where a backup is due.
+    t.in_place = true;
+    return write_in_place(ed, bp, backup_of, t);
 }
 
 // Writes bp to name, with the backup of backup_of's file when that is due.
@@ -140,6 +162,7 @@ int write_through_temporary(Editor& ed, Buffer* bp, Buffer* backup_of, SaveTarge
 int save_to(Editor& ed, Buffer* bp, const char* name, Buffer* backup_of) {
     if (!kanji_buffer_writable(ed, bp)) return FALSE;  // before anything is written or moved
     SaveTarget t = save_target(name);
+    file_remove_stale_temporaries(t.path.c_str());
     int s = t.in_place ? write_in_place(ed, bp, backup_of, t) : write_through_temporary(ed, bp, backup_of, t);
     if (s == TRUE) echo_print(ed, "Wrote %s", shown_name(ed, name).c_str());
     return s;

@@ -34,11 +34,15 @@ void on_window_change(int) { resize_pending = 1; }
 // SIG_IGN, so that the programs of a subshell get the default back.
 void on_broken_pipe(int) {}
 
-// A second hangup or termination during the emergency save ends at once.
+// Closing a terminal window often sends a hangup twice (the kernel, then
+// the shell); once the emergency save has begun, further ones are ignored.
 void on_ending_signal(int sig) {
-    if (ending_now) _exit(1);
-    ending_signal = sig;
+    if (!ending_now) ending_signal = sig;
 }
+
+// The signals that would end or stop the process while the emergency save
+// writes the changed buffers: from then on only SIGKILL can stop it.
+constexpr int SAVE_IGNORES[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGXFSZ};
 
 void put_sink(void* context, int c) { term_put(*static_cast<Editor*>(context), c); }
 void count_sink(void* context, int) { ++*static_cast<int*>(context); }
@@ -133,6 +137,12 @@ void term_restore(Editor& ed) {
 void term_lose(Editor& ed) {
     ending_now = 1;
     ed.term.discard = true;
+    // A scripted terminal is a test's: its process keeps its signals.
+    if (ed.term.scripted) return;
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = SIG_IGN;
+    for (int sig : SAVE_IGNORES) sigaction(sig, &sa, nullptr);
 }
 
 void emergency_save(Editor& ed) {

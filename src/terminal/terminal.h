@@ -168,11 +168,11 @@ bool term_take_resize();
 // SIGHUP or SIGTERM seen and not yet acted on, else 0.
 int term_take_ending_signal();
 // Window-size changes redraw; a hangup or termination makes the key reader
-// save the changed buffers and leave (a second one during that save ends
-// the process at once).
+// save the changed buffers and leave.
 void term_install_signal_handlers();
-// From now on output is dropped and a further hangup or termination signal
-// ends the process at once.
+// From now on output is dropped, and hangups, terminations, broken pipes and
+// stops from the terminal are ignored, so that the emergency save that
+// follows runs to its end.
 void term_lose(Editor& ed);
 // Leaves the screen as a normal exit does and gives the terminal its mode
 // back, as far as the terminal is still there; errors are ignored.

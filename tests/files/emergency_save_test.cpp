@@ -1,10 +1,14 @@
 // The emergency save: changed buffers that visit files go to new files
 // beside them, or to the home directory when none can be made there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/editor.h"
 #include "files/file_io.h"
@@ -74,6 +78,53 @@ TEST_F(EmergencySaveTest, TextTheCodeCannotHoldIsSavedInUtf8) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(TempDir::read(a + ".save"), "1x" + emoji + "\n");
     EXPECT_EQ(ed.cb()->kanji_code, KANJI_EUC);  // the buffer's own code is kept
+}
+
+// The text is written under a temporary name and takes the name .save only
+// once complete and synced: a save cut short never looks like a whole one.
+TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
+    std::string a = d.write("a", "a\n");
+    // A link planted under the first name is neither followed nor replaced.
+    std::string victim = d.write("victim", "victim\n");
+    ASSERT_EQ(::symlink(victim.c_str(), (a + ".save").c_str()), 0);
+    find(a);
+    f.type("3");
+    bool seen_early = false;
+    int writes = 0;
+    ed.files.fault = [&](FileCall c) {
+        if (c == FileCall::Write || c == FileCall::Sync) {
+            ++writes;
+            seen_early |= TempDir::exists(a + ".save.1");
+        }
+        return 0;
+    };
+    std::vector<EmergencySave> saved = emergency_save_buffers(ed);
+    ed.files.fault = nullptr;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_GT(writes, 0);
+    EXPECT_FALSE(seen_early);
+    EXPECT_EQ(saved[0].saved, a + ".save.1");
+    EXPECT_EQ(TempDir::read(a + ".save.1"), "3a\n");
+    EXPECT_EQ(TempDir::read(victim), "victim\n");
+    ASSERT_EQ(::unlink((a + ".save").c_str()), 0);
+
+    // A failed write leaves neither a .save file nor the temporary one (nor
+    // anything in the home directory, tried next).
+    TempDir home;
+    const char* old = std::getenv("HOME");
+    std::string saved_home = old ? old : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    ed.files.fault = [](FileCall c) { return c == FileCall::Sync ? EIO : 0; };
+    saved = emergency_save_buffers(ed);
+    ed.files.fault = nullptr;
+    if (old) ::setenv("HOME", saved_home.c_str(), 1); else ::unsetenv("HOME");
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].saved, "");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(d.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a.save.1", "victim"}));
 }
 
 }  // namespace

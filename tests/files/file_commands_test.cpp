@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "files/files.h"
 #include "files/file_fixture.h"
 #include "text/line.h"
@@ -107,6 +110,47 @@ TEST_F(FileCommands, WriteProtectedAndReadOnlyVisits) {
     f.type(std::string("\x18\x12") + d.file("w") + "\r");
     EXPECT_TRUE(ed.cb()->read_only());
     EXPECT_EQ(ed.cb()->name, "w");
+}
+
+// A file the user may not write, whatever its bits say (root is refused
+// too on a read-only mount): visited read-only with the system's reason;
+// toggle-read-only lets the user try, and the save's own reason shows.
+TEST_F(FileCommands, UnwritableFilesAreVisitedReadOnlyWithTheReason) {
+    struct Case {
+        int reason;
+        const char* message;
+    } cases[] = {
+        {EACCES, "File is write protected: Permission denied"},
+        {EROFS, "File is write protected: Read-only file system"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string path = d.write("u" + std::to_string(n++), "text\n");
+        ed.files.fault = [&c](FileCall call) { return call == FileCall::Access ? c.reason : 0; };
+        find(path);
+        EXPECT_EQ(f.echo_line(), c.message);
+        EXPECT_TRUE(ed.cb()->read_only());
+        EXPECT_EQ(f.row(22).substr(0, 5), "--%%-");
+        f.type("x");
+        EXPECT_EQ(TempDir::read(path), "text\n");  // refused
+        // The user tries anyway; the open fails with the system's reason.
+        f.type(std::string("\x1bxtoggle-read-only\r") + "y");
+        ed.files.fault = [&c](FileCall call) {
+            return call == FileCall::Open || call == FileCall::Backup ? c.reason : 0;
+        };
+        EXPECT_EQ(f.prompt_after(SAVE),
+                  std::string("Backup error (") + std::strerror(c.reason) + "), save anyway? (yes or no)");
+        f.type(std::string(SAVE) + "yes\r");
+        EXPECT_EQ(f.echo_line(), std::string("Cannot open file for writing: ") + std::strerror(c.reason));
+        ed.files.fault = nullptr;
+        f.type(SAVE);
+        EXPECT_EQ(f.echo_line(), "Wrote " + path);
+        EXPECT_EQ(TempDir::read(path), "ytext\n");
+    }
+    // A writable file is not read-only.
+    find(d.write("w", "w"));
+    EXPECT_FALSE(ed.cb()->read_only());
 }
 
 TEST_F(FileCommands, FindFileInOtherWindow) {

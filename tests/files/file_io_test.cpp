@@ -74,7 +74,7 @@ TEST(FileReadLine, ReadErrorAndMissingFile) {
     EXPECT_EQ(f.ed().files.read_errno, EIO);
     EXPECT_EQ(file_open_read(f.ed(), d.file("missing").c_str()), fio::NOT_FOUND);
     EXPECT_EQ(file_open_write(f.ed(), d.file("no/such/dir").c_str()), fio::ERROR);
-    EXPECT_EQ(f.echo_line(), "Cannot open file for writing");
+    EXPECT_EQ(f.echo_line(), "Cannot open file for writing: No such file or directory");
 }
 
 TEST(FileBackup, RenamesOverAnOldBackup) {

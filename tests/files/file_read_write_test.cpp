@@ -177,8 +177,8 @@ TEST_F(Files, SaveFailures) {
     std::string path = d.write("w", "a");
     find(path);
     std::strcpy(ed.cb()->file_name, d.file("no/dir/w").c_str());
-    f.type("b" + std::string(SAVE) + "yes\r");  // the backup fails first
-    EXPECT_EQ(f.echo_line(), "Cannot open file for writing");
+    f.type("b" + std::string(SAVE));
+    EXPECT_EQ(f.echo_line(), "Cannot open file for writing: No such file or directory");
     EXPECT_TRUE(ed.cb()->changed());
     EXPECT_EQ(TempDir::read(path), "a");
 }
