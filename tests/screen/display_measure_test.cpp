@@ -76,7 +76,7 @@ TEST_P(Measure, AgreesWithTheDrawnLayout) {
     EXPECT_EQ(line_screen_rows(lp, c.cols), rows);
     for (int r = 0; r <= rows; ++r) {
         std::string want = r < rows ? c.drawn[static_cast<std::size_t>(r)] : "";  // then the blank past the end
-        std::string got(reinterpret_cast<const char*>(ed.display.virt[r].text), static_cast<std::size_t>(c.cols));
+        std::string got(reinterpret_cast<const char*>(ed.display.virt[r].text.data()), static_cast<std::size_t>(c.cols));
         EXPECT_EQ(got, padded(want, c.cols)) << "row " << r;
     }
     for (const Position& p : c.positions) {
