@@ -69,8 +69,11 @@ inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&&
 // A 2-byte character in the code.
 template <class Put>
 inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int first, int second, Put&& put) {
-    // A private pair means nothing to a terminal in another code.
-    if (sel.terminal && code != KANJI_UTF8 && sel.extra && private_char(*sel.extra, first, second)) {
+    // A private pair means nothing to a terminal in another code, and a
+    // second byte outside 0xA1..0xFE is no character (sent as it is, or
+    // with bit 7 cleared in JIS, it would be a control byte).
+    if (sel.terminal && code != KANJI_UTF8 &&
+        ((sel.extra && private_char(*sel.extra, first, second)) || second < 0xa1 || second == 0xff)) {
         first = GETA_FIRST;
         second = GETA_SECOND;
     }

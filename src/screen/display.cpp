@@ -55,8 +55,8 @@ struct Walker {
                 c = -1;
                 ++rows;
             }
-        } else if (chars::is_control(b)) {
-            ++c;
+        } else if (chars::is_control(b) || (state != 1 && is_c1_control(b))) {
+            ++c;  // shown in two cells
         }
         ++c;
         state = state == 1 ? 2 : (chars::is_kanji(b) ? 1 : 0);
@@ -227,6 +227,12 @@ void screen_put(Editor& ed, int c) {
         place_checked(ed, c ^ 0x40);
         return;
     }
+    if (d.kanji_state != 1 && is_c1_control(c)) {
+        d.kanji_state = 0;
+        place_checked(ed, C1_MARK);
+        place_checked(ed, c1_letter(c));
+        return;
+    }
     d.kanji_state = d.kanji_state == 1 ? 2 : (chars::is_kanji(c) ? 1 : 0);
     place_checked(ed, c);
 }
@@ -355,7 +361,10 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
     screen_move(ed, r, 0);
     d.row_limit = end_row;
-    if (start.carried_letter) screen_put(ed, lp->text[start.offset - 1] ^ 0x40);
+    if (start.carried_letter) {
+        int b = lp->text[start.offset - 1];
+        screen_put(ed, chars::is_control(b) ? b ^ 0x40 : c1_letter(b));
+    }
     for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
     if (stop < lp->used) screen_fill(ed, '\\');
     else screen_clear_rest(ed);

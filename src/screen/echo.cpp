@@ -74,6 +74,7 @@ void format(Editor& ed, const char* fmt, va_list ap) {
 }
 
 void start_line(Editor& ed) {
+    ed.echo.kanji_state = 0;
     term_set_colour(ed, COLOUR_TEXT);
     term_move(ed, echo_row(ed), 0);
     ed.echo.message = true;
@@ -83,9 +84,14 @@ void start_line(Editor& ed) {
 
 void echo_putc(Editor& ed, int c) {
     c &= 0xff;
+    bool second = ed.echo.kanji_state == 1;
+    ed.echo.kanji_state = second ? 2 : (chars::is_kanji(c) ? 1 : 0);
     if (chars::is_control(c)) {
         put_raw(ed, '^');
         put_raw(ed, c ^ 0x40);
+    } else if (!second && is_c1_control(c)) {
+        put_raw(ed, C1_MARK);
+        put_raw(ed, c1_letter(c));
     } else {
         put_raw(ed, c);
     }
@@ -154,7 +160,8 @@ void rub_out(Editor& ed, char* buf, int& len) {
     };
     unsigned char last = static_cast<unsigned char>(buf[len - 1]);
     back();
-    if (chars::is_control(last)) {
+    bool second = len >= 2 && chars::is_kanji(static_cast<unsigned char>(buf[len - 2]));
+    if (chars::is_control(last) || (is_c1_control(last) && !second)) {
         back();
         --len;
     } else if (chars::is_kanji(last) && len >= 2) {

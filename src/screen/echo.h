@@ -18,6 +18,7 @@ inline constexpr int KINDS = 0x07;
 
 struct EchoState {
     bool message = false;       // a message or fresh prompt is on the echo line
+    int kanji_state = 0;        // 1 after the first byte of a 2-byte character
     bool preset_pending = false;
     const char* preset = nullptr;
     // Completion hooks, installed by completion_init (screen/completion.h).

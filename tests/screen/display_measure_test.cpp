@@ -54,7 +54,7 @@ const MeasureCase CASES[] = {
      {"abcdefgh^\\", "A12345678\\", "9xy"}, {{17, 2, 0}, {19, 2, 2}}, {9, 17}},
     {"ControlFillingTheRow", 10, "abcdefg\x7f", {"abcdefg^?\\", ""},
      {{7, 0, 7}, {8, 1, 0}}, {8}},
-    {"HighSingleBytesTakeOneCell", 10, "\x80\xA0\xFF", {"\x80\xA0\xFF"}, {{3, 0, 3}}, {}},
+    {"C1BytesTakeTwoCellsOtherHighBytesOne", 10, "\x80\xA0\xFF\x9b", {"~@\xA0\xFF~["}, {{3, 0, 4}, {4, 0, 6}}, {}},
 };
 
 class Measure : public ::testing::TestWithParam<MeasureCase> {};
