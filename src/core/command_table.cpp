@@ -8,6 +8,7 @@
 #include "japanese/fill.h"
 #include "japanese/kanji_commands.h"
 #include "japanese/kinsoku.h"
+#include "screen/display.h"
 #include "search/search.h"
 
 namespace qe {
@@ -138,6 +139,7 @@ const CommandRow kCommands[] = {
     {search_backward, "search-backward"},
     {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
+    {set_ambiguous_width, "set-ambiguous-width"},
     {set_c_argdecl_indent, "set-c-argdecl-indent"},
     {set_c_auto_newline, "set-c-auto-newline"},
     {set_c_brace_imaginary_offset, "set-c-brace-imaginary-offset"},

@@ -248,6 +248,7 @@ int list_kanji_codes(Editor& ed, int, int) {
         add("\tto-kanji-display : %d (%c)", k.to_kanji_display, k.to_kanji_display);
         add("\tto-ascii-display : %d (%c)", k.to_ascii_display, k.to_ascii_display);
     }
+    add("\tambiguous-width : %d", ed.display.ambiguous_width);
     add("%s", "Buffer local variable:");
     const Buffer* cb = ed.cb();
     add("\tkanji-fileio-code : %s", kanji_long_name(cb->kanji_code));

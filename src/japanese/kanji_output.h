@@ -19,6 +19,7 @@ struct KanjiSelect {
     int to_ascii;
     bool terminal = false;
     const PrivateChars* extra = nullptr;
+    bool ambiguous_wide = false;  // the terminal draws East Asian Ambiguous characters two cells wide
 };
 
 // Shown on a UTF-8 terminal for a byte 0x80..0xFF that is no part of a
@@ -50,7 +51,7 @@ inline void utf8_output_pair(KanjiSelect sel, int first, int second, Put&& put) 
     }
     if (!cp || unicode_zero_width(cp)) cp = GETA_MARK;
     put_utf8(cp, put);
-    if (unicode_cells(cp) < 2) put(' ');
+    if (unicode_cells(cp) < 2 && !(sel.ambiguous_wide && unicode_ambiguous(cp))) put(' ');
 }
 
 // The geta mark as an EUC pair.

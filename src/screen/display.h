@@ -47,6 +47,9 @@ struct DisplayState {
     bool cut_at_edge = false;  // no continuation rows: what passes the last column is dropped
     int kanji_state = 0;   // 0 none, 1 after a first byte, 2 after a second byte
     bool full_redraw = true;
+    // Cells a UTF-8 terminal gives an East Asian Ambiguous character (1 or 2,
+    // set-ambiguous-width): with 2 such characters are sent without padding.
+    int ambiguous_width = 1;
     std::vector<ScrollCost> matrix;  // (H) x (H) cells, row-major
     // Work space of the character insertion and deletion search, sized
     // with the images so that an update allocates nothing.
@@ -71,6 +74,8 @@ void screen_fill(Editor& ed, int c);
 void screen_clear_rest(Editor& ed);
 void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old);
 void draw_mode_line(Editor& ed, Window* wp);
+// The command set-ambiguous-width: 1 or 2, by argument or reply.
+int set_ambiguous_width(Editor& ed, int flags, int count);
 
 // Measures of a line laid out on a screen of `cols` columns.
 int line_screen_rows(const Line* lp, int cols);

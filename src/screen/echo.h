@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 namespace qe {
 
@@ -19,6 +20,12 @@ inline constexpr int KINDS = 0x07;
 struct EchoState {
     bool message = false;       // a message or fresh prompt is on the echo line
     int kanji_state = 0;        // 1 after the first byte of a 2-byte character
+    // What is being asked, drawn again when the screen is redrawn for a new
+    // size: the prompt or question as formatted, and the reply typed so far.
+    bool asking = false;
+    std::string question;
+    const char* reply = nullptr;
+    std::string* capture = nullptr;  // where echo_putc also records its bytes
     bool preset_pending = false;
     const char* preset = nullptr;
     // Completion hooks, installed by completion_init (screen/completion.h).
@@ -39,5 +46,9 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
 void echo_preset_reply(Editor& ed, const char* s);
 void echo_putc(Editor& ed, int c);
 void echo_puts(Editor& ed, const char* s);
+// After the screen was redrawn for a new size: the prompt and the reply
+// being typed come back on the echo line with the cursor after them; else
+// the new size is shown and the cursor goes back to the dot.
+void echo_after_resize(Editor& ed);
 
 }  // namespace qe

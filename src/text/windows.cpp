@@ -94,7 +94,7 @@ int redraw_display(Editor& ed, int, int) {
     for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
     ed.display.full_redraw = true;
     display_update(ed);
-    echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
+    echo_after_resize(ed);
     return TRUE;
 }
 
