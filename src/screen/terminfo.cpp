@@ -80,7 +80,9 @@ int terminfo_entry(TermcapState& tc, char* buffer, const char* name) {
     if (cur_term) del_curterm(cur_term);
     cur_term = nullptr;
     int error = 0;
-    if (setupterm(name, STDOUT_FILENO, &error) != OK) {
+    // A hardcopy terminal is still described (and then refused for
+    // lacking cursor motion, as any such description is).
+    if (setupterm(name, STDOUT_FILENO, &error) != OK && !(error == 1 && cur_term)) {
         if (cur_term) del_curterm(cur_term);
         cur_term = nullptr;
         return 0;
