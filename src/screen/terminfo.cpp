@@ -109,6 +109,12 @@ int terminfo_entry(TermcapState& tc, char* buffer, const char* name) {
 }
 
 const char* terminfo_expand(const char* str, int p1, int p2) {
+    // Only numbers are passed: a string that takes a string parameter (%s,
+    // %l) would be given a number for a pointer, so it is not expanded.
+    for (const char* p = std::strchr(str, '%'); p; p = std::strchr(p + 2, '%')) {
+        if (p[1] == 's' || p[1] == 'l') return "OOPS";
+        if (p[1] == '\0') break;
+    }
     // The padding prefix was put in front at reading and stays in front.
     const char* out = tiparm(str, p1, p2);
     return out ? out : "";
