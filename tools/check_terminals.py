@@ -5,20 +5,31 @@ C-x C-c with status 0) or refuses the terminal with a message and status 1;
 never a signal, another status or a hang. Not part of `make check`: it takes
 a few minutes.
 
-    tools/check_terminals.py [build/qe] [names...]
+    tools/check_terminals.py [--size ROWSxCOLS] [build/qe] [names...]
+
+With --size the pseudo-terminal reports that window size; without, none
+(the description's own size is used).
 
 Prints one line per terminal that fails and a summary; exits 1 if any fails.
 """
+import fcntl
 import multiprocessing
 import os
 import pty
 import select
 import signal
+import struct
 import subprocess
 import sys
+import termios
 import time
 
-QE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/qe")
+ARGS = sys.argv[1:]
+SIZE = None
+if len(ARGS) >= 2 and ARGS[0] == "--size":
+    SIZE = tuple(int(n) for n in ARGS[1].split("x"))
+    ARGS = ARGS[2:]
+QE = os.path.abspath(ARGS[0] if ARGS else "build/qe")
 WAIT = 5.0  # seconds for drawing, and again for leaving
 
 
@@ -48,6 +59,8 @@ def check(name):
     env["LANG"] = "C"
     pid, fd = pty.fork()
     if pid == 0:
+        if SIZE:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", SIZE[0], SIZE[1], 0, 0))
         os.execve(QE, [QE], env)
     out = read_for(fd, WAIT, b"*scratch*")
     drew = b"*scratch*" in out
@@ -80,7 +93,7 @@ def check(name):
 
 
 def main():
-    names = sys.argv[2:]
+    names = ARGS[1:]
     if not names:
         listing = subprocess.run(["toe", "-a"], capture_output=True, text=True, errors="replace").stdout
         names = sorted({line.split()[0] for line in listing.splitlines() if line.strip()})
