@@ -44,7 +44,7 @@ const char* const TEXTS[] = {
 // The rows of the display's image of the terminal, text only.
 std::string display_row(const qe::Editor& ed, int r) {
     const qe::ScreenRow& row = ed.display.phys[r];
-    std::string s(reinterpret_cast<const char*>(row.text), COLS);
+    std::string s(reinterpret_cast<const char*>(row.text.data()), COLS);
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 

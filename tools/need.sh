@@ -12,10 +12,15 @@ need() {  # need PACKAGE TEST...
 need cmake command -v cmake
 need g++ command -v g++
 need make command -v make
+need libncurses-dev test -f /usr/include/term.h
 if [ "${1:-editor}" = tests ]; then
     need libgtest-dev test -f /usr/include/gtest/gtest.h
     need libgmock-dev test -f /usr/include/gmock/gmock.h
     need tmux command -v tmux
+    need screen command -v screen
+    need ncurses-bin command -v tic
+    need ncurses-term test -e /usr/share/terminfo/a/alacritty
+    need kitty-terminfo test -e /usr/share/terminfo/x/xterm-kitty
 fi
 [ -z "$missing" ] && exit 0
 echo "make: missing packages:$missing" >&2

@@ -13,6 +13,7 @@
 #include "japanese/fill.h"
 #include "japanese/kanji_commands.h"
 #include "japanese/kinsoku.h"
+#include "display/display.h"
 #include "search/search.h"
 
 namespace qe {
@@ -140,6 +141,7 @@ const CommandRow kCommands[] = {
     {search_backward, "search-backward"},
     {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
+    {set_ambiguous_width, "set-ambiguous-width"},
     {set_case_fold_search, "set-case-fold-search"},
     {set_default_mode, "set-default-mode"},
     {set_line_ends, "set-line-ends"},

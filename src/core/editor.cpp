@@ -55,7 +55,7 @@ void edinit(Editor& ed) {
     wp->buffer = bp;
     bp->window_count = 1;
     wp->top_line = wp->dot_line = bp->header;
-    wp->rows = static_cast<int8_t>(ed.term.rows - 2);
+    wp->rows = static_cast<int16_t>(ed.term.rows - 2);
     wp->flags = wflag::FULL | wflag::MODE;
 }
 

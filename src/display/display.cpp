@@ -17,8 +17,8 @@ namespace {
 int width(const Editor& ed) { return ed.term.cols; }
 int text_rows(const Editor& ed) { return ed.term.rows - 1; }  // rows 0..H-2
 
-void row_reset(ScreenRow& r) {
-    std::memset(r.text, ' ', sizeof r.text);
+void row_reset(ScreenRow& r, int cols) {
+    r.text.assign(static_cast<size_t>(cols), ' ');
     r.colour = COLOUR_TEXT;
     r.flags = rowflag::STALE;
     r.hash = 0;
@@ -55,8 +55,8 @@ struct Walker {
                 c = -1;
                 ++rows;
             }
-        } else if (chars::is_control(b)) {
-            ++c;
+        } else if (chars::is_control(b) || (state != 1 && is_c1_control(b))) {
+            ++c;  // shown in two cells
         }
         ++c;
         state = state == 1 ? 2 : (chars::is_kanji(b) ? 1 : 0);
@@ -121,16 +121,34 @@ int rows_between(const Line* from, const Line* to, int cols) {
     return r;
 }
 
+void display_fit(Editor& ed) {
+    DisplayState& d = ed.display;
+    int rows = std::clamp(text_rows(ed), 1, MAX_ROWS);
+    int cols = std::clamp(width(ed), 1, MAX_COLS);
+    if (rows == d.image_rows && cols == d.image_cols) return;
+    d.virt.resize(static_cast<size_t>(rows));
+    d.phys.resize(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        row_reset(d.virt[static_cast<size_t>(i)], cols);
+        row_reset(d.phys[static_cast<size_t>(i)], cols);
+    }
+    row_reset(d.blank, cols);
+    row_reset(d.shifted, cols);
+    d.matrix.assign(static_cast<size_t>(rows + 1) * static_cast<size_t>(rows + 1), ScrollCost{});
+    for (auto* v : {&d.match_a, &d.match_b, &d.match_c, &d.match_d}) v->assign(static_cast<size_t>(cols) + 1, 0);
+    d.match_work.assign(2 * static_cast<size_t>(cols) + 2, 0);
+    d.starts_fresh.assign(static_cast<size_t>(cols) + 1, 0);
+    d.starts_old.assign(static_cast<size_t>(cols) + 1, 0);
+    d.image_rows = rows;
+    d.image_cols = cols;
+    d.full_redraw = true;
+}
+
 void screen_init(Editor& ed) {
     term_open(ed);
     term_setup(ed);
-    DisplayState& d = ed.display;
-    for (int i = 0; i < SCREEN_ROWS; ++i) {
-        row_reset(d.virt[i]);
-        row_reset(d.phys[i]);
-    }
-    row_reset(d.blank);
-    d.full_redraw = true;
+    display_fit(ed);
+    ed.display.full_redraw = true;
 }
 
 void screen_finish(Editor& ed) {
@@ -144,6 +162,7 @@ void screen_finish(Editor& ed) {
 }
 
 void screen_move(Editor& ed, int row, int col) {
+    display_fit(ed);
     DisplayState& d = ed.display;
     d.vrow = row;
     d.vcol = col;
@@ -154,7 +173,7 @@ namespace {
 
 void place(Editor& ed, int c) {
     DisplayState& d = ed.display;
-    if (d.vrow < d.row_limit && d.vcol < width(ed)) d.virt[d.vrow].text[d.vcol] = static_cast<unsigned char>(c);
+    if (d.vrow < d.row_limit && d.vcol < width(ed)) d.virt[static_cast<size_t>(d.vrow)].text[static_cast<size_t>(d.vcol)] = static_cast<unsigned char>(c);
     ++d.vcol;
 }
 
@@ -206,6 +225,12 @@ void screen_put(Editor& ed, int c) {
         d.kanji_state = 0;
         place_checked(ed, '^');
         place_checked(ed, c ^ 0x40);
+        return;
+    }
+    if (d.kanji_state != 1 && is_c1_control(c)) {
+        d.kanji_state = 0;
+        place_checked(ed, C1_MARK);
+        place_checked(ed, c1_letter(c));
         return;
     }
     d.kanji_state = d.kanji_state == 1 ? 2 : (chars::is_kanji(c) ? 1 : 0);
@@ -314,7 +339,7 @@ int reframe(Editor& ed, Window* wp, int row_in_line) {
 void blank_virtual_row(Editor& ed, int r) {
     ScreenRow& row = ed.display.virt[r];
     row_mark(row, COLOUR_TEXT);
-    std::memset(row.text, ' ', sizeof row.text);
+    std::fill(row.text.begin(), row.text.end(), ' ');
 }
 
 // Draws one line of `line_rows` rows starting at screen row r (possibly
@@ -336,7 +361,10 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
     screen_move(ed, r, 0);
     d.row_limit = end_row;
-    if (start.carried_letter) screen_put(ed, lp->text[start.offset - 1] ^ 0x40);
+    if (start.carried_letter) {
+        int b = lp->text[start.offset - 1];
+        screen_put(ed, chars::is_control(b) ? b ^ 0x40 : c1_letter(b));
+    }
     for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
     if (stop < lp->used) screen_fill(ed, '\\');
     else screen_clear_rest(ed);
@@ -409,22 +437,25 @@ struct Scroller {
     int o;
     int n;
 
-    ScrollCost& cell(int i, int j) { return ed.display.matrix[i][j]; }
+    ScrollCost& cell(int i, int j) {
+        return ed.display.matrix[static_cast<size_t>(i) * static_cast<size_t>(ed.display.image_rows + 1) +
+                                 static_cast<size_t>(j)];
+    }
     ScreenRow& old_row(int i) { return ed.display.phys[o + i - 1]; }
     ScreenRow& new_row(int j) { return ed.display.virt[o + j - 1]; }
 
     void compute() {
-        int I = ed.term.insert_cost;
-        int D = ed.term.delete_cost;
+        long long I = ed.term.insert_cost;
+        long long D = ed.term.delete_cost;
         cell(0, 0) = {0, 0, 0};
         for (int j = 1; j <= n; ++j) cell(0, j) = {0, j - 1, cell(0, j - 1).cost + I + new_row(j).cost};
         for (int i = 1; i <= n; ++i) cell(i, 0) = {i - 1, 0, i * D};
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) {
                 ScrollCost best{i - 1, j, cell(i - 1, j).cost + (j == n ? 0 : D)};
-                int insert = cell(i, j - 1).cost + new_row(j).cost + (i == n ? 0 : I);
+                long long insert = cell(i, j - 1).cost + new_row(j).cost + (i == n ? 0 : I);
                 if (insert < best.cost) best = {i, j - 1, insert};
-                int replace = cell(i - 1, j - 1).cost;
+                long long replace = cell(i - 1, j - 1).cost;
                 if (old_row(i).hash != new_row(j).hash || old_row(i).colour != new_row(j).colour)
                     replace += new_row(j).cost;
                 if (replace < best.cost) best = {i - 1, j - 1, replace};
@@ -548,63 +579,146 @@ void send_plan(Editor& ed, int row, const ScreenRow& fresh, const RowPlan& p) {
     if (p.erase) term_erase_line(ed);
 }
 
-// True when a character starts at column `col` of the row, walking from
-// column `from`, where one starts.
-bool starts_char(const ScreenRow& r, int from, int col) {
-    int c = from;
-    while (c < col) c += chars::is_kanji(r.text[c]) ? 2 : 1;
-    return c == col;
+// Marks in `starts` the columns from `from` on where a character of the row
+// begins (a 2-byte character covers two columns).
+void mark_starts(const ScreenRow& r, int from, int W, std::vector<char>& starts) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (int c = from; c < W; c += chars::is_kanji(r.text[c]) ? 2 : 1) starts[c] = 1;
+}
+
+// For every k in 0..n-1: how many bytes from position k of `text` equal the
+// first bytes of `pattern` (both n bytes, read through the index maps), by
+// the Z algorithm over pattern + separator + text: linear in n.
+template <class P, class T>
+void match_lengths(int n, P pattern, T text, std::vector<int>& work, std::vector<int>& out) {
+    int m = 2 * n + 1;
+    auto at = [&](int i) { return i < n ? pattern(i) : i == n ? -1 : text(i - n - 1); };
+    work[0] = m;
+    int l = 0, r = 0;
+    for (int i = 1; i < m; ++i) {
+        int z = i < r ? std::min(r - i, work[i - l]) : 0;
+        while (i + z < m && at(z) == at(i + z)) ++z;
+        work[i] = z;
+        if (i + z > r) {
+            l = i;
+            r = i + z;
+        }
+    }
+    for (int k = 0; k < n; ++k) out[k] = work[n + 1 + k];
 }
 
 // A text row whose new contents are the old ones with characters inserted or
 // deleted at one place: inserting or deleting them on the terminal and
 // repainting what still differs (the cells at the right margin) may send
-// less than rewriting the rest of the row. `mid` is the row as the terminal
-// shows it after the insertion or deletion.
+// less than rewriting the rest of the row. The row as the terminal shows it
+// after the shift is put into the display's `shifted` row.
 struct Shift {
     int count = 0;  // > 0 insert, < 0 delete
     int cost = 0;
-    ScreenRow mid;
 };
 
+// The row the terminal shows after inserting k characters of `fresh` (k > 0)
+// or deleting -k characters at `first`.
+void make_shifted(Editor& ed, const ScreenRow& fresh, const ScreenRow& old, int first, int k) {
+    int W = width(ed);
+    ScreenRow& mid = ed.display.shifted;
+    mid = old;
+    if (k > 0) {
+        std::memmove(mid.text.data() + first + k, old.text.data() + first, static_cast<size_t>(W - first - k));
+        std::memcpy(mid.text.data() + first, fresh.text.data() + first, static_cast<size_t>(k));
+    } else {
+        k = -k;
+        std::memmove(mid.text.data() + first, old.text.data() + first + k, static_cast<size_t>(W - first - k));
+        std::memset(mid.text.data() + W - k, ' ', static_cast<size_t>(k));
+    }
+}
+
+// The exact cost of a shift by k at `first`, with the cursor moved there.
+int shift_cost(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int move, int k) {
+    make_shifted(ed, fresh, old, first, k);
+    RowPlan rest = plan_row(ed, fresh, ed.display.shifted);
+    if (k > 0) return move + term_insert_chars_cost(ed, k) + k + plan_cost(ed, rest, row, row, first + k);
+    return move + term_delete_chars_cost(ed, -k) + plan_cost(ed, rest, row, row, first);
+}
+
+// Chooses the shift. For each count k the cells left to repaint after the
+// shift are those between the first and the last column that still differ;
+// the longest runs that match from the left and from the right for every k
+// at once come from four linear matchings, so the search costs time linear
+// in the row's width. The best insertion and the best deletion by that
+// estimate are then priced exactly against repainting without a shift.
 bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int plain_cost,
                 Shift& best) {
     TermState& t = ed.term;
+    DisplayState& d = ed.display;
     int W = width(ed);
     bool can_insert = t.IC || t.ic;
     bool can_delete = t.DC || t.dc;
     if (!can_insert && !can_delete) return false;
     int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ed, row, first);
-    bool found = false;
-    Shift s;
+    if (move + 1 >= plain_cost) return false;
+    int n = W - first;  // the columns first..W-1
+    auto fresh_at = [&](int i) { return static_cast<int>(fresh.text[first + i]); };
+    auto old_at = [&](int i) { return static_cast<int>(old.text[first + i]); };
+    auto fresh_back = [&](int i) { return static_cast<int>(fresh.text[W - 1 - i]); };
+    auto old_back = [&](int i) { return static_cast<int>(old.text[W - 1 - i]); };
+    // a[k]: fresh from first+k matches old from first (after an insertion);
+    // b[k]: old from first+k matches fresh from first (after a deletion);
+    // c[k]: old ending at W-1-k matches fresh ending at W-1 (insertion);
+    // e[k]: fresh ending at W-1-k matches old ending at W-1 (deletion).
+    std::vector<int>& a = d.match_a;
+    std::vector<int>& b = d.match_b;
+    std::vector<int>& c = d.match_c;
+    std::vector<int>& e = d.match_d;
+    match_lengths(n, old_at, fresh_at, d.match_work, a);
+    match_lengths(n, fresh_at, old_at, d.match_work, b);
+    match_lengths(n, fresh_back, old_back, d.match_work, c);
+    match_lengths(n, old_back, fresh_back, d.match_work, e);
+    mark_starts(fresh, first, W, d.starts_fresh);
+    mark_starts(old, first, W, d.starts_old);
+    int trailing_blanks = 0;
+    while (trailing_blanks < n && fresh.text[W - 1 - trailing_blanks] == ' ') ++trailing_blanks;
+
+    // The cells still to send after the shift: from `left` to `right`, and a
+    // cursor motion when they do not follow on at once.
+    auto rest = [&](int at, int left, int right) {
+        if (left >= right) return 0;
+        return right - left + (left == at ? 0 : term_move_cost(ed, row, left));
+    };
+    int best_insert = 0, best_insert_cost = plain_cost;
+    int best_delete = 0, best_delete_cost = plain_cost;
     for (int k = 1; first + k < W - 1; ++k) {
-        int bound = found ? best.cost : plain_cost;
-        if (move + 1 >= bound) break;
-        if (can_insert && move + k < bound && fresh.text[first + k] == old.text[first] && starts_char(fresh, first, first + k)) {
-            s.mid = old;
-            std::memmove(s.mid.text + first + k, old.text + first, static_cast<size_t>(W - first - k));
-            std::memcpy(s.mid.text + first, fresh.text + first, static_cast<size_t>(k));
-            RowPlan rest = plan_row(ed, fresh, s.mid);
-            s.cost = move + term_insert_chars_cost(ed, k) + k + plan_cost(ed, rest, row, row, first + k);
-            s.count = k;
-            if (s.cost < (found ? best.cost : plain_cost)) {
-                best = s;
-                found = true;
+        if (can_insert && move + k < best_insert_cost && a[k] > 0 && d.starts_fresh[first + k]) {
+            int at = first + k;
+            int left = at + a[k];
+            int right = W - std::min(c[k], n - k);
+            int cost = move + term_insert_chars_cost(ed, k) + k + rest(at, left, right);
+            if (cost < best_insert_cost) {
+                best_insert_cost = cost;
+                best_insert = k;
             }
         }
-        if (can_delete && old.text[first + k] == fresh.text[first] && starts_char(old, first, first + k)) {
-            s.mid = old;
-            std::memmove(s.mid.text + first, old.text + first + k, static_cast<size_t>(W - first - k));
-            std::memset(s.mid.text + W - k, ' ', static_cast<size_t>(k));
-            RowPlan rest = plan_row(ed, fresh, s.mid);
-            s.cost = move + term_delete_chars_cost(ed, k) + plan_cost(ed, rest, row, row, first);
-            s.count = -k;
-            if (s.cost < (found ? best.cost : plain_cost)) {
-                best = s;
-                found = true;
+        if (can_delete && b[k] > 0 && d.starts_old[first + k]) {
+            int left = first + std::min(b[k], n - k);
+            int right = trailing_blanks < k ? W - trailing_blanks : W - k - std::min(e[k], n - k);
+            int cost = move + term_delete_chars_cost(ed, k) + rest(first, left, right);
+            if (cost < best_delete_cost) {
+                best_delete_cost = cost;
+                best_delete = k;
             }
         }
     }
+    bool found = false;
+    best.cost = plain_cost;
+    for (int k : {best_insert, -best_delete}) {
+        if (k == 0) continue;
+        int cost = shift_cost(ed, row, fresh, old, first, move, k);
+        if (cost < best.cost) {
+            best = {k, cost};
+            found = true;
+        }
+    }
+    if (found) make_shifted(ed, fresh, old, first, best.count);
     return found;
 }
 
@@ -639,11 +753,11 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
             if (shift.count > 0) {
                 term_insert_chars(ed, shift.count);
                 for (int i = first; i < first + shift.count; ++i) send_byte(ed, fresh.text[i]);
-                kanji_display_shift(ed, chars::is_kanji(shift.mid.text[first + shift.count]) ? 1 : 0);
+                kanji_display_shift(ed, chars::is_kanji(ed.display.shifted.text[first + shift.count]) ? 1 : 0);
             } else {
                 term_delete_chars(ed, -shift.count);
             }
-            plain = plan_row(ed, fresh, shift.mid);
+            plain = plan_row(ed, fresh, ed.display.shifted);
         }
         if (!plain.none) send_plan(ed, row, fresh, plain);
     }
@@ -653,6 +767,7 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
 
 void display_update(Editor& ed) {
     if (term_typeahead(ed)) return;
+    display_fit(ed);
     DisplayState& d = ed.display;
     if (d.full_redraw) {
         for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "terminal/terminal.h"
 
@@ -12,8 +13,6 @@ namespace qe {
 
 struct Line;
 struct Window;
-
-inline constexpr int SCREEN_ROWS = MAX_ROWS - 1;
 
 namespace rowflag {
 inline constexpr uint16_t CHANGED = 0x01;
@@ -25,18 +24,22 @@ struct ScreenRow {
     uint16_t flags = 0;
     uint16_t colour = COLOUR_TEXT;
     int cost = 0;
-    unsigned char text[MAX_COLS] = {};
+    std::vector<unsigned char> text;  // one byte per column of the screen
 };
 
 struct ScrollCost {
     int old_index = 0;
     int new_index = 0;
-    int cost = 0;
+    long long cost = 0;  // sums of row costs over up to MAX_ROWS rows
 };
 
 struct DisplayState {
-    ScreenRow virt[SCREEN_ROWS];
-    ScreenRow phys[SCREEN_ROWS];
+    // Sized to the screen (rows 0..H-2, W columns) by display_fit before
+    // anything is drawn, and again whenever the screen's size changes.
+    int image_rows = 0;
+    int image_cols = 0;
+    std::vector<ScreenRow> virt;
+    std::vector<ScreenRow> phys;
     ScreenRow blank;
     int vrow = 0;          // virtual cursor
     int vcol = 0;
@@ -44,12 +47,24 @@ struct DisplayState {
     bool cut_at_edge = false;  // no continuation rows: what passes the last column is dropped
     int kanji_state = 0;   // 0 none, 1 after a first byte, 2 after a second byte
     bool full_redraw = true;
-    ScrollCost matrix[MAX_ROWS][MAX_ROWS];
+    // Cells a UTF-8 terminal gives an East Asian Ambiguous character (1 or 2,
+    // set-ambiguous-width): with 2 such characters are sent without padding.
+    int ambiguous_width = 1;
+    std::vector<ScrollCost> matrix;  // (H) x (H) cells, row-major
+    // Work space of the character insertion and deletion search, sized
+    // with the images so that an update allocates nothing.
+    ScreenRow shifted;
+    std::vector<int> match_work;
+    std::vector<int> match_a, match_b, match_c, match_d;
+    std::vector<char> starts_fresh, starts_old;
     int cursor_row = 0;    // where the terminal cursor goes after an update
     int cursor_col = 0;
 };
 
 void screen_init(Editor& ed);
+// Sizes the screen images to the terminal's size when they differ (the
+// whole screen is then drawn again at the next update).
+void display_fit(Editor& ed);
 void screen_finish(Editor& ed);
 void display_update(Editor& ed);
 void screen_move(Editor& ed, int row, int col);
@@ -59,6 +74,8 @@ void screen_fill(Editor& ed, int c);
 void screen_clear_rest(Editor& ed);
 void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old);
 void draw_mode_line(Editor& ed, Window* wp);
+// The command set-ambiguous-width: 1 or 2, by argument or reply.
+int set_ambiguous_width(Editor& ed, int flags, int count);
 
 // Measures of a line laid out on a screen of `cols` columns.
 int line_screen_rows(const Line* lp, int cols);

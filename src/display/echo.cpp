@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/chars.h"
 #include "core/commands.h"
@@ -77,7 +78,43 @@ void format(Editor& ed, const char* fmt, va_list ap) {
     }
 }
 
+// Marks a question as being asked for as long as it lives; questions nest
+// (a reply read while another waits), so the one before comes back after.
+class Asking {
+public:
+    Asking(Editor& ed, std::string question, const char* reply)
+        : e_(ed.echo), asking_(e_.asking), question_(std::move(e_.question)), reply_(e_.reply) {
+        e_.asking = true;
+        e_.question = std::move(question);
+        e_.reply = reply;
+    }
+    ~Asking() {
+        e_.asking = asking_;
+        e_.question = std::move(question_);
+        e_.reply = reply_;
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    EchoState& e_;
+    bool asking_;
+    std::string question_;
+    const char* reply_;
+};
+
+// Formats into the echo line, recording the text as given (before control
+// characters are shown) in `recorded`.
+void format_recorded(Editor& ed, const char* fmt, va_list ap, std::string& recorded) {
+    recorded.clear();
+    std::string* before = ed.echo.record;
+    ed.echo.record = &recorded;
+    format(ed, fmt, ap);
+    ed.echo.record = before;
+}
+
 void start_line(Editor& ed) {
+    ed.echo.kanji_state = 0;
     term_set_colour(ed, COLOUR_TEXT);
     term_move(ed, echo_row(ed), 0);
     ed.echo.message = true;
@@ -87,9 +124,15 @@ void start_line(Editor& ed) {
 
 void echo_putc(Editor& ed, int c) {
     c &= 0xff;
+    if (ed.echo.record) ed.echo.record->push_back(static_cast<char>(c));
+    bool second = ed.echo.kanji_state == 1;
+    ed.echo.kanji_state = second ? 2 : (chars::is_kanji(c) ? 1 : 0);
     if (chars::is_control(c)) {
         put_raw(ed, '^');
         put_raw(ed, c ^ 0x40);
+    } else if (!second && is_c1_control(c)) {
+        put_raw(ed, C1_MARK);
+        put_raw(ed, c1_letter(c));
     } else {
         put_raw(ed, c);
     }
@@ -107,7 +150,8 @@ void echo_vprint(Editor& ed, const char* fmt, va_list ap) {
         return;
     }
     start_line(ed);
-    format(ed, fmt, ap);
+    std::string text;
+    format_recorded(ed, fmt, ap, text);
     kanji_display_shift(ed, 0);
     term_erase_line(ed);
     ttflush(ed);
@@ -122,13 +166,17 @@ void echo_print(Editor& ed, const char* fmt, ...) {
 
 int echo_y_or_n(Editor& ed, const char* question) {
     if (ed.macro.replaying) return TRUE;
-    echo_print(ed, "%s? (y or n) ", question);
+    std::string shown = std::string(question) + "? (y or n) ";
+    Asking asking(ed, shown, "");
+    echo_print(ed, "%s", shown.c_str());
     for (;;) {
         KeyCode k = read_key(ed);
         if (k == 'y' || k == 'Y') return TRUE;
         if (k == 'n' || k == 'N') return FALSE;
         if (k == KEY_ESC || k == ctrl('g')) return keyboard_quit(ed, arg::QUIET, 1);
-        echo_print(ed, "Please answer y or n.  %s? (y or n) ", question);
+        shown = "Please answer y or n.  " + std::string(question) + "? (y or n) ";
+        ed.echo.question = shown;
+        echo_print(ed, "%s", shown.c_str());
     }
 }
 
@@ -190,7 +238,8 @@ void rub_out(Editor& ed, char* buf, int& len) {
     };
     unsigned char last = static_cast<unsigned char>(buf[len - 1]);
     back();
-    if (chars::is_control(last)) {
+    bool second = len >= 2 && chars::is_kanji(static_cast<unsigned char>(buf[len - 2]));
+    if (chars::is_control(last) || (is_c1_control(last) && !second)) {
         back();
         --len;
     } else if (chars::is_kanji(last) && len >= 2) {
@@ -303,9 +352,11 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
     } else {
         start_line(ed);
     }
-    format(ed, prompt, ap);
+    std::string question;
+    format_recorded(ed, prompt, ap, question);
     kanji_display_shift(ed, 0);
     term_erase_line(ed);
+    Asking asking(ed, std::move(question), buf);
 
     int kind = flags & reply::KINDS;
     int len = 0;
@@ -392,6 +443,23 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
     }
     if (m.defining) macro_add_text(ed, reinterpret_cast<const unsigned char*>(buf), len);
     return len > 0 ? TRUE : FALSE;
+}
+
+void echo_after_resize(Editor& ed) {
+    EchoState& e = ed.echo;
+    if (ed.macro.replaying) return;
+    if (!e.asking) {
+        echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
+        term_move(ed, ed.display.cursor_row, ed.display.cursor_col);
+        ttflush(ed);
+        return;
+    }
+    start_line(ed);
+    echo_puts(ed, e.question.c_str());
+    if (e.reply) echo_puts(ed, e.reply);
+    kanji_display_shift(ed, 0);
+    term_erase_line(ed);
+    ttflush(ed);
 }
 
 int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...) {

@@ -42,6 +42,13 @@ struct ReplyFeed {
 
 struct EchoState {
     bool message = false;       // a message or fresh prompt is on the echo line
+    int kanji_state = 0;        // 1 after the first byte of a 2-byte character
+    // What is being asked, drawn again when the screen is redrawn for a new
+    // size: the prompt or question as formatted, and the reply typed so far.
+    bool asking = false;
+    std::string question;
+    const char* reply = nullptr;
+    std::string* record = nullptr;   // where echo_putc also records its bytes
     bool preset_pending = false;
     const char* preset = nullptr;
     // Completion hooks, installed by completion_init (screen/completion.h).
@@ -66,5 +73,9 @@ void echo_preset_reply(Editor& ed, const char* s);
 KeyCode echo_feed_key(Editor& ed);
 void echo_putc(Editor& ed, int c);
 void echo_puts(Editor& ed, const char* s);
+// After the screen was redrawn for a new size: the prompt and the reply
+// being typed come back on the echo line with the cursor after them; else
+// the new size is shown and the cursor goes back to the dot.
+void echo_after_resize(Editor& ed);
 
 }  // namespace qe

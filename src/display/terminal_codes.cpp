@@ -13,23 +13,24 @@ auto display_sink(Editor& ed) {
     return [&ed](int c) { term_put(ed, c); };
 }
 
-KanjiSelect display_select(const KanjiState& k) {
-    return {k.to_kanji_display, k.to_ascii_display, true, &k.private_chars};
+KanjiSelect display_select(const Editor& ed) {
+    const KanjiState& k = ed.kanji;
+    return {k.to_kanji_display, k.to_ascii_display, true, &k.private_chars, ed.display.ambiguous_width == 2};
 }
 
 }  // namespace
 
 void kanji_display_putc(Editor& ed, int c) {
     KanjiState& k = ed.kanji;
-    kanji_output_byte(k.display_out, k.display_code, display_select(k), c, display_sink(ed));
+    kanji_output_byte(k.display_out, k.display_code, display_select(ed), c, display_sink(ed));
 }
 
 void kanji_display_shift(Editor& ed, int on) {
     KanjiState& k = ed.kanji;
     // A first byte left at a row's end has no partner: it goes out alone.
-    kanji_output_lone(k.display_out, k.display_code, display_select(k), display_sink(ed));
+    kanji_output_lone(k.display_out, k.display_code, display_select(ed), display_sink(ed));
     if (k.display_code != KANJI_JIS) return;
-    kanji_output_escape(k.display_out, on ? 1 : 0, display_select(k), display_sink(ed));
+    kanji_output_escape(k.display_out, on ? 1 : 0, display_select(ed), display_sink(ed));
 }
 
 int kanji_input_getc(Editor& ed) {

@@ -7,6 +7,14 @@ namespace qe {
 
 struct Editor;
 
+// A C1 control byte (0x80..0x9F) that is no part of a 2-byte character is
+// never sent as it is: a terminal in an 8-bit code would act on it (0x9B
+// begins a control sequence). It is shown in two cells, '~' and the
+// byte XOR 0xC0 (0x9B shows as ~[), as a control character is shown with '^'.
+inline bool is_c1_control(int c) { return c >= 0x80 && c <= 0x9f; }
+inline constexpr int C1_MARK = '~';
+inline int c1_letter(int c) { return c ^ 0xc0; }
+
 // Sends one text byte to the terminal in the display code.
 void kanji_display_putc(Editor& ed, int c);
 // Flushes a first byte left without its partner, then, on a JIS terminal,

@@ -253,6 +253,7 @@ int list_kanji_codes(Editor& ed, int, int) {
     // The select characters matter only where JIS is in use.
     for (const KanjiSetting& s : kSettings)
         if (s.field && (s.kind == KanjiKind::Code || shows_select_characters(ed))) add_value(s, value_of(ed, s));
+    add("\tambiguous-width : %d", ed.display.ambiguous_width);
     add("%s", "Buffer local variable:");
     for (const KanjiSetting& s : kSettings)
         if (!s.field) add_value(s, value_of(ed, s));

@@ -19,6 +19,7 @@ struct KanjiSelect {
     int to_ascii;
     bool terminal = false;
     const PrivateChars* extra = nullptr;
+    bool ambiguous_wide = false;  // the terminal draws East Asian Ambiguous characters two cells wide
 };
 
 // Shown on a UTF-8 terminal for a byte 0x80..0xFF that is no part of a
@@ -50,7 +51,7 @@ inline void utf8_output_pair(KanjiSelect sel, int first, int second, Put&& put) 
     }
     if (!cp || unicode_zero_width(cp)) cp = GETA_MARK;
     put_utf8(cp, put);
-    if (unicode_cells(cp) < 2) put(' ');
+    if (unicode_cells(cp) < 2 && !(sel.ambiguous_wide && unicode_ambiguous(cp))) put(' ');
 }
 
 // The geta mark as an EUC pair.
@@ -69,8 +70,11 @@ inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&&
 // A 2-byte character in the code.
 template <class Put>
 inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int first, int second, Put&& put) {
-    // A private pair means nothing to a terminal in another code.
-    if (sel.terminal && code != KANJI_UTF8 && sel.extra && private_char(*sel.extra, first, second)) {
+    // A private pair means nothing to a terminal in another code, and a
+    // second byte outside 0xA1..0xFE is no character (sent as it is, or
+    // with bit 7 cleared in JIS, it would be a control byte).
+    if (sel.terminal && code != KANJI_UTF8 &&
+        ((sel.extra && private_char(*sel.extra, first, second)) || second < 0xa1 || second == 0xff)) {
         first = GETA_FIRST;
         second = GETA_SECOND;
     }

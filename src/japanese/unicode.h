@@ -17,6 +17,9 @@ bool unicode_jis(uint32_t cp, int* e1, int* e2);
 const uint16_t* jis_pair_table();
 // 2 for the characters of East Asian Width W and F, else 1.
 int unicode_cells(uint32_t cp);
+// East Asian Ambiguous width: a terminal set up for Japanese may draw the
+// character two cells wide (Greek, Cyrillic, box drawing, many symbols).
+bool unicode_ambiguous(uint32_t cp);
 // True for a character that takes no cell of its own on a terminal: a
 // combining mark, a format or control character, a line separator.
 bool unicode_zero_width(uint32_t cp);

@@ -169,15 +169,26 @@ int termcap_entry_from(TermcapState& tc, char* buffer, const char* name,
 }
 
 int termcap_entry(TermcapState& tc, char* buffer, const char* name) {
-    if (const char* path = std::getenv("TERMCAP")) {
-        return termcap_entry_from(tc, buffer, name, termcap_open_file, path);
+    const char* before = tc.entry;
+    const bool before_terminfo = tc.terminfo;
+    tc.terminfo = false;
+    const char* env = std::getenv("TERMCAP");
+    if (env && *env && *env != '/') {
+        // The entry itself; one for another terminal sends the lookup on.
+        if (termcap_entry_from(tc, buffer, name, termcap_open_text, env) == 1) return 1;
+        env = nullptr;
     }
-    static constexpr const char* SYSTEM_FILE = "/etc/termcap";
-    if (FILE* probe = std::fopen(SYSTEM_FILE, "r")) {
-        std::fclose(probe);
-        return termcap_entry_from(tc, buffer, name, termcap_open_file, SYSTEM_FILE);
-    }
-    return termcap_entry_from(tc, buffer, name, termcap_open_text, termcap_builtin());
+    tc.entry = nullptr;
+    const int from_file = termcap_entry_from(tc, buffer, name, termcap_open_file, env ? env : "/etc/termcap");
+    // Found there, whole or cut where a tc reference was missing.
+    if (tc.entry != nullptr) return from_file;
+    if (terminfo_entry(tc, buffer, name) == 1) return 1;
+    if (termcap_entry_from(tc, buffer, name, termcap_open_text, termcap_builtin()) == 1) return 1;
+    // Found nowhere: the current entry stays what it was. A missing
+    // /etc/termcap is no failure of its own, the other sources were read.
+    tc.entry = before;
+    tc.terminfo = before_terminfo;
+    return env ? from_file : std::max(from_file, 0);
 }
 
 int termcap_number(const TermcapState& tc, const char* name) {
@@ -235,6 +246,11 @@ char* termcap_string(const TermcapState& tc, const char* name, char** area, cons
 
 const char* termcap_goto(TermcapState& tc, const char* str, int column, int row) {
     char* result = tc.goto_result;
+    if (tc.terminfo) {
+        // The row is the first parameter, as the termcap directives take it.
+        std::snprintf(result, TERMCAP_GOTO_SIZE, "%s", terminfo_expand(str, row, column));
+        return result;
+    }
     size_t length = 0;
     // Keeps room for the terminating zero; excess output is dropped.
     auto put = [&](int byte) {

@@ -1,10 +1,14 @@
 // A small reader for termcap-format terminal descriptions.
 //
-// termcap_entry finds a terminal's description in the file named by TERMCAP
-// (else /etc/termcap; when TERMCAP is unset and that file cannot be opened, in
-// the database built into the program), joins continuation lines and tc
-// references, and makes it the current entry. The entry string starts at the
-// ':' after the names: ":co#80:li#24:cm=...:".
+// termcap_entry finds a terminal's description and makes it the current
+// entry. The sources, in order: TERMCAP when it holds an entry itself (text
+// not beginning with "/", as GNU screen sets it) whose names include the
+// terminal's; the termcap file TERMCAP names, else /etc/termcap; the
+// system's terminfo database; the descriptions built into the program. A
+// termcap entry has its continuation lines and tc references joined. The
+// entry string starts at the ':' after the names: ":co#80:li#24:cm=...:".
+// A terminfo description is written in the same form, its parameterised
+// strings kept in terminfo syntax (termcap_goto expands them as such).
 #pragma once
 
 namespace qe {
@@ -14,6 +18,7 @@ inline constexpr int TERMCAP_GOTO_SIZE = 64;
 
 struct TermcapState {
     const char* entry = nullptr;           // current entry, owned by the caller
+    bool terminfo = false;                 // the entry came from the terminfo database
     char goto_result[TERMCAP_GOTO_SIZE] = {};  // overwritten by every expansion
 };
 

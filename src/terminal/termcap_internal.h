@@ -22,4 +22,10 @@ FILE* termcap_open_file(const void* context);
 // context is a NUL-terminated termcap text, read in place.
 FILE* termcap_open_text(const void* context);
 
+// The terminfo description of name written as an entry string into buffer
+// (TERMCAP_ENTRY_SIZE bytes): 1 found, 0 not found.
+int terminfo_entry(TermcapState& tc, char* buffer, const char* name);
+// A terminfo parameterised string expanded with two parameters.
+const char* terminfo_expand(const char* str, int p1, int p2);
+
 }  // namespace qe

@@ -293,7 +293,7 @@ void term_measure(Editor& ed) {
             cols = ws.ws_col;
         }
     }
-    if (rows == 0 || cols == 0) {
+    if (rows <= 0 || cols <= 0) {
         rows = termcap_number(t.termcap, "li");
         cols = termcap_number(t.termcap, "co");
         if (rows <= 0 || cols <= 0) {
@@ -301,8 +301,8 @@ void term_measure(Editor& ed) {
             cols = 80;
         }
     }
-    t.rows = rows > MAX_ROWS ? MAX_ROWS : rows;
-    t.cols = cols > MAX_COLS ? MAX_COLS : cols;
+    t.rows = std::min(rows, MAX_ROWS);
+    t.cols = std::min(cols, MAX_COLS);
 }
 
 void term_resize(Editor& ed) {

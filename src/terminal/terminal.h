@@ -29,15 +29,19 @@ namespace qe {
 
 struct Editor;
 
-inline constexpr int MAX_ROWS = 66;
-inline constexpr int MAX_COLS = 132;
+// The largest screen drawn; a terminal that reports more (or a description
+// that claims more) is drawn at this size. The screen images are sized at
+// run time, so memory and the cost of an update follow the screen in use.
+inline constexpr int MAX_ROWS = 1000;
+inline constexpr int MAX_COLS = 1000;
 // The smallest screen drawn: one text row, a mode line and the echo line;
 // a row must hold a 2-byte character and the continuation mark.
 inline constexpr int MIN_ROWS = 3;
 inline constexpr int MIN_COLS = 3;
-inline constexpr int UNKNOWN_POS = 1000;
+inline constexpr int UNKNOWN_POS = 1000;  // never a real row or column (rows and columns end at 999)
 inline constexpr int OUTPUT_BUFFER_SIZE = 512;
-inline constexpr int NO_CAP_COST = 8712;  // MAX_ROWS * MAX_COLS
+// More than repainting every cell of the largest screen.
+inline constexpr int NO_CAP_COST = MAX_ROWS * MAX_COLS + 1;
 
 enum Colour : int { COLOUR_UNKNOWN = 0, COLOUR_TEXT = 1, COLOUR_MODE = 2 };
 

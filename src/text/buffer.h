@@ -81,8 +81,8 @@ struct Window {
     int16_t top_row_offset = 0;   // rows of the top line hidden above the window
     int16_t dot_offset = 0;
     int16_t mark_offset = 0;
-    int8_t first_row = 0;
-    int8_t rows = 0;              // text rows, the mode line not counted
+    int16_t first_row = 0;
+    int16_t rows = 0;             // text rows, the mode line not counted
     int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
     uint8_t flags = 0;
     int16_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)

@@ -90,11 +90,11 @@ int redraw_display(Editor& ed, int, int) {
         echo_print(ed, "Display unusable");
         return FALSE;
     }
-    last->rows = static_cast<int8_t>(ed.term.rows - last->first_row - 2);
+    last->rows = static_cast<int16_t>(ed.term.rows - last->first_row - 2);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
     ed.display.full_redraw = true;
     display_update(ed);
-    echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
+    echo_after_resize(ed);
     return TRUE;
 }
 
@@ -116,7 +116,7 @@ int delete_other_windows(Editor& ed, int, int) {
     cur->next = nullptr;
     window_move_top(ed, cur, -cur->first_row);
     cur->first_row = 0;
-    cur->rows = static_cast<int8_t>(ed.term.rows - 2);
+    cur->rows = static_cast<int16_t>(ed.term.rows - 2);
     cur->flags |= wflag::FULL | wflag::MODE;
     return TRUE;
 }
@@ -149,17 +149,17 @@ int split_window_vertically(Editor& ed, int, int) {
         fresh->next = cur;
         *link = fresh;
         fresh->first_row = cur->first_row;
-        fresh->rows = static_cast<int8_t>(upper);
-        cur->first_row = static_cast<int8_t>(cur->first_row + upper + 1);
-        cur->rows = static_cast<int8_t>(lower);
+        fresh->rows = static_cast<int16_t>(upper);
+        cur->first_row = static_cast<int16_t>(cur->first_row + upper + 1);
+        cur->rows = static_cast<int16_t>(lower);
         window_move_top(ed, cur, upper + 1);
     } else {
         if (r == upper) window_move_top(ed, cur, 1);
         fresh->next = cur->next;
         cur->next = fresh;
-        fresh->first_row = static_cast<int8_t>(cur->first_row + upper + 1);
-        fresh->rows = static_cast<int8_t>(lower);
-        cur->rows = static_cast<int8_t>(upper);
+        fresh->first_row = static_cast<int16_t>(cur->first_row + upper + 1);
+        fresh->rows = static_cast<int16_t>(lower);
+        cur->rows = static_cast<int16_t>(upper);
     }
     fresh->top_line = cur->top_line;
     fresh->top_row_offset = cur->top_row_offset;
@@ -187,13 +187,13 @@ int resize_with_neighbour(Editor& ed, int n) {
     Window* other = neighbour(ed, cur);
     if (below) {
         window_move_top(ed, other, n);
-        other->first_row = static_cast<int8_t>(other->first_row + n);
+        other->first_row = static_cast<int16_t>(other->first_row + n);
     } else {
         window_move_top(ed, cur, -n);
-        cur->first_row = static_cast<int8_t>(cur->first_row - n);
+        cur->first_row = static_cast<int16_t>(cur->first_row - n);
     }
-    cur->rows = static_cast<int8_t>(cur->rows + n);
-    other->rows = static_cast<int8_t>(other->rows - n);
+    cur->rows = static_cast<int16_t>(cur->rows + n);
+    other->rows = static_cast<int16_t>(other->rows - n);
     cur->flags |= wflag::FULL | wflag::MODE;
     other->flags |= wflag::FULL | wflag::MODE;
     return TRUE;

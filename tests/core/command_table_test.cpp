@@ -110,7 +110,7 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "re-search-again", "re-search-backward", "re-search-forward", "recenter", "redraw-display",
         "save-buffer", "save-buffers-kill-vemla", "save-some-buffers", "scroll-down", "scroll-other-window",
         "scroll-up", "search-again", "search-backward", "search-forward", "self-insert-command",
-        "set-c-argdecl-indent", "set-c-auto-newline", "set-c-brace-imaginary-offset", "set-c-brace-offset",
+        "set-ambiguous-width", "set-c-argdecl-indent", "set-c-auto-newline", "set-c-brace-imaginary-offset", "set-c-brace-offset",
         "set-c-continued-brace-offset", "set-c-continued-statement-offset", "set-c-indent-level",
         "set-c-label-offset", "set-c-tab-always-indent", "set-case-fold-search", "set-default-fileio-code",
         "set-default-mode", "set-fill-column", "set-fill-prefix", "set-kanji-display-code",
@@ -121,7 +121,7 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "undo", "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
         "write-file", "yank",
     };
-    ASSERT_EQ(names.size(), 164u);
+    ASSERT_EQ(names.size(), 165u);
     std::vector<std::string> table;
     for (int i = 0; i < command_count(); ++i) table.emplace_back(command_table()[i].name);
     EXPECT_EQ(table, names);

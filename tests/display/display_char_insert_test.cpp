@@ -65,6 +65,20 @@ TEST(CharInsertDelete, ShiftsRowsWhereThatSendsLess) {
     }
 }
 
+// On a 250-column screen a line of three rows: each row is shifted by one
+// character and only the cells at the margins are sent.
+TEST(CharInsertDelete, ShiftsTheRowsOfAWideScreen) {
+    for (const char* keys : {"x", "\x04"}) {
+        ScreenHarness h("qetest-chars", 24, 250);
+        h.set_text(letters(600) + "\nend");
+        h.update();
+        h.command(keys);
+        EXPECT_TRUE(h.shows_virtual_screen()) << keys;
+        EXPECT_TRUE(sends(h.sent(), keys[0] == 'x' ? R"(\x1b\[@x)" : R"(\x1b\[P)")) << h.sent();
+        EXPECT_LT(h.sent().size(), 80u) << h.sent();
+    }
+}
+
 TEST(CharInsertDelete, RewritesShortRowsInstead) {
     std::string sent;
     run("qetest-chars", {"a letter before a short line", "ab", "x", "", 1}, &sent);

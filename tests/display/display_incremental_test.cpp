@@ -50,29 +50,42 @@ std::vector<std::string> text_rows(ScreenHarness& h) {
     return rows;
 }
 
+// `steps` random commands on a rows x cols screen, each followed by the
+// comparison with a full redraw.
+void compare_with_full_redraws(const char* terminal, unsigned seed, int rows, int cols, int steps) {
+    std::mt19937 rng(seed);
+    ScreenHarness h(terminal, rows, cols);
+    h.set_text(long_lines(rng, cols));
+    h.update();
+    std::string done;
+    for (int step = 0; step < steps; ++step) {
+        const Keys& k = kCommands[rng() % (sizeof kCommands / sizeof kCommands[0])];
+        h.command(k.keys, k.commands);
+        done += std::string(k.keys) + " ";
+        std::vector<std::string> incremental = text_rows(h);
+        auto cursor = std::make_pair(h.screen().cursor_row(), h.screen().cursor_col());
+        h.ed().display.full_redraw = true;
+        h.update();
+        ASSERT_EQ(incremental, text_rows(h)) << "seed " << seed << " step " << step << " after " << done;
+        ASSERT_EQ(cursor, std::make_pair(h.screen().cursor_row(), h.screen().cursor_col()))
+            << "seed " << seed << " step " << step;
+    }
+}
+
 class IncrementalUpdate : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(IncrementalUpdate, LeavesTheScreenAFullRedrawDraws) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
-        std::mt19937 rng(seed);
-        int rows = 7 + static_cast<int>(seed % 6);
-        int cols = 16 + static_cast<int>(seed * 5 % 30);
-        ScreenHarness h(GetParam(), rows, cols);
-        h.set_text(long_lines(rng, cols));
-        h.update();
-        std::string done;
-        for (int step = 0; step < 200; ++step) {
-            const Keys& k = kCommands[rng() % (sizeof kCommands / sizeof kCommands[0])];
-            h.command(k.keys, k.commands);
-            done += std::string(k.keys) + " ";
-            std::vector<std::string> incremental = text_rows(h);
-            auto cursor = std::make_pair(h.screen().cursor_row(), h.screen().cursor_col());
-            h.ed().display.full_redraw = true;
-            h.update();
-            ASSERT_EQ(incremental, text_rows(h)) << "seed " << seed << " step " << step << " after " << done;
-            ASSERT_EQ(cursor, std::make_pair(h.screen().cursor_row(), h.screen().cursor_col()))
-                << "seed " << seed << " step " << step;
-        }
+        compare_with_full_redraws(GetParam(), seed, 7 + static_cast<int>(seed % 6), 16 + static_cast<int>(seed * 5 % 30),
+                                  200);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(IncrementalUpdate, LeavesTheScreenAFullRedrawDrawsOnAWideScreen) {
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        compare_with_full_redraws(GetParam(), seed, 80, 250, 80);
+        if (HasFatalFailure()) return;
     }
 }
 

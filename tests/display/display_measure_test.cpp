@@ -54,7 +54,7 @@ const MeasureCase CASES[] = {
      {"abcdefgh^\\", "A12345678\\", "9xy"}, {{17, 2, 0}, {19, 2, 2}}, {9, 17}},
     {"ControlFillingTheRow", 10, "abcdefg\x7f", {"abcdefg^?\\", ""},
      {{7, 0, 7}, {8, 1, 0}}, {8}},
-    {"HighSingleBytesTakeOneCell", 10, "\x80\xA0\xFF", {"\x80\xA0\xFF"}, {{3, 0, 3}}, {}},
+    {"C1BytesTakeTwoCellsOtherHighBytesOne", 10, "\x80\xA0\xFF\x9b", {"~@\xA0\xFF~["}, {{3, 0, 4}, {4, 0, 6}}, {}},
 };
 
 class Measure : public ::testing::TestWithParam<MeasureCase> {};
@@ -76,7 +76,7 @@ TEST_P(Measure, AgreesWithTheDrawnLayout) {
     EXPECT_EQ(line_screen_rows(lp, c.cols), rows);
     for (int r = 0; r <= rows; ++r) {
         std::string want = r < rows ? c.drawn[static_cast<std::size_t>(r)] : "";  // then the blank past the end
-        std::string got(reinterpret_cast<const char*>(ed.display.virt[r].text), static_cast<std::size_t>(c.cols));
+        std::string got(reinterpret_cast<const char*>(ed.display.virt[r].text.data()), static_cast<std::size_t>(c.cols));
         EXPECT_EQ(got, padded(want, c.cols)) << "row " << r;
     }
     for (const Position& p : c.positions) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/chars.h"
+#include "display/terminal_codes.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
@@ -41,14 +42,16 @@ public:
 private:
     int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
-    // Letters, blanks, a tab, a control character and 2-byte characters;
-    // with narrow_pairs also ones that a UTF-8 terminal draws one cell wide
-    // (Greek), pairs with no character, and a lone 8-bit byte.
+    // Letters, blanks, a tab, a control character, a C1 control byte and
+    // 2-byte characters; with narrow_pairs also ones that a UTF-8 terminal
+    // draws one cell wide (Greek), pairs with no character, and a lone
+    // 8-bit byte.
     std::string text() {
-        static const char* const pieces[] = {"a",        "b",        "c",        "d",        " ",   "\t", "\x01",
-                                             "\xA4\xA2", "\xB0\xA1", "\xA6\xC1", "\xA9\xA1", "\x85"};
+        static const char* const pieces[] = {"a",        "b",        "c",        "d",        " ",        "\t",
+                                             "\x01",     "\xA4\xA2", "\xB0\xA1", "\x9B",     "\xA6\xC1", "\xA9\xA1",
+                                             "\x85"};
         std::string t;
-        for (int n = 1 + pick(cols_ * 2); n > 0; --n) t += pieces[pick(narrow_pairs_ ? 12 : 9)];
+        for (int n = 1 + pick(cols_ * 2); n > 0; --n) t += pieces[pick(narrow_pairs_ ? 13 : 10)];
         if (pick(3) == 0) t += '\n';
         return t;
     }
@@ -83,7 +86,10 @@ private:
     if (wp->dot_line == wp->buffer->header || wp->dot_offset >= wp->dot_line->used) return ::testing::AssertionSuccess();
     const unsigned char* c = wp->dot_line->text + wp->dot_offset;
     int n = chars::is_kanji(*c) && wp->dot_offset + 1 < wp->dot_line->used ? 2 : 1;
-    std::string want = *c == '\t' ? " " : chars::is_control(*c) ? "^" : h.shown(std::string_view(reinterpret_cast<const char*>(c), n));
+    std::string want = *c == '\t'                    ? " "
+                       : chars::is_control(*c)         ? "^"
+                       : n == 1 && is_c1_control(*c)   ? "~"
+                                                       : h.shown(std::string_view(reinterpret_cast<const char*>(c), n));
     if (want.size() > 1 && want.back() == ' ') want.pop_back();  // the padding of a narrow character
     if (h.ed().kanji.display_code != KANJI_UTF8) want.resize(1);  // one byte per cell
     std::string got = h.screen().cell(h.screen().cursor_row(), h.screen().cursor_col());
@@ -100,6 +106,21 @@ TEST_P(RandomEdits, KeepTheScreenRight) {
         ScreenHarness h(GetParam(), rows, cols);
         Edits edits(h, seed, cols);
         for (int step = 0; step < 150; ++step) {
+            edits.step();
+            h.update();
+            ASSERT_TRUE(h.shows_virtual_screen()) << "seed " << seed << " step " << step;
+            ASSERT_TRUE(cursor_on_dot(h)) << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+// A wide screen: 250 columns and 80 rows, with and without character
+// insertion and deletion.
+TEST(RandomEditsWide, KeepTheScreenRight) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        ScreenHarness h(seed % 2 ? "qetest-chars" : "qetest", 80, 250);
+        Edits edits(h, seed, 250);
+        for (int step = 0; step < 60; ++step) {
             edits.step();
             h.update();
             ASSERT_TRUE(h.shows_virtual_screen()) << "seed " << seed << " step " << step;

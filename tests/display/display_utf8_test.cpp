@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "display/display.h"
 #include "support/screen_harness.h"
 #include "text/line.h"
 
@@ -53,6 +54,37 @@ TEST(DisplayUtf8, RepaintInTheMiddleOfARow) {
     h.update();
     EXPECT_EQ(h.row(0), "日本語の文章");
     ASSERT_TRUE(h.shows_virtual_screen());
+}
+
+// ○ and α are East Asian Ambiguous, ¢ is narrow: with an ambiguous width of
+// 2 only ¢ keeps its padding; the reply is checked, and 1 pads them again.
+TEST(DisplayUtf8, AmbiguousWidthTwoSendsAmbiguousCharactersUnpadded) {
+    ScreenHarness h("qetest", 10, 40);
+    h.use_utf8();
+    h.set_text("\xa1\xfb\xa6\xc1\xa1\xf1z");  // ○α¢z
+    h.update();
+    EXPECT_NE(h.sent().find("\xe2\x97\x8b \xce\xb1 \xc2\xa2 z"), std::string::npos);
+    struct Case {
+        int flags;
+        int count;
+        const char* reply;
+        int status;
+        int width;
+    };
+    const Case cases[] = {
+        {arg::DIGITS, 2, "", TRUE, 2},  {arg::DIGITS, 3, "", FALSE, 2}, {0, 1, "1\r", TRUE, 1},
+        {0, 1, "2\r", TRUE, 2},          {0, 1, "22\r", FALSE, 2},     {arg::UNIVERSAL, 4, "", FALSE, 2},
+    };
+    for (const Case& c : cases) {
+        h.pty().write_master(c.reply);
+        EXPECT_EQ(set_ambiguous_width(h.ed(), c.flags, c.count), c.status) << c.reply << c.count;
+        EXPECT_EQ(h.ed().display.ambiguous_width, c.width) << c.reply << c.count;
+    }
+    h.update();
+    EXPECT_NE(h.sent().find("\xe2\x97\x8b\xce\xb1\xc2\xa2 z"), std::string::npos);
+    set_ambiguous_width(h.ed(), arg::DIGITS, 1);
+    h.update();
+    EXPECT_NE(h.sent().find("\xe2\x97\x8b \xce\xb1 \xc2\xa2 z"), std::string::npos);
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST_F(KanjiCommands, Listings) {
               "\tkanji-expected-code : T\n"
               "\tkanji-display-code : EUC\n"
               "\tkanji-input-code : EUC\n"
+              "\tambiguous-width : 1\n"
               "Buffer local variable:\n"
               "\tkanji-fileio-code : NIL");
     EXPECT_EQ(ed.core.windows->next->buffer, list);
@@ -177,6 +178,7 @@ TEST_F(KanjiCommands, Listings) {
                         "\tto-ascii-fileio : 74 (J)\n"
                         "\tto-kanji-display : 64 (@)\n"
                         "\tto-ascii-display : 66 (B)\n"
+                        "\tambiguous-width : 1\n"
                         "Buffer local variable:\n"),
               std::string::npos)
         << text;

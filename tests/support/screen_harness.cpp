@@ -106,7 +106,7 @@ bool ScreenHarness::standout_row(int r) const {
     int W = ed.term.cols;
     for (int r = 0; r < ed.term.rows - 1; ++r) {
         const ScreenRow& v = d.virt[r];
-        std::string want = shown(std::string_view(reinterpret_cast<const char*>(v.text), static_cast<std::size_t>(W)));
+        std::string want = shown(std::string_view(reinterpret_cast<const char*>(v.text.data()), static_cast<std::size_t>(W)));
         if (screen_.row_text(r) != want)
             return ::testing::AssertionFailure() << "row " << r << " shows \"" << screen_.row_text(r) << "\", the display has \""
                                                  << want << "\"\n" << screen_.dump();

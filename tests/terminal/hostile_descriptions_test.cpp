@@ -112,7 +112,7 @@ TEST(HostileDescriptions, AOneColumnWindowIsDrawnAtTheSmallestWidth) {
     redraw_display(h.ed(), arg::QUIET, 0);
     EXPECT_EQ(h.ed().term.cols, MIN_COLS);
     // Two cells of text and the continuation mark on each row.
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ed().display.virt[r].text), 3), "aa\\");
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ed().display.virt[r].text.data()), 3), "aa\\");
 }
 
 // Only dl (or only al), no cs: scrolling repaints rows in place.

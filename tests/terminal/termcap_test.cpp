@@ -161,8 +161,9 @@ TEST_F(TermcapFileTest, LongTcChainOfDistinctNamesIsFollowed) {
 }
 
 TEST_F(TermcapFileTest, MissingFileAndUnknownNameLeaveTheEntryAlone) {
-    setenv("TERMCAP", "/nonexistent/qe-termcap", 1);  // no fallback to the built-in
-    EXPECT_EQ(lookup("xterm"), -1);
+    // A name that no source knows: the missing file is what is reported.
+    setenv("TERMCAP", "/nonexistent/qe-termcap", 1);
+    EXPECT_EQ(lookup("qe-no-such-terminal"), -1);
     EXPECT_EQ(tc.entry, nullptr);
 
     use("known:co#80:\n");

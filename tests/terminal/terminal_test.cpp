@@ -191,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Cost,
 
 TEST(Terminal, NoRowInsertionCostsMoreThanAnyRedraw) {
     Scripted t("ce=\\E[K:");
-    EXPECT_EQ(t.ed.term.insert_cost, 8712);
-    EXPECT_EQ(t.ed.term.delete_cost, 8712);
+    // More than repainting every cell of the largest screen.
+    EXPECT_GT(t.ed.term.insert_cost, MAX_ROWS * MAX_COLS);
+    EXPECT_GT(t.ed.term.delete_cost, MAX_ROWS * MAX_COLS);
     EXPECT_FALSE(t.ed.term.insdel);
 }
 
@@ -226,7 +227,8 @@ TEST_P(TermSize, ComesFromThePlatformOrTheDescription) {
 INSTANTIATE_TEST_SUITE_P(Terminal, TermSize,
                          ::testing::Values(Size{"", 0, 0, 24, 80}, Size{"li#30:co#100:", 0, 0, 30, 100},
                                            Size{"li#30:co#100:", 40, 0, 30, 100}, Size{"li#0:co#100:", 0, 0, 24, 80},
-                                           Size{"", 200, 300, 66, 132}, Size{"li#30:co#100:", 20, 50, 20, 50}));
+                                           Size{"", 200, 300, 200, 300}, Size{"", 1000, 1000, 1000, 1000},
+                                           Size{"", 5000, 65535, 1000, 1000}, Size{"li#30:co#100:", 20, 50, 20, 50}));
 
 // Keys still held by the terminal (not yet read) are not asked for.
 TEST(Terminal, TypeaheadCountsPushedBackNotUnreadKeys) {

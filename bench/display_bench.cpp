@@ -1,0 +1,110 @@
+// Times the display update on large screens, printing the bytes sent and
+// the time per update and per cell, for three sizes so that the growth with
+// the number of cells shows:
+//   - every row changed: a character inserted near the start of every line
+//     of a full window (the terminal can insert characters), then deleted;
+//   - every row rewritten: each line's text replaced by other text;
+//   - a page scrolled: scroll-up and scroll-down over a long buffer.
+//
+//   display_bench [updates]   (default 40 of each)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_editor.h"
+#include "commands/motion.h"
+#include "core/editor.h"
+#include "display/display.h"
+#include "text/line.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace qe;
+
+std::string line_text(int i, int width) {
+    std::string t;
+    while (static_cast<int>(t.size()) < width) t += "word" + std::to_string(i) + ' ';
+    t.resize(static_cast<std::size_t>(width));
+    return t;
+}
+
+struct Figures {
+    double ms = 0;
+    std::size_t bytes = 0;
+};
+
+// Runs `change` then an update, `updates` times.
+template <class Change>
+Figures time_updates(Editor& ed, int updates, Change change) {
+    ed.term.captured.clear();
+    double ms = 0;
+    for (int u = 0; u < updates; ++u) {
+        change(u);
+        auto t = Clock::now();
+        display_update(ed);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    }
+    return {ms / updates, ed.term.captured.size() / static_cast<std::size_t>(updates)};
+}
+
+void report(const char* what, int rows, int cols, const Figures& f) {
+    double cells = static_cast<double>(rows) * cols;
+    std::printf("  %-28s %9zu bytes  %8.3f ms  %7.1f ns/cell\n", what, f.bytes, f.ms, f.ms * 1e6 / cells);
+}
+
+void run(int rows, int cols, int updates) {
+    auto edp = bench::new_editor();
+    Editor& ed = *edp;
+    ed.term.scripted_rows = rows;
+    ed.term.scripted_cols = cols;
+    term_resize(ed);
+    ed.cw()->rows = static_cast<int16_t>(rows - 2);
+    Buffer* bp = ed.cb();
+    int lines = rows * 4;
+    for (int i = 0; i < lines; ++i) buffer_append_line(ed, bp, line_text(i, cols - 6).c_str());
+    Window* wp = ed.cw();
+    wp->top_line = wp->dot_line = bp->first_line();
+    wp->dot_offset = 0;
+    wp->flags |= wflag::FULL;
+    ed.display.full_redraw = true;
+    display_update(ed);
+    std::printf("%d x %d screen (%d cells), updates of %d text rows:\n", cols, rows, rows * cols, rows - 2);
+
+    // Every row of the window: one character in at column 3, then out again.
+    auto each_line = [&](auto edit) {
+        Line* lp = wp->top_line;
+        for (int r = 0; r < wp->rows && lp != bp->header; ++r) {
+            wp->dot_line = lp;
+            wp->dot_offset = 3;
+            edit();
+            lp = wp->dot_line->fwd;  // an edit may move the line
+        }
+        wp->dot_line = wp->top_line;
+        wp->dot_offset = 0;
+        wp->flags |= wflag::FULL;
+    };
+    report("every row, a char in/out", rows, cols, time_updates(ed, updates, [&](int u) {
+               each_line([&] { u % 2 == 0 ? linsert(ed, 1, 'X') : ldelete(ed, 1, 0); });
+           }));
+    report("every row rewritten", rows, cols, time_updates(ed, updates, [&](int u) {
+               each_line([&] {
+                   ldelete(ed, wp->dot_line->used - 3, 0);
+                   for (char c : line_text(u * 7 + 3, cols - 9)) linsert(ed, 1, c);
+               });
+           }));
+    report("a page scrolled", rows, cols, time_updates(ed, updates, [&](int u) {
+               if (u % 4 < 2) scroll_up(ed, 0, 1);
+               else scroll_down(ed, 0, 1);
+           }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int updates = argc > 1 ? std::atoi(argv[1]) : 40;
+    if (updates <= 0) updates = 40;
+    for (auto [rows, cols] : {std::pair{40, 125}, std::pair{80, 250}, std::pair{160, 500}}) run(rows, cols, updates);
+    return 0;
+}
