@@ -13,6 +13,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "files/journal.h"
 #include "screen/echo.h"
 #include "text/line.h"
 
@@ -161,6 +162,7 @@ int buffer_save(Editor& ed, Buffer* bp) {
     int s = save_to(ed, bp, bp->file_name, bp);
     if (s != TRUE) return s;
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
+    journal_saved(ed, bp, bp->file_name);
     mark_mode_lines(ed, bp);
     return TRUE;
 }
@@ -174,6 +176,7 @@ int write_file(Editor& ed, int, int) {
     Buffer* bp = ed.cb();
     s = write_buffer(ed, bp, name);
     if (s != TRUE) return s;
+    std::string old_name = bp->file_name;
     std::strcpy(bp->file_name, name);
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
     try {
@@ -181,6 +184,7 @@ int write_file(Editor& ed, int, int) {
     } catch (const std::bad_alloc&) {
         // The old name stays.
     }
+    journal_saved(ed, bp, old_name.c_str());
     mark_mode_lines(ed, bp);
     return TRUE;
 }

@@ -434,6 +434,7 @@ public:
             if (poll(&p, 1, timeout_ms) <= 0) return false;
         } else {
             act_on_signals(ed_);
+            if (ed_.core.idle) ed_.core.idle(ed_);
         }
         for (;;) {
             unsigned char buf[4096];
