@@ -147,3 +147,85 @@ INSTANTIATE_TEST_SUITE_P(Codes, JournalRecovery, testing::Values(KANJI_EUC, KANJ
 
 }  // namespace
 }  // namespace qe::test
+
+namespace qe::test {
+namespace {
+
+TEST_F(JournalTest, IsAPrivateHiddenFileBesideTheFileGoneOnSaveAndKill) {
+    std::string path = d.write("a.txt", "alpha\n");
+    std::string other = d.write("b.txt", "beta\n");
+    find(path);
+    f.type("1");
+    find(other);
+    f.type("2");
+    EXPECT_FALSE(TempDir::exists(journal(path)));  // nothing written before the editor waits
+    journal_flush(ed);
+    EXPECT_EQ(TempDir::mode(journal(path)), 0600);
+    EXPECT_EQ(TempDir::mode(journal(other)), 0600);
+    EXPECT_EQ(journal(path), d.file(".a.txt.qe-journal"));
+
+    f.type(SAVE);  // b.txt
+    EXPECT_FALSE(TempDir::exists(journal(other)));
+    f.type("\x18kb.txt\r");  // killing an unchanged buffer
+    f.type("\x18ka.txt\ryes\r");
+    EXPECT_FALSE(TempDir::exists(journal(path)));
+    EXPECT_EQ(TempDir::read(path), "alpha\n");
+}
+
+TEST_F(JournalTest, WritesAfterThreeHundredChangingKeys) {
+    std::string path = d.write("a.txt", "");
+    find(path);
+    f.type(std::string(299, 'x') + "\x06\x06");  // motion changes nothing
+    EXPECT_FALSE(TempDir::exists(journal(path)));
+    f.type("y");
+    EXPECT_TRUE(TempDir::exists(journal(path)));
+}
+
+TEST_F(JournalTest, NeverFollowsOrReplacesAPlantedLink) {
+    std::string path = d.write("a.txt", "alpha\n");
+    std::string target = d.write("target", "keep");
+    ASSERT_EQ(symlink(target.c_str(), journal(path).c_str()), 0);
+    find(path);
+    f.type("x");
+    journal_flush(ed);
+    EXPECT_EQ(TempDir::read(target), "keep");
+    EXPECT_NE(f.echo_line().find("not journalled"), std::string::npos) << f.echo_line();
+}
+
+TEST_F(JournalTest, GoesToTheStateDirectoryWhenTheFilesCannotHoldIt) {
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path());
+    ed.journal.pid = dead_pid();
+    std::string path = d.file("missing/new.txt");  // a directory that does not exist
+    find(path);
+    f.type("text\rmore");
+    journal_flush(ed);
+    std::string kept = journal_path_in_state_dir(path.c_str());
+    EXPECT_EQ(kept.rfind(state.path() + "/qe/", 0), 0u) << kept;
+    EXPECT_EQ(TempDir::mode(kept), 0600);
+    EXPECT_EQ(journal_find(path.c_str()), kept);
+
+    // Another editor finds it there and recovers the new file's text.
+    EditorFixture g;
+    g.type(std::string(FIND_FILE) + path + "\r");
+    g.type("\x1bxrecover-file\r");
+    EXPECT_EQ(buffer_text(g.ed().cb()), "text\nmore");
+    EXPECT_TRUE(g.ed().cb()->changed());
+}
+
+TEST_F(JournalTest, OfALiveEditorIsPointedOutAndNotRecovered) {
+    std::string path = d.write("a.txt", "alpha\n");
+    ed.journal.pid = getppid();  // a process that runs
+    find(path);
+    f.type("x");
+    journal_flush(ed);
+    EditorFixture g;
+    g.type(std::string(FIND_FILE) + path + "\r");
+    EXPECT_NE(g.echo_line().find("being edited by process"), std::string::npos) << g.echo_line();
+    g.type("\x1bxrecover-file\r");
+    EXPECT_NE(g.echo_line().find("in use by process"), std::string::npos) << g.echo_line();
+    EXPECT_EQ(buffer_text(g.ed().cb()), "alpha\n");
+}
+
+}  // namespace
+}  // namespace qe::test
