@@ -17,7 +17,7 @@ Editor::Editor() {
     completion_init(*this);
     core.save_buffer = buffer_save;
     core.emergency_save = emergency_save_now;
-    core.idle = journal_flush;
+    core.idle = journal_idle;
     text_changes.changed = journal_note;
 }
 

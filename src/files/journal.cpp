@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -269,10 +270,10 @@ BufferJournal* journal_of(Editor& ed, const Buffer* bp) {
 }
 
 void close_journal(BufferJournal& j, bool remove) {
-    if (j.fd >= 0) close(j.fd);
     if (remove && !j.path.empty()) unlink(j.path.c_str());
-    j.fd = -1;
+    j.file.reset();
     j.path.clear();
+    j.unwritten.clear();
     j.pending.clear();
     j.rewrites.clear();
     j.change_no = -1;
@@ -301,13 +302,9 @@ bool open_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
         }
         if (fd < 0) continue;  // not writable here: the state directory then
         fchmod(fd, 0600);
-        if (!write_all(fd, header_bytes(ed, b.file_name, j.base))) {
-            close(fd);
-            unlink(path.c_str());
-            break;
-        }
-        j.fd = fd;
+        j.file = std::make_shared<JournalFile>(fd);
         j.path = path;
+        j.unwritten = header_bytes(ed, b.file_name, j.base);
         return true;
     }
     stop(ed, j, b, std::strerror(errno));
@@ -330,23 +327,28 @@ void write_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
     if (j.stopped || !j.based) return;
     record_rewrites(j);
     if (j.pending.empty()) return;
-    if (j.fd < 0 && !open_journal(ed, j, b)) return;
+    if (!j.file && !open_journal(ed, j, b)) return;
+    if (int e = j.file->error) return stop(ed, j, b, std::strerror(e));
     std::string frame;
+    frame.swap(j.unwritten);
     put_frame(frame, j.pending);
     j.pending.clear();
-    if (!write_all(j.fd, frame)) {
-        stop(ed, j, b, std::strerror(errno));
-        return;
-    }
     JournalState& js = ed.journal;
-    if (!js.syncer) js.syncer = std::make_unique<JournalSyncer>();
-    js.syncer->sync(j.fd);
+    if (!js.writer) js.writer = std::make_unique<JournalWriter>();
+    js.writer->write(j.file, std::move(frame));
 }
 
 void write_all_journals(Editor& ed) {
     for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
         if (BufferJournal* j = journal_of(ed, bp)) write_journal(ed, *j, *bp);
     ed.journal.keys = 0;
+    ed.journal.last_write = Clock::now();
+}
+
+bool records_wait(const JournalState& js) {
+    for (const auto& [bp, j] : js.buffers)
+        if (!j.pending.empty() || !j.rewrites.empty()) return true;
+    return false;
 }
 
 // A record was added: what waits is written once it is old or large.
@@ -373,11 +375,11 @@ void put_lines(std::string& out, const Line* lp, long count) {
 
 }  // namespace
 
-// --- the syncer -------------------------------------------------------
+// --- the writer -------------------------------------------------------
 
-JournalSyncer::JournalSyncer() : thread_([this] { run(); }) {}
+JournalWriter::JournalWriter() : thread_([this] { run(); }) {}
 
-JournalSyncer::~JournalSyncer() {
+JournalWriter::~JournalWriter() {
     {
         std::lock_guard<std::mutex> l(mutex_);
         stop_ = true;
@@ -386,31 +388,51 @@ JournalSyncer::~JournalSyncer() {
     thread_.join();
 }
 
-void JournalSyncer::sync(int fd) {
-    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return;
+JournalFile::~JournalFile() {
+    if (fd >= 0) close(fd);
+}
+
+void JournalWriter::write(std::shared_ptr<JournalFile> file, std::string bytes) {
     {
         std::lock_guard<std::mutex> l(mutex_);
-        fds_.push_back(copy);
+        jobs_.push_back({std::move(file), std::move(bytes)});
     }
     wake_.notify_one();
 }
 
-void JournalSyncer::run() {
+void JournalWriter::wait_written() {
+    std::unique_lock<std::mutex> l(mutex_);
+    written_.wait(l, [this] { return jobs_.empty() && !busy_; });
+}
+
+void JournalWriter::run() {
+    std::vector<std::shared_ptr<JournalFile>> unsynced;  // written to since the last sync
+    auto next_sync = Clock::now();
     std::unique_lock<std::mutex> l(mutex_);
     for (;;) {
-        wake_.wait(l, [this] { return stop_ || !fds_.empty(); });
-        std::vector<int> fds;
-        fds.swap(fds_);
+        auto ready = [this] { return stop_ || !jobs_.empty(); };
+        if (unsynced.empty()) wake_.wait(l, ready);
+        else wake_.wait_until(l, next_sync, ready);
+        std::vector<Job> jobs;
+        jobs.swap(jobs_);
+        busy_ = true;
         l.unlock();
-        for (int fd : fds) {
-            fdatasync(fd);
-            close(fd);
+        for (Job& job : jobs) {
+            if (!write_all(job.file->fd, job.bytes)) job.file->error = errno ? errno : EIO;
+            if (std::find(unsynced.begin(), unsynced.end(), job.file) == unsynced.end()) unsynced.push_back(job.file);
         }
         l.lock();
-        if (stop_ && fds_.empty()) return;
-        // Writes that come meanwhile are synced together a second later.
-        wake_.wait_for(l, std::chrono::seconds(1), [this] { return stop_; });
+        busy_ = false;
+        written_.notify_all();
+        bool last = stop_ && jobs_.empty();
+        if (!unsynced.empty() && (last || Clock::now() >= next_sync)) {
+            l.unlock();
+            for (const auto& f : unsynced) fdatasync(f->fd);
+            unsynced.clear();
+            next_sync = Clock::now() + std::chrono::seconds(1);
+            l.lock();
+        }
+        if (last && unsynced.empty()) return;
     }
 }
 
@@ -562,15 +584,29 @@ void journal_after_command(Editor& ed) {
     if (++js.keys >= journal::FLUSH_KEYS) write_all_journals(ed);
 }
 
+int journal_idle(Editor& ed) {
+    JournalState& js = ed.journal;
+    if (!records_wait(js)) return 0;
+    auto due = js.last_write + journal::IDLE_GAP;
+    auto now = Clock::now();
+    if (now < due) return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+    journal_flush(ed);
+    return 0;
+}
+
 void journal_flush(Editor& ed) {
     JournalState& js = ed.journal;
     js.changed = false;
     write_all_journals(ed);
 }
 
+void journal_wait_written(Editor& ed) {
+    if (ed.journal.writer) ed.journal.writer->wait_written();
+}
+
 void journal_remove_all(Editor& ed) {
     for (auto& [bp, j] : ed.journal.buffers) close_journal(j, true);
-    ed.journal.syncer.reset();
+    ed.journal.writer.reset();
 }
 
 void journal_after_emergency(Editor& ed, const std::vector<std::string>& unsaved) {
@@ -582,7 +618,7 @@ void journal_after_emergency(Editor& ed, const std::vector<std::string>& unsaved
         if (kept) write_journal(ed, *j, *bp);
         else close_journal(*j, true);
     }
-    if (ed.journal.syncer) ed.journal.syncer.reset();  // waits for the last sync
+    ed.journal.writer.reset();  // waits for the last write and sync
 }
 
 std::string journal_path_beside(const char* file) {
@@ -769,7 +805,7 @@ bool adopt(Editor& ed, BufferJournal& j, const Buffer& b, const std::string& pat
         unlink(tmp.c_str());
         return false;
     }
-    j.fd = fd;
+    j.file = std::make_shared<JournalFile>(fd);
     j.path = path;
     return true;
 }

@@ -23,6 +23,7 @@
 // write, so the command loop never waits for the disk.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +46,7 @@ namespace journal {
 inline constexpr int FLUSH_KEYS = 300;
 inline constexpr std::chrono::seconds FLUSH_AGE{30};
 inline constexpr std::size_t FLUSH_BYTES = 1u << 20;
+inline constexpr std::chrono::milliseconds IDLE_GAP{50};
 inline constexpr const char* SUFFIX = ".qe-journal";
 }  // namespace journal
 
@@ -65,12 +67,24 @@ struct LineNumbering {
     long lines = 0;
 };
 
+// An open journal file, shared with the writer until its last write:
+// closed when both are done with it.
+struct JournalFile {
+    int fd;
+    std::atomic<int> error{0};  // the errno of a failed write
+    explicit JournalFile(int f) : fd(f) {}
+    ~JournalFile();
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+};
+
 struct BufferJournal {
     bool based = false;    // the base is known: changes are journalled
     bool stopped = false;  // not journalled until the next read or save
     JournalBase base;
     std::string path;      // the journal file, once this editor made it
-    int fd = -1;
+    std::shared_ptr<JournalFile> file;  // open while this editor has made one
+    std::string unwritten; // the file's header, until the first frame goes with it
     std::string pending;   // records not yet written
     std::chrono::steady_clock::time_point first_pending;
     LineNumbering numbers;
@@ -78,20 +92,29 @@ struct BufferJournal {
     std::vector<std::pair<Line*, long>> rewrites;  // lines changed in place, not yet recorded
 };
 
-// Syncs journal files to the disk away from the command loop, at most
-// once a second.
-class JournalSyncer {
+// Writes journal frames and syncs the files to the disk away from the
+// command loop, which never waits for the disk: a write comes at once, a
+// sync at most once a second. Frames of one file are written in order.
+class JournalWriter {
 public:
-    JournalSyncer();
-    ~JournalSyncer();
-    JournalSyncer(const JournalSyncer&) = delete;
-    JournalSyncer& operator=(const JournalSyncer&) = delete;
-    void sync(int fd);  // the file open on fd; fd stays the caller's
+    JournalWriter();
+    ~JournalWriter();  // writes and syncs what is queued first
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+    // Queues bytes for the file; a failure is left in its error.
+    void write(std::shared_ptr<JournalFile> file, std::string bytes);
+    void wait_written();  // until every queued write is done
 
 private:
+    struct Job {
+        std::shared_ptr<JournalFile> file;
+        std::string bytes;
+    };
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<int> fds_;  // duplicates, closed once synced
+    std::condition_variable written_;
+    std::vector<Job> jobs_;
+    bool busy_ = false;
     bool stop_ = false;
     std::thread thread_;
     void run();
@@ -102,8 +125,9 @@ struct JournalState {
     long pid = 0;            // the process named in journals made here (0: this one)
     std::map<const Buffer*, BufferJournal> buffers;
     int keys = 0;            // keystrokes that changed text since the last write
+    std::chrono::steady_clock::time_point last_write;
     bool changed = false;    // the command under way changed a journalled buffer
-    std::unique_ptr<JournalSyncer> syncer;
+    std::unique_ptr<JournalWriter> writer;
 };
 
 // The listener of the line primitives (Editor::text_changes).
@@ -116,8 +140,15 @@ void journal_visited(Editor& ed, Buffer* bp);
 void journal_saved(Editor& ed, Buffer* bp, const char* old_name);
 // After each command: writes the journals after every 300 changing keystrokes.
 void journal_after_command(Editor& ed);
-// Writes every journal's waiting records (the editor is about to wait).
+// The editor is about to wait for a key: the waiting records are written,
+// at most every IDLE_GAP; the milliseconds until the next write is due
+// when some were held back (0 when none wait).
+int journal_idle(Editor& ed);
+// Writes every journal's waiting records now.
 void journal_flush(Editor& ed);
+// Until what journal_flush queued is in the files (for tests and programs
+// that read them).
+void journal_wait_written(Editor& ed);
 // The editor ends normally: every journal goes.
 void journal_remove_all(Editor& ed);
 // After an emergency save: the journals go, except those of the files

@@ -434,7 +434,10 @@ public:
             if (poll(&p, 1, timeout_ms) <= 0) return false;
         } else {
             act_on_signals(ed_);
-            if (ed_.core.idle) ed_.core.idle(ed_);
+            for (int again = ed_.core.idle ? ed_.core.idle(ed_) : 0; again > 0; again = ed_.core.idle(ed_)) {
+                pollfd p{t.in_fd, POLLIN, 0};
+                if (poll(&p, 1, again) != 0) break;  // a key, or a signal for the read to act on
+            }
         }
         for (;;) {
             unsigned char buf[4096];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -39,15 +40,18 @@ char state_of(int pid) {
     return paren == std::string::npos || paren + 2 >= all.size() ? '?' : all[paren + 2];
 }
 
-// Waits until the editor waits for a key with each journal written: it
-// writes them before it waits.
+// Waits until the editor waits for a key with each journal written and no
+// longer growing: it writes them as it begins to wait.
 bool journals_written(int pid, const std::vector<std::string>& journals) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int calm = 0;
+    std::vector<long> sizes;
     while (std::chrono::steady_clock::now() < until) {
-        bool all = true;
-        for (const std::string& j : journals) all = all && TempDir::exists(j);
-        calm = all && state_of(pid) == 'S' ? calm + 1 : 0;
+        std::vector<long> now;
+        for (const std::string& j : journals) now.push_back(TempDir::exists(j) ? static_cast<long>(TempDir::read(j).size()) : 0);
+        bool all = std::find(now.begin(), now.end(), 0) == now.end();
+        calm = all && now == sizes && state_of(pid) == 'S' ? calm + 1 : 0;
+        sizes = now;
         if (calm >= 3) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

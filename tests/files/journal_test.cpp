@@ -108,6 +108,7 @@ TEST_P(JournalRecovery, GivesTheTextOfTheLastWriteBeforeTheCut) {
         f.type(KEYS[rng() % KEYS.size()]);
         if (rng() % 9 == 0) {
             journal_flush(ed);
+            journal_wait_written(ed);
             flushes.push_back({size_of(journal(path)), checked_lines(ed.cb())});
         }
     }
@@ -160,6 +161,7 @@ TEST_F(JournalTest, IsAPrivateHiddenFileBesideTheFileGoneOnSaveAndKill) {
     f.type("2");
     EXPECT_FALSE(TempDir::exists(journal(path)));  // nothing written before the editor waits
     journal_flush(ed);
+    journal_wait_written(ed);
     EXPECT_EQ(TempDir::mode(journal(path)), 0600);
     EXPECT_EQ(TempDir::mode(journal(other)), 0600);
     EXPECT_EQ(journal(path), d.file(".a.txt.qe-journal"));
@@ -188,6 +190,7 @@ TEST_F(JournalTest, NeverFollowsOrReplacesAPlantedLink) {
     find(path);
     f.type("x");
     journal_flush(ed);
+    journal_wait_written(ed);
     EXPECT_EQ(TempDir::read(target), "keep");
     EXPECT_NE(f.echo_line().find("not journalled"), std::string::npos) << f.echo_line();
 }
@@ -200,6 +203,7 @@ TEST_F(JournalTest, GoesToTheStateDirectoryWhenTheFilesCannotHoldIt) {
     find(path);
     f.type("text\rmore");
     journal_flush(ed);
+    journal_wait_written(ed);
     std::string kept = journal_path_in_state_dir(path.c_str());
     EXPECT_EQ(kept.rfind(state.path() + "/qe/", 0), 0u) << kept;
     EXPECT_EQ(TempDir::mode(kept), 0600);
@@ -219,6 +223,7 @@ TEST_F(JournalTest, OfALiveEditorIsPointedOutAndNotRecovered) {
     find(path);
     f.type("x");
     journal_flush(ed);
+    journal_wait_written(ed);
     EditorFixture g;
     g.type(std::string(FIND_FILE) + path + "\r");
     EXPECT_NE(g.echo_line().find("being edited by process"), std::string::npos) << g.echo_line();
