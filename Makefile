@@ -10,8 +10,9 @@ FUZZ_TARGETS = termcap file_read keys
 FUZZ_LIMIT = $(if $(strip $(FUZZ_RUNS)),-runs=$(strip $(FUZZ_RUNS)) -seed=1,-max_total_time=$(strip $(FUZZ_TIME)))
 SOAK_KEYS ?= 1000000
 SOAK_SEED ?= 1
+DURABILITY_TRIALS ?= 40
 
-.PHONY: all run check check-asan fuzz soak install uninstall man clean tables
+.PHONY: all run check check-asan fuzz soak durability install uninstall man clean tables
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -44,6 +45,11 @@ soak:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target qe_soak
 	./$(ASAN_BUILD)/qe_soak $(SOAK_KEYS) $(SOAK_SEED)
+
+# Kills the editor while keys are typed and checks what its journal gives
+# back; needs tmux. Not part of check.
+durability: all
+	python3 tools/durability.py --qe $(BUILD)/qe --trials $(DURABILITY_TRIALS)
 
 # Writes the Unicode tables again from iconv and /usr/share/unicode
 # (Debian's unicode-data).

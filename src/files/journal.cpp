@@ -212,7 +212,31 @@ bool make_dirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool process_alive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool read_small_file(const std::string& path, std::string& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n <= 0) return false;
+    out.assign(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+// Whether a process runs with this id: a zombie left unreaped, or a thread
+// of another process with the same number, does not count.
+bool process_alive(long pid) {
+    if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+    std::string status;
+    if (!read_small_file("/proc/" + std::to_string(pid) + "/status", status)) return true;  // no /proc: trust kill
+    auto field = [&](const char* name) {
+        std::size_t at = status.find(name);
+        return at == std::string::npos ? std::string() : status.substr(at + std::strlen(name));
+    };
+    std::string state = field("\nState:\t");
+    if (!state.empty() && (state[0] == 'Z' || state[0] == 'X')) return false;
+    return std::atol(field("\nTgid:\t").c_str()) == pid;
+}
 
 bool write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
