@@ -217,6 +217,29 @@ TEST_F(JournalTest, GoesToTheStateDirectoryWhenTheFilesCannotHoldIt) {
     EXPECT_TRUE(g.ed().cb()->changed());
 }
 
+// After an emergency save the journals go, except that of a buffer whose
+// text could not be saved: it keeps every change, written out first.
+TEST_F(JournalTest, AfterAnEmergencySaveOnlyTheUnsavedKeepTheirs) {
+    std::string a = d.write("a.txt", "alpha\n");
+    std::string b = d.write("b.txt", "beta\n");
+    ed.journal.pid = dead_pid();
+    find(a);
+    f.type("1");
+    find(b);
+    f.type("2");
+    journal_flush(ed);
+    journal_wait_written(ed);
+    f.type("3");  // not yet written
+    journal_after_emergency(ed, {b});
+    EXPECT_FALSE(TempDir::exists(journal(a)));
+    ASSERT_TRUE(TempDir::exists(journal(b)));
+
+    EditorFixture g;
+    g.type(std::string(FIND_FILE) + b + "\r");
+    g.type("\x1bxrecover-file\r");
+    EXPECT_EQ(buffer_text(g.ed().cb()), "23beta\n");
+}
+
 TEST_F(JournalTest, OfALiveEditorIsPointedOutAndNotRecovered) {
     std::string path = d.write("a.txt", "alpha\n");
     ed.journal.pid = getppid();  // a process that runs
