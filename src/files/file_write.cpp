@@ -162,7 +162,7 @@ int buffer_save(Editor& ed, Buffer* bp) {
     int s = save_to(ed, bp, bp->file_name, bp);
     if (s != TRUE) return s;
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
-    journal_saved(ed, bp, bp->file_name);
+    journal_saved(ed, bp);
     mark_mode_lines(ed, bp);
     return TRUE;
 }
@@ -176,7 +176,6 @@ int write_file(Editor& ed, int, int) {
     Buffer* bp = ed.cb();
     s = write_buffer(ed, bp, name);
     if (s != TRUE) return s;
-    std::string old_name = bp->file_name;
     std::strcpy(bp->file_name, name);
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
     try {
@@ -184,7 +183,7 @@ int write_file(Editor& ed, int, int) {
     } catch (const std::bad_alloc&) {
         // The old name stays.
     }
-    journal_saved(ed, bp, old_name.c_str());
+    journal_saved(ed, bp);
     mark_mode_lines(ed, bp);
     return TRUE;
 }

@@ -249,15 +249,16 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-// The whole of a journal file that this user owns and that is no link.
-bool read_journal_file(const std::string& path, std::string& data) {
+// A journal file that this user owns and that is no link, whole or its
+// first `most` bytes.
+bool read_journal_file(const std::string& path, std::string& data, std::size_t most = std::string::npos) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
     data.clear();
     char buf[65536];
-    while (ok) {
+    while (ok && data.size() < most) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
@@ -357,6 +358,7 @@ void write_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
     frame.swap(j.unwritten);
     put_frame(frame, j.pending);
     j.pending.clear();
+    j.first_pending = {};
     JournalState& js = ed.journal;
     if (!js.writer) js.writer = std::make_unique<JournalWriter>();
     js.writer->write(j.file, std::move(frame));
@@ -381,10 +383,7 @@ void recorded(Editor& ed, BufferJournal& j, const Buffer& b) {
     auto now = Clock::now();
     if (j.pending.empty()) return;
     if (j.first_pending == Clock::time_point{}) j.first_pending = now;
-    if (now - j.first_pending >= journal::FLUSH_AGE || j.pending.size() >= journal::FLUSH_BYTES) {
-        write_journal(ed, j, b);
-        j.first_pending = {};
-    }
+    if (now - j.first_pending >= journal::FLUSH_AGE || j.pending.size() >= journal::FLUSH_BYTES) write_journal(ed, j, b);
 }
 
 void put_head(std::string& out, char op, long no) {
@@ -585,7 +584,7 @@ void journal_visited(Editor& ed, Buffer* bp) {
     if (path.empty()) return;
     std::string data;
     Header h;
-    if (read_journal_file(path, data)) {
+    if (read_journal_file(path, data, 4096)) {  // the header is all it needs
         Reader whole(reinterpret_cast<const unsigned char*>(data.data()), data.size());
         if (parse_header(whole, data, h) && process_alive(h.pid) && h.pid != own_pid(ed)) {
             echo_print(ed, "%s is being edited by process %ld (journal %s)", bp->name.c_str(), h.pid, path.c_str());
@@ -595,8 +594,7 @@ void journal_visited(Editor& ed, Buffer* bp) {
     echo_print(ed, "%s has a journal of unsaved changes: recover-file recovers them", bp->name.c_str());
 }
 
-void journal_saved(Editor& ed, Buffer* bp, const char* old_name) {
-    (void)old_name;
+void journal_saved(Editor& ed, Buffer* bp) {
     if (!ed.journal.enabled) return;
     start_afresh(ed, bp);
 }

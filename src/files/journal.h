@@ -136,8 +136,9 @@ void journal_note(Editor& ed, const TextChange& change);
 // bp was read from its file (visited or reverted): its journal starts
 // afresh from this text; a journal left by another editor is pointed out.
 void journal_visited(Editor& ed, Buffer* bp);
-// bp was written to its file: its journal goes and starts afresh.
-void journal_saved(Editor& ed, Buffer* bp, const char* old_name);
+// bp was written to its file (perhaps under a new name): its journal goes
+// and starts afresh.
+void journal_saved(Editor& ed, Buffer* bp);
 // After each command: writes the journals after every 300 changing keystrokes.
 void journal_after_command(Editor& ed);
 // The editor is about to wait for a key: the waiting records are written,

@@ -168,7 +168,16 @@ TEST_F(JournalTest, IsAPrivateHiddenFileBesideTheFileGoneOnSaveAndKill) {
 
     f.type(SAVE);  // b.txt
     EXPECT_FALSE(TempDir::exists(journal(other)));
-    f.type("\x18kb.txt\r");  // killing an unchanged buffer
+    f.type("3");
+    journal_flush(ed);
+    journal_wait_written(ed);
+    f.type(std::string(WRITE_FILE) + d.file("c.txt") + "\r");  // the journal follows the new name
+    EXPECT_FALSE(TempDir::exists(journal(other)));
+    f.type("4");
+    journal_flush(ed);
+    EXPECT_TRUE(TempDir::exists(journal(d.file("c.txt"))));
+    f.type(SAVE);
+    f.type("\x18kc.txt\r");  // killing an unchanged buffer
     f.type("\x18ka.txt\ryes\r");
     EXPECT_FALSE(TempDir::exists(journal(path)));
     EXPECT_EQ(TempDir::read(path), "alpha\n");
