@@ -864,10 +864,18 @@ int recover_file(Editor& ed, int, int) {
     }
     // The file again, in the code the journal's changes were made in.
     int expected = ed.kanji.expected_code;
+    int8_t code = bp->kanji_code;
+    bool code_default = bp->kanji_code_default;
     ed.kanji.expected_code = h.base.code;
+    bp->kanji_code = static_cast<int8_t>(h.base.code);
+    bp->kanji_code_default = false;
     int s = read_file(ed, file.c_str());
     ed.kanji.expected_code = expected;
-    if (bp->changed()) return FALSE;  // the buffer's own changes were kept
+    if (bp->changed()) {  // the buffer's own changes were kept
+        bp->kanji_code = code;
+        bp->kanji_code_default = code_default;
+        return FALSE;
+    }
     BufferJournal* j = journal_of(ed, bp);
     if (s != TRUE || !j || !(j->base == h.base)) {
         echo_print(ed, "Journal of %s does not fit the file, changed since; kept in %s", bp->name.c_str(),

@@ -136,7 +136,7 @@ TEST_P(JournalRecovery, GivesTheTextOfTheLastWriteBeforeTheCut) {
             EditorFixture g;
             g.type(std::string(FIND_FILE) + path + "\r");
             g.type("\x1bxrecover-file\r");
-            EXPECT_EQ(checked_lines(g.ed().cb()), *expected) << "cut at " << cut << " of " << bytes.size();
+            EXPECT_EQ(checked_lines(g.ed().cb()), *expected) << "cut at " << cut << " of " << bytes.size() << ": " << g.echo_line();
             if (expected != &base) {
                 EXPECT_TRUE(g.ed().cb()->changed());
             }
@@ -144,7 +144,7 @@ TEST_P(JournalRecovery, GivesTheTextOfTheLastWriteBeforeTheCut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, JournalRecovery, testing::Values(KANJI_EUC, KANJI_SJIS, KANJI_JIS, KANJI_UTF8));
+INSTANTIATE_TEST_SUITE_P(Codes, JournalRecovery, testing::Values(KANJI_EUC, KANJI_SJIS, KANJI_JIS, KANJI_UTF8, KANJI_NOCONV));
 
 }  // namespace
 }  // namespace qe::test
