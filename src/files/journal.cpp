@@ -225,6 +225,13 @@ bool read_small_file(const std::string& path, std::string& out) {
 
 // Whether a process runs with this id: a zombie left unreaped, or a thread
 // of another process with the same number, does not count.
+void sync_directory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 bool process_alive(long pid) {
     if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
     std::string status;
@@ -327,7 +334,8 @@ bool open_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
         }
         if (fd < 0) continue;  // not writable here: the state directory then
         fchmod(fd, 0600);
-        j.file = std::make_shared<JournalFile>(fd);
+        // Its name reaches the disk with the first sync.
+        j.file = std::make_shared<JournalFile>(fd, open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         j.path = path;
         j.unwritten = header_bytes(ed, b.file_name, j.base);
         return true;
@@ -413,6 +421,7 @@ JournalWriter::~JournalWriter() {
 
 JournalFile::~JournalFile() {
     if (fd >= 0) close(fd);
+    if (dir_fd >= 0) close(dir_fd);
 }
 
 void JournalWriter::write(std::shared_ptr<JournalFile> file, std::string bytes) {
@@ -450,7 +459,14 @@ void JournalWriter::run() {
         bool last = stop_ && jobs_.empty();
         if (!unsynced.empty() && (last || Clock::now() >= next_sync)) {
             l.unlock();
-            for (const auto& f : unsynced) fdatasync(f->fd);
+            for (const auto& f : unsynced) {
+                fdatasync(f->fd);
+                if (f->dir_fd >= 0) {
+                    fsync(f->dir_fd);
+                    close(f->dir_fd);
+                    f->dir_fd = -1;
+                }
+            }
             unsynced.clear();
             next_sync = Clock::now() + std::chrono::seconds(1);
             l.lock();
@@ -827,7 +843,8 @@ bool adopt(Editor& ed, BufferJournal& j, const Buffer& b, const std::string& pat
         unlink(tmp.c_str());
         return false;
     }
-    j.file = std::make_shared<JournalFile>(fd);
+    sync_directory(directory_of(path));
+    j.file = std::make_shared<JournalFile>(fd, -1);
     j.path = path;
     return true;
 }

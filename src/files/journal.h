@@ -71,8 +71,9 @@ struct LineNumbering {
 // closed when both are done with it.
 struct JournalFile {
     int fd;
+    int dir_fd;  // its directory, until the sync after its creation (the writer's)
     std::atomic<int> error{0};  // the errno of a failed write
-    explicit JournalFile(int f) : fd(f) {}
+    JournalFile(int f, int dir) : fd(f), dir_fd(dir) {}
     ~JournalFile();
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
