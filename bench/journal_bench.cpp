@@ -5,7 +5,8 @@
 // editor would wait after every key, where the journal is written at most
 // every 50 ms) or in one burst (written every 300 keys); last, written
 // after every key, which shows what one write costs. Shown: the cost per key
-// and the longest key. Last, the time to recover a journal of 100,000
+// and the longest key, and the visit (which takes the file's fingerprint
+// when the journal is on). Last, the time to recover a journal of 100,000
 // changes into the same file.
 //
 //   journal_bench [lines] [keys] [changes]   (defaults: 1400000, 5000, 100000)
@@ -36,9 +37,11 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 
 enum class Journal { Off, EveryKey, Burst, WriteEach };
 
-// Visits the file with the dot in the middle of it.
-void visit_middle(Editor& ed, const std::string& file, long lines) {
+// Visits the file with the dot in the middle of it; the visit's time.
+double visit_middle(Editor& ed, const std::string& file, long lines) {
+    auto t = Clock::now();
     read_file(ed, file.c_str());
+    double ms = ms_since(t);
     Window* wp = ed.cw();
     Line* lp = ed.cb()->first_line();
     for (long i = 0; i < lines / 2; ++i) lp = lp->fwd;
@@ -46,6 +49,7 @@ void visit_middle(Editor& ed, const std::string& file, long lines) {
     wp->dot_offset = 0;
     wp->flags |= wflag::FULL;
     display_update(ed);
+    return ms;
 }
 
 // One key as the command loop runs it.
@@ -64,6 +68,7 @@ void key(Editor& ed, int c, Journal j) {
 }
 
 struct Run {
+    double visit_ms = 0;
     double first_ms = 0;
     double us_per_key = 0;
     double longest_ms = 0;
@@ -73,9 +78,9 @@ Run type_keys(const std::string& file, long lines, int keys, Journal j) {
     auto editor = bench::new_editor();
     Editor& ed = *editor;
     ed.journal.enabled = j != Journal::Off;
-    visit_middle(ed, file, lines);
-    const char* words = "the quick brown fox jumps over a lazy dog ";
     Run r;
+    r.visit_ms = visit_middle(ed, file, lines);
+    const char* words = "the quick brown fox jumps over a lazy dog ";
     auto t = Clock::now();
     key(ed, words[0], j);
     r.first_ms = ms_since(t);
@@ -146,8 +151,9 @@ int main(int argc, char** argv) {
         std::fclose(out);
     }
     std::printf("%d keys typed in the middle of a file of %ld lines (%.0f MB)\n", keys, lines, lines * 71.0 / 1e6);
-    std::printf("%-34s %12s %14s %12s\n", "journal", "first key", "per key", "longest");
+    std::printf("%-34s %10s %12s %12s %12s\n", "journal", "visit", "first key", "per key", "longest");
     double off = 0;
+    type_keys(path, lines, 2, Journal::Off);  // the file in the page cache for every run alike
     for (Journal j : {Journal::Off, Journal::EveryKey, Journal::Burst, Journal::WriteEach}) {
         Run r = type_keys(path, lines, keys, j);
         const char* name = j == Journal::Off        ? "off"
@@ -155,7 +161,8 @@ int main(int argc, char** argv) {
                            : j == Journal::Burst    ? "on, a burst: written every 300"
                                                     : "on, written after every key";
         if (j == Journal::Off) off = r.us_per_key;
-        std::printf("%-34s %9.2f ms %9.2f us %9.2f ms", name, r.first_ms, r.us_per_key, r.longest_ms);
+        std::printf("%-34s %7.0f ms %9.2f ms %9.2f us %9.2f ms", name, r.visit_ms, r.first_ms, r.us_per_key,
+                    r.longest_ms);
         if (j != Journal::Off) std::printf("   %+5.1f %% per key", (r.us_per_key / off - 1) * 100);
         std::printf("\n");
     }

@@ -328,7 +328,8 @@ bool open_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) {
             j.stopped = true;
-            echo_print(ed, "Changes of %s not journalled: %s holds older ones (recover-file)", b.name.c_str(),
+            // Another session's journal (or a planted name) is never replaced.
+            echo_print(ed, "Changes of %s not journalled: %s is another session's (recover-file)", b.name.c_str(),
                        path.c_str());
             return false;
         }
