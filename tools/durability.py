@@ -153,7 +153,7 @@ def trial(qe, rng, number, code):
         print("trial %3d %-4s typed %4d sent %4d shown %4d recovered %4d lost %4d %s%s" % (
             number, code, total, sent, shown, recovered, max(lost, 0), "ok" if ok else "FAILED",
             " (after %.2f s idle)" % waited if waited else ""))
-        return ok, max(lost, 0), recovered == shown
+        return ok, max(lost, 0), recovered >= shown
     finally:
         shutil.rmtree(d, ignore_errors=True)
 
@@ -173,7 +173,7 @@ def main():
     failed = sum(1 for ok, _, _ in results if not ok)
     losses = [lost for _, lost, _ in results]
     exact = sum(1 for _, _, e in results if e)
-    print("\n%d trials: %d within the bound, %d broke it; all shown work recovered in %d; "
+    print("\n%d trials: %d within the bound, %d broke it; nothing shown lost in %d; "
           "most keys lost %d, mean %.1f" % (len(results), len(results) - failed, failed, exact,
                                            max(losses), sum(losses) / len(losses)))
     return 1 if failed else 0
