@@ -618,9 +618,13 @@ void journal_saved(Editor& ed, Buffer* bp) {
 
 void journal_after_command(Editor& ed) {
     JournalState& js = ed.journal;
-    if (!js.changed) return;
-    js.changed = false;
-    if (++js.keys >= journal::FLUSH_KEYS) write_all_journals(ed);
+    if (js.changed) {
+        js.changed = false;
+        if (js.keys++ == 0) js.first_unwritten = Clock::now();
+    }
+    if (js.keys == 0) return;
+    if (js.keys >= journal::FLUSH_KEYS || Clock::now() - js.first_unwritten >= journal::FLUSH_AGE)
+        write_all_journals(ed);
 }
 
 int journal_idle(Editor& ed) {

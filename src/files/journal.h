@@ -127,6 +127,7 @@ struct JournalState {
     std::map<const Buffer*, BufferJournal> buffers;
     int keys = 0;            // keystrokes that changed text since the last write
     std::chrono::steady_clock::time_point last_write;
+    std::chrono::steady_clock::time_point first_unwritten;  // of the keystrokes counted in keys
     bool changed = false;    // the command under way changed a journalled buffer
     std::unique_ptr<JournalWriter> writer;
 };
