@@ -10,6 +10,7 @@ FUZZ_TARGETS = termcap file_read keys
 FUZZ_LIMIT = $(if $(strip $(FUZZ_RUNS)),-runs=$(strip $(FUZZ_RUNS)) -seed=1,-max_total_time=$(strip $(FUZZ_TIME)))
 SOAK_KEYS ?= 1000000
 SOAK_SEED ?= 1
+DURABILITY_TRIALS ?= 40
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -65,12 +66,14 @@ soak:
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target qe_soak
 	./$(ASAN_BUILD)/qe_soak $(SOAK_KEYS) $(SOAK_SEED)
 
-# SIGKILL at random moments of saves (and the like) on the built editor,
-# checking that nothing is lost; needs tmux. Not part of check.
+# SIGKILL at random moments of saves of a large file, plainly and through a
+# link (the file always wholly old or new), and while keys are typed (the
+# journal gives back all but the last moments); needs tmux. Not part of check.
 DURABILITY_TRIALS ?= 20
 DURABILITY_MB ?= 100
 durability: all
 	for s in durability/*.sh; do ./$$s $(BUILD)/qe $(DURABILITY_TRIALS) $(DURABILITY_MB) || exit 1; done
+	python3 tools/durability.py --qe $(BUILD)/qe --trials $(DURABILITY_TRIALS)
 
 # Writes the Unicode tables again from iconv and /usr/share/unicode
 # (Debian's unicode-data).

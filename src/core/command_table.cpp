@@ -10,6 +10,7 @@
 #include "core/help.h"
 #include "core/keymap.h"
 #include "files/files.h"
+#include "files/journal.h"
 #include "japanese/fill.h"
 #include "japanese/kanji_commands.h"
 #include "japanese/kinsoku.h"
@@ -130,6 +131,7 @@ const CommandRow kCommands[] = {
     {re_search_backward, "re-search-backward"},
     {re_search_forward, "re-search-forward"},
     {recenter, "recenter"},
+    {recover_file, "recover-file"},
     {redraw_display, "redraw-display"},
     {save_buffer, "save-buffer"},
     {save_buffers_kill_vemla, "save-buffers-kill-vemla"},

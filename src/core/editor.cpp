@@ -5,6 +5,7 @@
 #include "core/commands.h"
 #include "core/emergency.h"
 #include "files/files.h"
+#include "files/journal.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
 
@@ -16,6 +17,8 @@ Editor::Editor() {
     completion_init(*this);
     core.save_buffer = buffer_save;
     core.emergency_save = emergency_save_now;
+    core.idle = journal_idle;
+    text_changes.changed = journal_note;
 }
 
 Editor::~Editor() {
@@ -80,6 +83,7 @@ int execute_key_sequence(Editor& ed, CommandFilter filter, CommandCall* ran) {
     before_command(ed);
     int s = call.fn(ed, call.flags, call.count);
     after_command(ed);
+    journal_after_command(ed);
     return s;
 }
 
@@ -111,6 +115,7 @@ int save_buffers_kill_vemla(Editor& ed, int, int) {
         int answer = echo_yes_or_no(ed, "Some modified buffers exist, really exit");
         if (answer != TRUE) return TRUE;
     }
+    journal_remove_all(ed);
     screen_finish(ed);
     std::exit(0);
 }

@@ -12,6 +12,7 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "files/file_io.h"
+#include "files/journal.h"
 #include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
@@ -24,6 +25,7 @@
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 #include "text/line_store.h"
+#include "text/text_change.h"
 
 namespace qe {
 
@@ -50,6 +52,10 @@ struct CoreState {
     // Puts the changed buffers somewhere safe just before the editor dies
     // (panic, or the terminal gone); run at most once.
     void (*emergency_save)(Editor&) = nullptr;
+    // Run when the editor is about to wait for a key from the terminal;
+    // returns after how many milliseconds of waiting it wants to run
+    // again (0: not again).
+    int (*idle)(Editor&) = nullptr;
 };
 
 struct SubshellState {
@@ -78,6 +84,8 @@ struct Editor {
     SubshellState subshell;
     SearchState search;
     UndoState undo;
+    TextChangeListener text_changes;
+    JournalState journal;
 
     Editor();
     ~Editor();

@@ -6,6 +6,7 @@
 
 #include "core/editor.h"
 #include "files/files.h"
+#include "files/journal.h"
 
 namespace qe {
 
@@ -16,7 +17,12 @@ namespace {
 std::vector<EmergencySave> save_changed(Editor& ed) {
     term_lose(ed);
     ed.core.emergency_save = nullptr;
-    return emergency_save_buffers(ed);
+    std::vector<EmergencySave> saved = emergency_save_buffers(ed);
+    std::vector<std::string> unsaved;
+    for (const EmergencySave& s : saved)
+        if (s.saved.empty()) unsaved.push_back(s.file);
+    journal_after_emergency(ed, unsaved);
+    return saved;
 }
 
 void report(const char* why, const std::vector<EmergencySave>& saved) {

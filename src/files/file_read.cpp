@@ -15,6 +15,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "files/journal.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 #include "text/line.h"
@@ -247,7 +248,7 @@ int insert_open_file(Editor& ed, Buffer* b, bool visiting) {
     reader.strip_cr(crlf && b->line_end == LineEnd::CRLF);
     const char* stopped = reader.read_into(b, wp->dot_line);
     file_close(ed);
-    undo_lines_linked(ed, f, reader.linked());
+    text_lines_linked(ed, f, reader.linked());
     if (visiting && ed.kanji.read_code == KANJI_JIS) {
         // A save writes the escapes this file uses.
         b->jis_kanji_final = static_cast<char>(ed.kanji.read_finals.kanji);
@@ -324,6 +325,7 @@ int read_file(Editor& ed, const char* name) {
     }
     std::size_t len = std::strlen(name);
     if (len > 2 && name[len - 2] == '.' && (name[len - 1] == 'c' || name[len - 1] == 'h')) c_mode(ed, 0, 1);
+    journal_visited(ed, b);
     return s;
 }
 

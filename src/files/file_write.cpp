@@ -15,6 +15,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "files/journal.h"
 #include "display/echo.h"
 #include "text/line.h"
 
@@ -184,6 +185,7 @@ int buffer_save(Editor& ed, Buffer* bp) {
     int s = save_to(ed, bp, bp->file_name, bp);
     if (s != TRUE) return s;
     bp->flags &= static_cast<uint8_t>(~(bflag::CHANGED | bflag::BACKUP));
+    journal_saved(ed, bp);
     mark_mode_lines(ed, bp);
     return TRUE;
 }
@@ -204,6 +206,7 @@ int write_file(Editor& ed, int, int) {
     } catch (const std::bad_alloc&) {
         // The old name stays.
     }
+    journal_saved(ed, bp);
     mark_mode_lines(ed, bp);
     return TRUE;
 }

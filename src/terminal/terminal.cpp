@@ -444,6 +444,11 @@ public:
             if (poll(&p, 1, timeout_ms) <= 0) return false;
         } else {
             act_on_signals(ed_);
+            for (int again = ed_.core.idle ? ed_.core.idle(ed_) : 0; again > 0; again = ed_.core.idle(ed_)) {
+                pollfd p{t.in_fd, POLLIN, 0};
+                if (poll(&p, 1, again) != 0) break;  // a key, or a signal
+            }
+            act_on_signals(ed_);  // one that came during the wait above
         }
         for (;;) {
             unsigned char buf[4096];

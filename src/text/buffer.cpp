@@ -7,6 +7,7 @@
 #include "japanese/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
+#include "text/text_change.h"
 #include "text/windows.h"
 
 namespace qe {
@@ -45,6 +46,7 @@ int buffer_clear(Editor& ed, Buffer* bp) {
         if (s != TRUE) return s;
     }
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    text_changed(ed, {TextChange::Kind::Cleared, bp});
     // Emptying is no edit to take back: the history goes with the text.
     UndoLog* current = ed.cb() ? &ed.cb()->undo : nullptr;
     bool suspended = current && current->suspended;
@@ -60,6 +62,7 @@ int buffer_clear(Editor& ed, Buffer* bp) {
 }
 
 void buffer_free(Editor& ed, Buffer* bp) {
+    text_changed(ed, {TextChange::Kind::Freed, bp});
     if (bp->header) line_free_ring(ed, bp->header);
     delete bp;
 }

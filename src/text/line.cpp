@@ -9,9 +9,14 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/echo.h"
+#include "text/text_change.h"
 #include "text/undo_history.h"
 
 namespace qe {
+
+void text_changed(Editor& ed, const TextChange& change) {
+    if (ed.text_changes.changed) ed.text_changes.changed(ed, change);
+}
 
 std::size_t line_block_size(int n) {
     std::size_t block = LINE_HEADER + static_cast<std::size_t>(n);
@@ -104,6 +109,12 @@ void keep_top_offsets(Editor& ed, const Line* lp) {
     }
 }
 
+// What the primitives tell the listener about the current buffer.
+void announce(Editor& ed, Line* lp) { text_changed(ed, {TextChange::Kind::Before, ed.cb(), lp}); }
+void report(Editor& ed, TextChange::Kind kind, Line* lp, int offset, long removed, long added) {
+    text_changed(ed, {kind, ed.cb(), lp, offset, removed, added});
+}
+
 bool too_long(Editor& ed, long n) {
     if (n <= LINE_MAX_BYTES) return false;
     echo_print(ed, "Line too long");
@@ -142,7 +153,10 @@ void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
 
 int linsert(Editor& ed, int n, int c) {
     Window* cur = ed.cw();
-    if (n > 0) undo_before_change(ed, cur->dot_line);
+    if (n > 0) {
+        undo_before_change(ed, cur->dot_line);
+        announce(ed, cur->dot_line);
+    }
     mark_changed(ed, wflag::EDIT);
     Line* header = ed.cb()->header;
     Line* lp = cur->dot_line;
@@ -161,6 +175,7 @@ int linsert(Editor& ed, int n, int c) {
         line_link_before(fresh, header);
         move_positions(ed, header, fresh, 0);
         cur->dot_offset = static_cast<int16_t>(n);
+        report(ed, TextChange::Kind::Lines, fresh, 0, 0, 1);
         undo_after(ed, fresh, 1);
         return TRUE;
     }
@@ -195,6 +210,7 @@ int linsert(Editor& ed, int n, int c) {
             if (wp->mark_offset > d) wp->mark_offset = static_cast<int16_t>(wp->mark_offset + n);
         }
     }
+    report(ed, TextChange::Kind::Edit, result, d, 0, n);
     undo_after(ed, result, 0);
     return TRUE;
 }
@@ -202,6 +218,7 @@ int linsert(Editor& ed, int n, int c) {
 int split_line(Editor& ed) {
     Window* cur = ed.cw();
     undo_before_change(ed, cur->dot_line);
+    announce(ed, cur->dot_line);
     mark_changed(ed, wflag::FULL);
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
@@ -216,6 +233,7 @@ int split_line(Editor& ed) {
                 wp->top_row_offset = 0;
             }
         }
+        report(ed, TextChange::Kind::Lines, fresh, 0, 0, 1);
         undo_after(ed, fresh, 1);
         return TRUE;
     }
@@ -237,6 +255,7 @@ int split_line(Editor& ed) {
             wp->mark_offset = static_cast<int16_t>(wp->mark_offset - d);
         }
     }
+    report(ed, TextChange::Kind::Split, lp, d, 0, 0);
     undo_after(ed, lp, 1);
     return TRUE;
 }
@@ -299,6 +318,7 @@ int ldelete(Editor& ed, long n, int direction) {
             continue;
         }
         undo_before_change(ed, lp);
+        announce(ed, lp);
         mark_changed(ed, wflag::EDIT);
         // Never end the deletion between the two bytes of a pair.
         if (chunk_splits_pair(lp, d, chunk)) {
@@ -319,6 +339,7 @@ int ldelete(Editor& ed, long n, int direction) {
             if (wp->mark_line == lp && wp->mark_offset >= d)
                 wp->mark_offset = static_cast<int16_t>(std::max<long>(d, wp->mark_offset - chunk));
         }
+        report(ed, TextChange::Kind::Edit, lp, d, chunk, 0);
         undo_after(ed, lp, 0);
         n -= chunk;
     }
@@ -334,6 +355,7 @@ int join_lines(Editor& ed) {
     int old_used = lp->used;
     if (too_long(ed, static_cast<long>(old_used) + next->used)) return FALSE;
     undo_before_join(ed, lp);
+    announce(ed, lp);
 
     if (next->used <= lp->capacity - lp->used) {
         std::memcpy(lp->text + lp->used, next->text, static_cast<std::size_t>(next->used));
@@ -341,6 +363,7 @@ int join_lines(Editor& ed) {
         lp->used = static_cast<int16_t>(lp->used + next->used);
         line_unlink(next);
         line_release(ed, next);
+        report(ed, TextChange::Kind::Join, lp, old_used, 0, 0);
         undo_after(ed, lp, -1);
         return TRUE;
     }
@@ -354,6 +377,7 @@ int join_lines(Editor& ed) {
     line_unlink(next);
     line_replace(ed, lp, fresh);
     line_release(ed, next);
+    report(ed, TextChange::Kind::Join, fresh, old_used, 0, 0);
     undo_after(ed, fresh, -1);
     return TRUE;
 }
@@ -391,7 +415,15 @@ void line_free(Editor& ed, Line* lp) {
     undo_after(ed, next, -1);
 }
 
-void line_will_change(Editor& ed, Line* lp) { undo_before_change(ed, lp); }
+void line_will_change(Editor& ed, Line* lp) {
+    undo_before_change(ed, lp);
+    text_changed(ed, {TextChange::Kind::Rewrite, ed.cb(), lp});
+}
+
+void text_lines_linked(Editor& ed, Line* lp, long count) {
+    undo_lines_linked(ed, lp, count);
+    if (count > 0) text_changed(ed, {TextChange::Kind::Linked, ed.cb(), lp, 0, 0, count});
+}
 
 namespace {
 

@@ -61,6 +61,9 @@ void line_free(Editor& ed, Line* lp);
 // To be called before a line's bytes are changed in place (case changes,
 // transposition, overwriting), so that the change can be undone.
 void line_will_change(Editor& ed, Line* lp);
+// `count` lines were linked in after lp of the current buffer by a reader
+// that builds the ring itself.
+void text_lines_linked(Editor& ed, Line* lp, long count);
 
 // Link helpers for building rings.
 inline void line_link_before(Line* lp, Line* before) {

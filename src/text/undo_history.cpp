@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "display/echo.h"
 #include "text/line.h"
+#include "text/text_change.h"
 
 namespace qe {
 
@@ -251,6 +252,7 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
 bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& redo) {
     Line* lp = line_at(b, u, c.first);
     if (!lp) return false;
+    Line* start = lp;
     std::vector<Line*> gone;
     std::vector<Line*> fresh;
     try {
@@ -271,12 +273,15 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& r
         for (Line* n : fresh) line_release(ed, n);
         return false;
     }
+    text_changed(ed, {TextChange::Kind::Before, &b, start});
     for (Line* n : fresh) line_link_before(n, lp);
     move_positions(ed, b, gone, fresh, lp);
     for (Line* g : gone) {
         line_unlink(g);
         line_release(ed, g);
     }
+    text_changed(ed, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
+                      static_cast<long>(fresh.size())});
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
     if (u.lines >= 0) u.lines += redo.count - c.count;

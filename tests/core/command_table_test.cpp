@@ -107,7 +107,7 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "make-backup-files", "meta-key-mode", "negative-argument", "newline", "newline-and-indent",
         "next-line", "not-modified", "open-line", "other-window", "overwrite-mode", "prefix-region",
         "previous-line", "pwd", "qe-version", "query-replace", "query-replace-regexp", "quoted-insert",
-        "re-search-again", "re-search-backward", "re-search-forward", "recenter", "redraw-display",
+        "re-search-again", "re-search-backward", "re-search-forward", "recenter", "recover-file", "redraw-display",
         "save-buffer", "save-buffers-kill-vemla", "save-some-buffers", "scroll-down", "scroll-other-window",
         "scroll-up", "search-again", "search-backward", "search-forward", "self-insert-command",
         "set-ambiguous-width", "set-c-argdecl-indent", "set-c-auto-newline", "set-c-brace-imaginary-offset", "set-c-brace-offset",
@@ -121,7 +121,7 @@ TEST(CommandTable, HoldsEveryNameOfTheEditor) {
         "undo", "universal-argument", "upcase-region", "upcase-word", "vemla-version", "what-cursor-position",
         "write-file", "yank",
     };
-    ASSERT_EQ(names.size(), 165u);
+    ASSERT_EQ(names.size(), 166u);
     std::vector<std::string> table;
     for (int i = 0; i < command_count(); ++i) table.emplace_back(command_table()[i].name);
     EXPECT_EQ(table, names);
