@@ -47,9 +47,6 @@ struct CoreState {
 
     // Writes a buffer to its file; set once the file layer is built in.
     int (*save_buffer)(Editor&, Buffer*) = nullptr;
-    // Puts the changed buffers somewhere safe just before the editor dies
-    // (panic, or the terminal gone); run at most once.
-    void (*emergency_save)(Editor&) = nullptr;
 };
 
 struct SubshellState {
