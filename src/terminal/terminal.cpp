@@ -118,12 +118,16 @@ void term_restore(TermState& t) {
     if (!t.discard) write_queued(t);
     t.discard = false;
     t.out_count = 0;
-    term_set_colour(t, COLOUR_TEXT);
-    term_reset_region(t);
-    term_move(t, t.rows - 1, 0);
-    term_erase_line(t);
-    term_finish(t);
-    write_queued(t);
+    // Before its description is read a terminal has no screen to leave (and
+    // no cursor motion to send).
+    if (t.set_up) {
+        term_set_colour(t, COLOUR_TEXT);
+        term_reset_region(t);
+        term_move(t, t.rows - 1, 0);
+        term_erase_line(t);
+        term_finish(t);
+        write_queued(t);
+    }
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
     t.raw = false;
 }

@@ -1,8 +1,11 @@
 // The terminal driver's byte output, on descriptions made for each test.
 #include "terminal/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/editor.h"
@@ -159,6 +162,22 @@ TEST(TerminalDeathTest, PanicRunsTheEmergencySaveOnce) {
         panic(t, "inside the save");
     };
     EXPECT_DEATH(panic(t, "ttflush write failed"), "^saving\npanic: inside the save\n$");
+}
+
+// A terminal that can no longer be written says so to the lost hook, which
+// ends the process; without one the terminal ends it itself, status 1.
+TEST(TerminalDeathTest, AFailedWriteIsReportedToTheLostHook) {
+    TermState t;
+    t.out_fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(t.out_fd, 0);
+    term_put(t, 'x');
+    EXPECT_EXIT(ttflush(t), ::testing::ExitedWithCode(1), "^$");
+    t.lost = [](const char* why) {
+        std::fprintf(stderr, "lost: %s\n", why);
+        std::exit(3);
+    };
+    EXPECT_EXIT(ttflush(t), ::testing::ExitedWithCode(3), "^lost: Cannot write to the terminal\n$");
+    close(t.out_fd);
 }
 
 struct Costs {
