@@ -59,7 +59,7 @@ void run(int rows, int cols, int updates) {
     Editor& ed = *edp;
     ed.term.scripted_rows = rows;
     ed.term.scripted_cols = cols;
-    term_resize(ed);
+    term_resize(ed.term);
     ed.cw()->rows = static_cast<int16_t>(rows - 2);
     Buffer* bp = ed.cb();
     int lines = rows * 4;

@@ -30,18 +30,18 @@ const std::string& database() {
 
 void drive(qe::Editor& ed) {
     qe::TermState& t = ed.term;
-    qe::term_move(ed, 3, 7);
-    qe::term_move(ed, t.rows - 1, t.cols - 1);
-    qe::term_erase_line(ed);
-    qe::term_erase_page(ed);
-    qe::term_set_colour(ed, qe::COLOUR_MODE);
-    qe::term_set_colour(ed, qe::COLOUR_TEXT);
+    qe::term_move(ed.term, 3, 7);
+    qe::term_move(ed.term, t.rows - 1, t.cols - 1);
+    qe::term_erase_line(ed.term);
+    qe::term_erase_page(ed.term);
+    qe::term_set_colour(ed.term, qe::COLOUR_MODE);
+    qe::term_set_colour(ed.term, qe::COLOUR_TEXT);
     // Rows are inserted and deleted only on terminals that can.
-    if (t.insdel || (t.cs && t.sr)) qe::ttinsl(ed, 0, t.rows - 2, 2 < t.rows - 1 ? 2 : 1);
-    if (t.insdel || t.cs) qe::ttdell(ed, 0, t.rows - 2, 1);
-    qe::term_reset_region(ed);
-    qe::term_finish(ed);
-    qe::ttflush(ed);
+    if (t.insdel || (t.cs && t.sr)) qe::ttinsl(ed.term, 0, t.rows - 2, 2 < t.rows - 1 ? 2 : 1);
+    if (t.insdel || t.cs) qe::ttdell(ed.term, 0, t.rows - 2, 1);
+    qe::term_reset_region(ed.term);
+    qe::term_finish(ed.term);
+    qe::ttflush(ed.term);
 }
 
 // The reader stops the program on two faults of a database by design
@@ -56,7 +56,7 @@ bool setup_returns() {
         auto ed = std::make_unique<qe::Editor>();
         ed->term.scripted = true;
         char entry[qe::TERMCAP_ENTRY_SIZE];
-        if (qe::termcap_entry(ed->term.termcap, entry, "fz") == 1) qe::term_setup(*ed);
+        if (qe::termcap_entry(ed->term.termcap, entry, "fz") == 1) qe::term_setup(ed->term);
         ::_exit(0);
     }
     int status = 0;
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ed->term.scripted = true;
     char entry[qe::TERMCAP_ENTRY_SIZE];
     if (qe::termcap_entry(ed->term.termcap, entry, "fz") != 1) return 0;
-    qe::term_setup(*ed);
+    qe::term_setup(ed->term);
     drive(*ed);
     return 0;
 }

@@ -223,7 +223,7 @@ int blink_matching_paren_hack(Editor& ed, int flags, int count) {
         if (s != TRUE) return s;
         Position match = find_match(ed, key);
         if (match.line) show_match(ed, match);
-        else term_bell(ed);
+        else term_bell(ed.term);
     }
     return TRUE;
 }

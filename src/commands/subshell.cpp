@@ -20,8 +20,8 @@ namespace {
 
 void erase_message(Editor& ed) {
     if (!ed.echo.message) return;
-    term_move(ed, ed.term.rows - 1, 0);
-    term_erase_line(ed);
+    term_move(ed.term, ed.term.rows - 1, 0);
+    term_erase_line(ed.term);
     ed.echo.message = false;
 }
 
@@ -40,13 +40,13 @@ const char* subshell_path(Editor& ed) {
 
 void subshell_park_cursor(Editor& ed, const char* shell) {
     int H = ed.term.rows;
-    term_set_colour(ed, COLOUR_TEXT);
-    term_reset_region(ed);
+    term_set_colour(ed.term, COLOUR_TEXT);
+    term_reset_region(ed.term);
     if (std::strcmp(shell, "/bin/csh") == 0) {
         erase_message(ed);
-        term_move(ed, H - 2, 0);
+        term_move(ed.term, H - 2, 0);
     } else {
-        term_move(ed, H - 1, 0);
+        term_move(ed.term, H - 1, 0);
         erase_message(ed);
     }
 }
@@ -54,7 +54,7 @@ void subshell_park_cursor(Editor& ed, const char* shell) {
 int suspend_vemla(Editor& ed, int, int) {
     const char* shell = subshell_path(ed);
     subshell_park_cursor(ed, shell);
-    term_close(ed);
+    term_close(ed.term);
 
     if (std::strcmp(shell, "/bin/sh") == 0) {
         struct sigaction ignore {}, old_int {}, old_quit {}, old_winch {};
@@ -71,7 +71,7 @@ int suspend_vemla(Editor& ed, int, int) {
         pid_t pid = fork();
         if (pid < 0) {
             restore();
-            term_resume(ed);
+            term_resume(ed.term);
             echo_print(ed, "Failed to create process");
             return FALSE;
         }
@@ -94,7 +94,8 @@ int suspend_vemla(Editor& ed, int, int) {
         redraw_display(ed, arg::QUIET, 0);
     }
     ed.display.full_redraw = true;
-    return term_resume(ed);
+    term_resume(ed.term);
+    return TRUE;
 }
 
 }  // namespace qe

@@ -8,6 +8,7 @@
 #include "files/journal.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
+#include "text/windows.h"
 
 namespace qe {
 
@@ -16,8 +17,15 @@ Editor::Editor() {
     core.default_modes[0] = mode_row(*this, MapId::Fundamental);
     completion_init(*this);
     core.save_buffer = buffer_save;
-    core.emergency_save = emergency_save_now;
-    core.idle = journal_idle;
+    // What the terminal reports, and who answers: the emergency save before
+    // a fatal exit, the exit when the terminal is gone, the new layout when
+    // the window size changes, a full repaint when rows cannot be scrolled;
+    // and the journal's writes while the editor waits for a key.
+    term.emergency_save = [this] { emergency_save_now(*this); };
+    term.lost = [this](const char* why) { emergency_exit(*this, why); };
+    term.resized = [this] { redraw_display(*this, arg::QUIET, 0); };
+    term.idle = [this] { return journal_idle(*this); };
+    display_watch_terminal(display, term);
     text_changes.changed = journal_note;
 }
 
@@ -52,7 +60,7 @@ void edinit(Editor& ed) {
     editor_free_text(ed);
     Buffer* bp = buffer_find(ed, "*scratch*", true);
     auto* wp = new (std::nothrow) Window;
-    if (!bp || !wp) panic(ed, "edinit");
+    if (!bp || !wp) panic(ed.term, "edinit");
     ed.core.windows = ed.core.current_window = wp;
     ed.core.current_buffer = bp;
     wp->buffer = bp;
@@ -94,7 +102,7 @@ int command_loop_step(Editor& ed, CommandFilter filter, CommandCall* ran) {
     int r = execute_key_sequence(ed, filter, ran);
     if (r != TRUE) {
         if (r == ABORT) echo_print(ed, "Quit");
-        term_bell(ed);
+        term_bell(ed.term);
         kanji_input_reset(ed);
         ed.macro.defining = false;
     }

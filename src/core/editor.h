@@ -49,13 +49,6 @@ struct CoreState {
 
     // Writes a buffer to its file; set once the file layer is built in.
     int (*save_buffer)(Editor&, Buffer*) = nullptr;
-    // Puts the changed buffers somewhere safe just before the editor dies
-    // (panic, or the terminal gone); run at most once.
-    void (*emergency_save)(Editor&) = nullptr;
-    // Run when the editor is about to wait for a key from the terminal;
-    // returns after how many milliseconds of waiting it wants to run
-    // again (0: not again).
-    int (*idle)(Editor&) = nullptr;
 };
 
 struct SubshellState {

@@ -15,8 +15,8 @@ namespace {
 // From here on nothing reaches the terminal and further hangups or
 // terminations are ignored until the save is done; it runs only once.
 std::vector<EmergencySave> save_changed(Editor& ed) {
-    term_lose(ed);
-    ed.core.emergency_save = nullptr;
+    term_lose(ed.term);
+    ed.term.emergency_save = nullptr;
     std::vector<EmergencySave> saved = emergency_save_buffers(ed);
     std::vector<std::string> unsaved;
     for (const EmergencySave& s : saved)
@@ -43,7 +43,7 @@ void emergency_save_now(Editor& ed) { report("The editor cannot go on", save_cha
 
 void emergency_exit(Editor& ed, const char* why) {
     std::vector<EmergencySave> saved = save_changed(ed);
-    term_restore(ed);
+    term_restore(ed.term);
     report(why, saved);
     std::exit(1);
 }

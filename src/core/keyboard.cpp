@@ -83,7 +83,7 @@ void unread_key(Editor& ed, KeyCode k) {
 }
 
 bool key_arrives(Editor& ed, int ms) {
-    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed, ms);
+    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed.term, ms);
 }
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {

@@ -55,7 +55,7 @@ int for_each_candidate(Editor& ed, std::string_view reply, int flags, const char
         return TRUE;
     }
     default:
-        panic(ed, broken);
+        panic(ed.term, broken);
     }
 }
 
@@ -117,7 +117,7 @@ namespace {
 void echo_added(Editor& ed, const char* text) {
     echo_puts(ed, text);
     kanji_display_shift(ed, 0);
-    term_erase_line(ed);
+    term_erase_line(ed.term);
 }
 
 // The note goes after the reply; the cursor stays at the reply's end, and
@@ -126,7 +126,7 @@ void show_note(Editor& ed, int status) {
     int row = ed.term.cursor_row;
     int col = ed.term.cursor_col;
     echo_added(ed, completion_note(status));
-    term_move(ed, row, col);
+    term_move(ed.term, row, col);
 }
 
 bool any_candidate(Editor& ed, std::string_view reply, int flags) {
@@ -276,7 +276,7 @@ int complete_list_names(Editor& ed, const char* reply, int flags) {
     ed.core.current_buffer = bp;
     show_buffer(ed, bp, ed.cw(), LIST_FLAGS);
     display_update(ed);
-    term_move(ed, row, col);
+    term_move(ed.term, row, col);
     return TRUE;
 }
 
@@ -322,7 +322,7 @@ bool completion_window_remove(Editor& ed) {
     c.list_window = c.return_window = nullptr;
     c.previous = nullptr;
     display_update(ed);
-    term_move(ed, row, col);
+    term_move(ed.term, row, col);
     kill_list_buffer(ed);
     return true;
 }
@@ -335,7 +335,7 @@ bool completion_scroll(Editor& ed, bool forward) {
     int col = ed.term.cursor_col;
     (forward ? scroll_up : scroll_down)(ed, arg::QUIET, 0);
     display_update(ed);
-    term_move(ed, row, col);
+    term_move(ed.term, row, col);
     return true;
 }
 

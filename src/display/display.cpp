@@ -144,21 +144,25 @@ void display_fit(Editor& ed) {
     d.full_redraw = true;
 }
 
+void display_watch_terminal(DisplayState& d, TermState& t) {
+    t.cannot_scroll = [&d] { d.full_redraw = true; };
+}
+
 void screen_init(Editor& ed) {
-    term_open(ed);
-    term_setup(ed);
+    term_open(ed.term);
+    term_setup(ed.term);
     display_fit(ed);
     ed.display.full_redraw = true;
 }
 
 void screen_finish(Editor& ed) {
-    term_set_colour(ed, COLOUR_TEXT);
-    term_reset_region(ed);
-    term_move(ed, ed.term.rows - 1, 0);
-    term_erase_line(ed);
-    term_finish(ed);
-    ttflush(ed);
-    term_close(ed);
+    term_set_colour(ed.term, COLOUR_TEXT);
+    term_reset_region(ed.term);
+    term_move(ed.term, ed.term.rows - 1, 0);
+    term_erase_line(ed.term);
+    term_finish(ed.term);
+    ttflush(ed.term);
+    term_close(ed.term);
 }
 
 void screen_move(Editor& ed, int row, int col) {
@@ -474,8 +478,8 @@ struct Scroller {
             int count = i == n ? 0 : k;
             carry_out(i, jj);
             if (count) {
-                term_set_colour(ed, COLOUR_TEXT);
-                ttinsl(ed, o + j - count, o + n - 1, count);
+                term_set_colour(ed.term, COLOUR_TEXT);
+                ttinsl(ed.term, o + j - count, o + n - 1, count);
             }
             for (int r = o + j - k; r <= o + j - 1; ++r) repaint_row(ed, r, ed.display.virt[r], ed.display.blank);
         } else if (c.old_index == i - 1 && c.new_index == j) {
@@ -483,8 +487,8 @@ struct Scroller {
             while (!(ii == 0 && j == 0) && cell(ii, j).old_index == ii - 1 && cell(ii, j).new_index == j) --ii;
             int count = j == n ? 0 : i - ii;
             if (count) {
-                term_set_colour(ed, COLOUR_TEXT);
-                ttdell(ed, o + i - count, o + n - 1, count);
+                term_set_colour(ed.term, COLOUR_TEXT);
+                ttdell(ed.term, o + i - count, o + n - 1, count);
             }
             carry_out(ii, j);
         } else {
@@ -566,17 +570,17 @@ RowPlan plan_row(const Editor& ed, const ScreenRow& fresh, const ScreenRow& old)
 int plan_cost(Editor& ed, const RowPlan& p, int row, int cursor_row, int cursor_col) {
     if (p.none) return 0;
     int n = std::max(p.to - p.from, 0) + (p.erase ? ed.term.erase_cost : 0);
-    if (p.move && (row != cursor_row || p.from != cursor_col)) n += term_move_cost(ed, row, p.from);
+    if (p.move && (row != cursor_row || p.from != cursor_col)) n += term_move_cost(ed.term, row, p.from);
     return n;
 }
 
 void send_plan(Editor& ed, int row, const ScreenRow& fresh, const RowPlan& p) {
     int W = width(ed);
-    if (p.move) term_move(ed, row, p.from);
-    if (ed.term.sg < 0) term_set_colour(ed, fresh.colour);
+    if (p.move) term_move(ed.term, row, p.from);
+    if (ed.term.sg < 0) term_set_colour(ed.term, fresh.colour);
     for (int i = p.from; i < p.to; ++i) send_byte(ed, fresh.text[i]);
     kanji_display_shift(ed, (p.to < W && !p.erase && p.kanji_follows) ? 1 : 0);
-    if (p.erase) term_erase_line(ed);
+    if (p.erase) term_erase_line(ed.term);
 }
 
 // Marks in `starts` the columns from `from` on where a character of the row
@@ -637,8 +641,8 @@ void make_shifted(Editor& ed, const ScreenRow& fresh, const ScreenRow& old, int 
 int shift_cost(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int move, int k) {
     make_shifted(ed, fresh, old, first, k);
     RowPlan rest = plan_row(ed, fresh, ed.display.shifted);
-    if (k > 0) return move + term_insert_chars_cost(ed, k) + k + plan_cost(ed, rest, row, row, first + k);
-    return move + term_delete_chars_cost(ed, -k) + plan_cost(ed, rest, row, row, first);
+    if (k > 0) return move + term_insert_chars_cost(ed.term, k) + k + plan_cost(ed, rest, row, row, first + k);
+    return move + term_delete_chars_cost(ed.term, -k) + plan_cost(ed, rest, row, row, first);
 }
 
 // Chooses the shift. For each count k the cells left to repaint after the
@@ -655,7 +659,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
     bool can_insert = t.IC || t.ic;
     bool can_delete = t.DC || t.dc;
     if (!can_insert && !can_delete) return false;
-    int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ed, row, first);
+    int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ed.term, row, first);
     if (move + 1 >= plain_cost) return false;
     int n = W - first;  // the columns first..W-1
     auto fresh_at = [&](int i) { return static_cast<int>(fresh.text[first + i]); };
@@ -683,7 +687,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
     // cursor motion when they do not follow on at once.
     auto rest = [&](int at, int left, int right) {
         if (left >= right) return 0;
-        return right - left + (left == at ? 0 : term_move_cost(ed, row, left));
+        return right - left + (left == at ? 0 : term_move_cost(ed.term, row, left));
     };
     int best_insert = 0, best_insert_cost = plain_cost;
     int best_delete = 0, best_delete_cost = plain_cost;
@@ -692,7 +696,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
             int at = first + k;
             int left = at + a[k];
             int right = W - std::min(c[k], n - k);
-            int cost = move + term_insert_chars_cost(ed, k) + k + rest(at, left, right);
+            int cost = move + term_insert_chars_cost(ed.term, k) + k + rest(at, left, right);
             if (cost < best_insert_cost) {
                 best_insert_cost = cost;
                 best_insert = k;
@@ -701,7 +705,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
         if (can_delete && b[k] > 0 && d.starts_old[first + k]) {
             int left = first + std::min(b[k], n - k);
             int right = trailing_blanks < k ? W - trailing_blanks : W - k - std::min(e[k], n - k);
-            int cost = move + term_delete_chars_cost(ed, k) + rest(first, left, right);
+            int cost = move + term_delete_chars_cost(ed.term, k) + rest(first, left, right);
             if (cost < best_delete_cost) {
                 best_delete_cost = cost;
                 best_delete = k;
@@ -729,18 +733,18 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
     int W = width(ed);
     int sg = t.sg;
     if (fresh.colour != old.colour) {
-        term_move(ed, row, 0);
-        if (old.colour != COLOUR_TEXT && sg >= 0) term_erase_line(ed);
-        term_set_colour(ed, fresh.colour);
+        term_move(ed.term, row, 0);
+        if (old.colour != COLOUR_TEXT && sg >= 0) term_erase_line(ed.term);
+        term_set_colour(ed.term, fresh.colour);
         int start = std::max(sg, 0);
         int end = sg < 0 ? W : (sg == 0 ? W - 1 : W - sg);
-        term_move(ed, row, start);  // sends nothing when the cursor is there
+        term_move(ed.term, row, start);  // sends nothing when the cursor is there
         for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
         kanji_display_shift(ed, 0);
     } else {
         RowPlan plain = plan_row(ed, fresh, old);
         if (plain.none) {
-            ttflush(ed);
+            ttflush(ed.term);
             return;
         }
         Shift shift;
@@ -748,25 +752,25 @@ void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
             best_shift(ed, row, fresh, old, plain.first,
                        plan_cost(ed, plain, row, t.cursor_row, t.cursor_col), shift)) {
             int first = plain.first;
-            term_move(ed, row, first);
-            term_set_colour(ed, COLOUR_TEXT);
+            term_move(ed.term, row, first);
+            term_set_colour(ed.term, COLOUR_TEXT);
             if (shift.count > 0) {
-                term_insert_chars(ed, shift.count);
+                term_insert_chars(ed.term, shift.count);
                 for (int i = first; i < first + shift.count; ++i) send_byte(ed, fresh.text[i]);
                 kanji_display_shift(ed, chars::is_kanji(ed.display.shifted.text[first + shift.count]) ? 1 : 0);
             } else {
-                term_delete_chars(ed, -shift.count);
+                term_delete_chars(ed.term, -shift.count);
             }
             plain = plan_row(ed, fresh, ed.display.shifted);
         }
         if (!plain.none) send_plan(ed, row, fresh, plain);
     }
-    term_set_colour(ed, COLOUR_TEXT);
-    ttflush(ed);
+    term_set_colour(ed.term, COLOUR_TEXT);
+    ttflush(ed.term);
 }
 
 void display_update(Editor& ed) {
-    if (term_typeahead(ed)) return;
+    if (term_typeahead(ed.term)) return;
     display_fit(ed);
     DisplayState& d = ed.display;
     if (d.full_redraw) {
@@ -801,8 +805,8 @@ void display_update(Editor& ed) {
         t.region_top = t.region_bottom = UNKNOWN_POS;
         t.colour = COLOUR_UNKNOWN;
         t.cursor_row = t.cursor_col = UNKNOWN_POS;
-        term_move(ed, 0, 0);
-        term_erase_page(ed);
+        term_move(ed.term, 0, 0);
+        term_erase_page(ed.term);
         for (int r = 0; r < H1; ++r) {
             repaint_row(ed, r, d.virt[r], d.blank);
             row_copy(d.phys[r], d.virt[r]);
@@ -845,8 +849,8 @@ void display_update(Editor& ed) {
             row_copy(d.phys[r], d.virt[r]);
         }
     }
-    term_move(ed, d.cursor_row, d.cursor_col);
-    ttflush(ed);
+    term_move(ed.term, d.cursor_row, d.cursor_col);
+    ttflush(ed.term);
 }
 
 }  // namespace qe

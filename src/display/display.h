@@ -11,6 +11,7 @@
 
 namespace qe {
 
+struct Editor;
 struct Line;
 struct Window;
 
@@ -61,6 +62,9 @@ struct DisplayState {
     int cursor_col = 0;
 };
 
+// Makes the terminal's row insertions and deletions that cannot be done
+// ask this display for a full repaint.
+void display_watch_terminal(DisplayState& d, TermState& t);
 void screen_init(Editor& ed);
 // Sizes the screen images to the terminal's size when they differ (the
 // whole screen is then drawn again at the next update).

@@ -115,8 +115,8 @@ void format_recorded(Editor& ed, const char* fmt, va_list ap, std::string& recor
 
 void start_line(Editor& ed) {
     ed.echo.kanji_state = 0;
-    term_set_colour(ed, COLOUR_TEXT);
-    term_move(ed, echo_row(ed), 0);
+    term_set_colour(ed.term, COLOUR_TEXT);
+    term_move(ed.term, echo_row(ed), 0);
     ed.echo.message = true;
 }
 
@@ -153,8 +153,8 @@ void echo_vprint(Editor& ed, const char* fmt, va_list ap) {
     std::string text;
     format_recorded(ed, fmt, ap, text);
     kanji_display_shift(ed, 0);
-    term_erase_line(ed);
-    ttflush(ed);
+    term_erase_line(ed.term);
+    ttflush(ed.term);
 }
 
 void echo_print(Editor& ed, const char* fmt, ...) {
@@ -231,9 +231,9 @@ namespace {
 void rub_out(Editor& ed, char* buf, int& len) {
     if (len == 0) return;
     auto back = [&] {
-        term_put(ed, '\b');
-        term_put(ed, ' ');
-        term_put(ed, '\b');
+        term_put(ed.term, '\b');
+        term_put(ed.term, ' ');
+        term_put(ed.term, '\b');
         --ed.term.cursor_col;
     };
     unsigned char last = static_cast<unsigned char>(buf[len - 1]);
@@ -283,10 +283,10 @@ void fit_reply(Editor& ed, const char* buf, int len, int start, bool& was_long) 
         width -= reply_width(buf, from, from + n);
         from += n;
     }
-    term_move(ed, echo_row(ed), start);
+    term_move(ed.term, echo_row(ed), start);
     for (int i = from; i < len; ++i) echo_putc(ed, static_cast<unsigned char>(buf[i]));
     kanji_display_shift(ed, 0);
-    term_erase_line(ed);
+    term_erase_line(ed.term);
 }
 
 void remove_completion(Editor& ed) {
@@ -355,7 +355,7 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
     std::string question;
     format_recorded(ed, prompt, ap, question);
     kanji_display_shift(ed, 0);
-    term_erase_line(ed);
+    term_erase_line(ed.term);
     Asking asking(ed, std::move(question), buf);
 
     int kind = flags & reply::KINDS;
@@ -368,14 +368,14 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
             fit_reply(ed, buf, len, start, was_long);
             shown_len = len;
         }
-        ttflush(ed);
+        ttflush(ed.term);
         KeyCode k = read_key(ed);
-        term_erase_line(ed);
+        term_erase_line(ed.term);
         switch (k) {
         case 7:
         case KEY_ESC:
             keyboard_quit(ed, arg::QUIET, 0);
-            ttflush(ed);
+            ttflush(ed.term);
             remove_completion(ed);
             return ABORT;
         case 8:
@@ -413,7 +413,7 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
         case 17:
         case 28: {
             KeyCode quoted = read_key(ed);
-            if (is_function_key(quoted)) term_bell(ed);
+            if (is_function_key(quoted)) term_bell(ed.term);
             else add_char(ed, buf, len, cap, quoted & 0xff);
             continue;
         }
@@ -429,7 +429,7 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
             continue;
         default:
             // No byte of another function key goes into the reply.
-            if (is_function_key(k)) term_bell(ed);
+            if (is_function_key(k)) term_bell(ed.term);
             else add_char(ed, buf, len, cap, k & 0xff);
             continue;
         }
@@ -437,9 +437,9 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
     }
     remove_completion(ed);
     if (flags & reply::RETURN) {
-        term_put(ed, '\r');
+        term_put(ed.term, '\r');
         ed.term.cursor_col = 0;
-        ttflush(ed);
+        ttflush(ed.term);
     }
     if (m.defining) macro_add_text(ed, reinterpret_cast<const unsigned char*>(buf), len);
     return len > 0 ? TRUE : FALSE;
@@ -450,16 +450,16 @@ void echo_after_resize(Editor& ed) {
     if (ed.macro.replaying) return;
     if (!e.asking) {
         echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
-        term_move(ed, ed.display.cursor_row, ed.display.cursor_col);
-        ttflush(ed);
+        term_move(ed.term, ed.display.cursor_row, ed.display.cursor_col);
+        ttflush(ed.term);
         return;
     }
     start_line(ed);
     echo_puts(ed, e.question.c_str());
     if (e.reply) echo_puts(ed, e.reply);
     kanji_display_shift(ed, 0);
-    term_erase_line(ed);
-    ttflush(ed);
+    term_erase_line(ed.term);
+    ttflush(ed.term);
 }
 
 int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...) {

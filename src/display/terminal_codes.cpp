@@ -10,7 +10,7 @@ namespace qe {
 namespace {
 
 auto display_sink(Editor& ed) {
-    return [&ed](int c) { term_put(ed, c); };
+    return [&ed](int c) { term_put(ed.term, c); };
 }
 
 KanjiSelect display_select(const Editor& ed) {
@@ -40,12 +40,12 @@ int kanji_input_getc(Editor& ed) {
         return k.input_second;
     }
     for (;;) {
-        int c = term_get(ed);
+        int c = term_get(ed.term);
         if (is_function_key(c)) return c;  // decoded from ASCII bytes already
         KeyStep s = kanji_input_step(k.input, k.input_code, c, &k.private_chars);
         // The push-back is a stack: the last byte given back is read first.
-        for (int i = s.again_count - 1; i >= 0; --i) term_unget(ed, s.again[i]);
-        if (s.bell) term_bell(ed);
+        for (int i = s.again_count - 1; i >= 0; --i) term_unget(ed.term, s.again[i]);
+        if (s.bell) term_bell(ed.term);
         if (s.ascii_escape) display_update(ed);
         if (s.key_count == 0) continue;
         if (s.key_count == 2) {

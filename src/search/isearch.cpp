@@ -211,7 +211,7 @@ private:
             return;
         }
         if (moved) (forward ? backward_char : forward_char)(ed_, arg::QUIET, 1);
-        term_bell(ed_);
+        term_bell(ed_.term);
         success_ = false;
     }
 
@@ -223,7 +223,7 @@ private:
             return Next::TooLong;
         }
         if (c == 0) {
-            term_bell(ed_);  // the pattern is a C string: it cannot hold a NUL
+            term_bell(ed_.term);  // the pattern is a C string: it cannot hold a NUL
             return Next::Continue;
         }
         pattern()[length_++] = static_cast<char>(c);
@@ -241,7 +241,7 @@ private:
             push(c);
         } else {
             success_ = false;
-            term_bell(ed_);
+            term_bell(ed_.term);
             push(FAILED_CHAR);
         }
         return Next::Continue;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/defs.h"
+#include "terminal/keys.h"
 
 namespace qe {
 

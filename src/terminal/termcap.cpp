@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/defs.h"
+#include "terminal/counts.h"
 #include "terminal/termcap_internal.h"
 
 namespace qe {

@@ -13,16 +13,13 @@
 #include <cstring>
 #include <utility>
 
-#include "core/editor.h"
-#include "core/emergency.h"
-#include "text/windows.h"
 
 namespace qe {
 
 namespace {
 
 // Set by the signal handlers; the key reader acts on them. A signal handler
-// can only reach process-wide state, so these flags live outside Editor.
+// can only reach process-wide state, so these flags live outside TermState.
 volatile std::sig_atomic_t resize_pending = 0;
 volatile std::sig_atomic_t ending_signal = 0;  // SIGHUP or SIGTERM not yet acted on
 volatile std::sig_atomic_t ending_now = 0;     // the emergency save has begun
@@ -44,15 +41,15 @@ void on_ending_signal(int sig) {
 // writes the changed buffers: from then on only SIGKILL can stop it.
 constexpr int SAVE_IGNORES[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGXFSZ};
 
-void put_sink(void* context, int c) { term_put(*static_cast<Editor*>(context), c); }
+void put_sink(void* context, int c) { term_put(*static_cast<TermState*>(context), c); }
 void count_sink(void* context, int) { ++*static_cast<int*>(context); }
 
-void send(Editor& ed, const char* cap) {
-    if (cap) termcap_put(cap, 1, put_sink, &ed);
+void send(TermState& t, const char* cap) {
+    if (cap) termcap_put(cap, 1, put_sink, &t);
 }
 
-void send_goto(Editor& ed, const char* cap, int column, int row) {
-    send(ed, termcap_goto(ed.term.termcap, cap, column, row));
+void send_goto(TermState& t, const char* cap, int column, int row) {
+    send(t, termcap_goto(t.termcap, cap, column, row));
 }
 
 bool present(const char* cap) { return cap && *cap; }
@@ -72,19 +69,17 @@ void write_queued(TermState& t) {
 
 // ti (the alternate screen), ks (the keypad keys as the description names
 // them) and bracketed paste, each once until the screen is left.
-void enter_screen(Editor& ed) {
-    TermState& t = ed.term;
+void enter_screen(TermState& t) {
     if (!t.set_up || t.screen_entered) return;
     for (const char* cap : {t.ti, t.ks, t.paste_on})
-        if (present(cap)) send(ed, cap);
+        if (present(cap)) send(t, cap);
     t.screen_entered = true;
 }
 
-void leave_screen(Editor& ed) {
-    TermState& t = ed.term;
+void leave_screen(TermState& t) {
     if (!t.screen_entered) return;
     for (const char* cap : {t.paste_off, t.ke, t.te})
-        if (present(cap)) send(ed, cap);
+        if (present(cap)) send(t, cap);
     t.screen_entered = false;
 }
 
@@ -119,42 +114,49 @@ void read_key_caps(TermState& t, const char* term) {
 
 }  // namespace
 
-void term_restore(Editor& ed) {
-    TermState& t = ed.term;
+void term_restore(TermState& t) {
     if (!t.discard) write_queued(t);
     t.discard = false;
     t.out_count = 0;
-    term_set_colour(ed, COLOUR_TEXT);
-    term_reset_region(ed);
-    term_move(ed, t.rows - 1, 0);
-    term_erase_line(ed);
-    term_finish(ed);
-    write_queued(t);
+    // Before its description is read a terminal has no screen to leave (and
+    // no cursor motion to send).
+    if (t.set_up) {
+        term_set_colour(t, COLOUR_TEXT);
+        term_reset_region(t);
+        term_move(t, t.rows - 1, 0);
+        term_erase_line(t);
+        term_finish(t);
+        write_queued(t);
+    }
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
     t.raw = false;
 }
 
-void term_lose(Editor& ed) {
+void term_lose(TermState& t) {
     ending_now = 1;
-    ed.term.discard = true;
+    t.discard = true;
     // A scripted terminal is a test's: its process keeps its signals.
-    if (ed.term.scripted) return;
+    if (t.scripted) return;
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = SIG_IGN;
     for (int sig : SAVE_IGNORES) sigaction(sig, &sa, nullptr);
 }
 
-void emergency_save(Editor& ed) {
+void panic(TermState& t, const char* message) {
     // Taken off first: a failure inside the save cannot come back here.
-    void (*save)(Editor&) = ed.core.emergency_save;
-    ed.core.emergency_save = nullptr;
-    if (save) save(ed);
+    std::function<void()> save = std::move(t.emergency_save);
+    t.emergency_save = nullptr;
+    if (save) save();
+    panic(message);
 }
 
-void panic(Editor& ed, const char* message) {
-    emergency_save(ed);
-    panic(message);
+void term_exit_lost(TermState& t, const char* why) {
+    if (t.lost) t.lost(why);
+    // Nothing above took over: leave as the editor does with no buffer to save.
+    term_lose(t);
+    term_restore(t);
+    std::exit(1);
 }
 
 void panic(const char* message) {
@@ -194,49 +196,47 @@ int term_cost(const char* s) {
     return n;
 }
 
-int term_move_cost(Editor& ed, int row, int col) {
-    return term_cost(termcap_goto(ed.term.termcap, ed.term.cm, col, row));
+int term_move_cost(TermState& t, int row, int col) {
+    return term_cost(termcap_goto(t.termcap, t.cm, col, row));
 }
 
 namespace {
 
 // n characters by the parameterised string or by the single one sent n
 // times, whichever is shorter.
-bool by_many(Editor& ed, const char* many, const char* one, int n) {
-    return many && (!one || term_cost(termcap_goto(ed.term.termcap, many, 0, n)) < n * term_cost(one));
+bool by_many(TermState& t, const char* many, const char* one, int n) {
+    return many && (!one || term_cost(termcap_goto(t.termcap, many, 0, n)) < n * term_cost(one));
 }
 
-int chars_cost(Editor& ed, const char* many, const char* one, int n) {
-    if (by_many(ed, many, one, n)) return term_cost(termcap_goto(ed.term.termcap, many, 0, n));
+int chars_cost(TermState& t, const char* many, const char* one, int n) {
+    if (by_many(t, many, one, n)) return term_cost(termcap_goto(t.termcap, many, 0, n));
     if (one) return n * term_cost(one);
     return NO_CAP_COST;
 }
 
-void send_chars(Editor& ed, const char* many, const char* one, int n) {
-    if (by_many(ed, many, one, n)) {
-        send_goto(ed, many, 0, n);
+void send_chars(TermState& t, const char* many, const char* one, int n) {
+    if (by_many(t, many, one, n)) {
+        send_goto(t, many, 0, n);
         return;
     }
-    for (int i = 0; i < n; ++i) send(ed, one);
+    for (int i = 0; i < n; ++i) send(t, one);
 }
 
 }  // namespace
 
-int term_insert_chars_cost(Editor& ed, int n) { return chars_cost(ed, ed.term.IC, ed.term.ic, n); }
-int term_delete_chars_cost(Editor& ed, int n) { return chars_cost(ed, ed.term.DC, ed.term.dc, n); }
-void term_insert_chars(Editor& ed, int n) { send_chars(ed, ed.term.IC, ed.term.ic, n); }
-void term_delete_chars(Editor& ed, int n) { send_chars(ed, ed.term.DC, ed.term.dc, n); }
+int term_insert_chars_cost(TermState& t, int n) { return chars_cost(t, t.IC, t.ic, n); }
+int term_delete_chars_cost(TermState& t, int n) { return chars_cost(t, t.DC, t.dc, n); }
+void term_insert_chars(TermState& t, int n) { send_chars(t, t.IC, t.ic, n); }
+void term_delete_chars(TermState& t, int n) { send_chars(t, t.DC, t.dc, n); }
 
-void term_refuse(Editor& ed, const char* message) {
-    TermState& t = ed.term;
+void term_refuse(TermState& t, const char* message) {
     if (t.raw) tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
     t.raw = false;
     std::fprintf(stderr, "%s\n", message);
     std::exit(1);
 }
 
-void term_open(Editor& ed) {
-    TermState& t = ed.term;
+void term_open(TermState& t) {
     const char* name = std::getenv("TERM");
     if (!name) {
         std::printf("Environment variable TERM not defined!\n");
@@ -246,42 +246,37 @@ void term_open(Editor& ed) {
         std::printf("Unknown terminal type %s!\n", name);
         std::exit(1);
     }
-    if (!t.scripted && !isatty(t.in_fd)) term_refuse(ed, "qe: standard input is not a terminal");
-    term_resume(ed);
+    if (!t.scripted && !isatty(t.in_fd)) term_refuse(t, "qe: standard input is not a terminal");
+    term_resume(t);
     term_install_signal_handlers();
 }
 
-int term_resume(Editor& ed) {
-    TermState& t = ed.term;
+void term_resume(TermState& t) {
     if (!t.scripted) {
-        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic(ed, "aborting due to terminal initialize failure");
+        if (tcgetattr(t.in_fd, &t.saved_mode) != 0) panic(t, "aborting due to terminal initialize failure");
         termios raw = t.saved_mode;
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic(ed, "aborting due to terminal initialize failure");
+        if (tcsetattr(t.in_fd, TCSADRAIN, &raw) != 0) panic(t, "aborting due to terminal initialize failure");
         t.raw = true;
     }
-    term_measure(ed);
-    enter_screen(ed);
-    return TRUE;
+    term_measure(t);
+    enter_screen(t);
 }
 
-int term_close(Editor& ed) {
-    TermState& t = ed.term;
-    leave_screen(ed);
-    ttflush(ed);
+void term_close(TermState& t) {
+    leave_screen(t);
+    ttflush(t);
     if (t.raw) {
         tcsetattr(t.in_fd, TCSADRAIN, &t.saved_mode);
         t.raw = false;
     }
-    return TRUE;
 }
 
-void term_finish(Editor& ed) { leave_screen(ed); }
+void term_finish(TermState& t) { leave_screen(t); }
 
-void term_measure(Editor& ed) {
-    TermState& t = ed.term;
+void term_measure(TermState& t) {
     int rows = 0, cols = 0;
     if (t.scripted) {
         rows = t.scripted_rows;
@@ -305,22 +300,20 @@ void term_measure(Editor& ed) {
     t.cols = std::min(cols, MAX_COLS);
 }
 
-void term_resize(Editor& ed) {
-    term_measure(ed);
-    TermState& t = ed.term;
+void term_resize(TermState& t) {
+    term_measure(t);
     // A narrower or lower terminal is drawn as if it had the smallest size
     // the layout works with.
     if (t.rows < MIN_ROWS) t.rows = MIN_ROWS;
     if (t.cols < MIN_COLS) t.cols = MIN_COLS;
 }
 
-void term_setup(Editor& ed) {
-    TermState& t = ed.term;
+void term_setup(TermState& t) {
     const char* name = std::getenv("TERM");
-    if (!name) term_refuse(ed, "Could not determine terminal type");
+    if (!name) term_refuse(t, "Could not determine terminal type");
     if (termcap_entry(t.termcap, t.entry, name) != 1) {
         std::string message = std::string("Unknown terminal type ") + name;
-        term_refuse(ed, message.c_str());
+        term_refuse(t, message.c_str());
     }
     char* area = t.area;
     auto get = [&](const char* cap) { return termcap_string(t.termcap, cap, &area, t.area + sizeof t.area); };
@@ -352,12 +345,12 @@ void term_setup(Editor& ed) {
     if (present(get("im"))) t.ic = nullptr;
     t.sg = termcap_number(t.termcap, "sg");
     // Nothing has been drawn yet: a terminal the editor cannot use is refused.
-    if (area == nullptr) term_refuse(ed, "Terminal description too big!");
-    if (!t.cm || !t.up) term_refuse(ed, "This terminal is to stupid to run Orvane");
+    if (area == nullptr) term_refuse(t, "Terminal description too big!");
+    if (!t.cm || !t.up) term_refuse(t, "This terminal is to stupid to run Orvane");
 
-    term_measure(ed);
-    if (t.rows < MIN_ROWS || t.cols < MIN_COLS) term_refuse(ed, "Screen too small");
-    term_resize(ed);
+    term_measure(t);
+    if (t.rows < MIN_ROWS || t.cols < MIN_COLS) term_refuse(t, "Screen too small");
+    term_resize(t);
     for (const char** cap : {&t.ce, &t.cs, &t.sr, &t.al, &t.dl, &t.AL, &t.DL, &t.cd, &t.ic, &t.IC, &t.dc, &t.DC})
         if (!present(*cap)) *cap = nullptr;
     // A string that sends nothing (padding only) does not do the operation.
@@ -377,21 +370,19 @@ void term_setup(Editor& ed) {
     else t.delete_cost = NO_CAP_COST;
     read_key_caps(t, name);
     t.set_up = true;
-    enter_screen(ed);
+    enter_screen(t);
 }
 
-void term_put(Editor& ed, int c) {
-    TermState& t = ed.term;
-    if (t.out_count >= OUTPUT_BUFFER_SIZE) ttflush(ed);
+void term_put(TermState& t, int c) {
+    if (t.out_count >= OUTPUT_BUFFER_SIZE) ttflush(t);
     t.out[t.out_count++] = static_cast<unsigned char>(c);
 }
 
-void term_puts(Editor& ed, const char* s) {
-    while (*s) term_put(ed, static_cast<unsigned char>(*s++));
+void term_puts(TermState& t, const char* s) {
+    while (*s) term_put(t, static_cast<unsigned char>(*s++));
 }
 
-void ttflush(Editor& ed) {
-    TermState& t = ed.term;
+void ttflush(TermState& t) {
     if (t.out_count == 0) return;
     if (t.discard) {
         t.out_count = 0;
@@ -407,8 +398,8 @@ void ttflush(Editor& ed) {
     while (done < t.out_count) {
         ssize_t n = write(t.out_fd, t.out + done, static_cast<std::size_t>(t.out_count - done));
         if (n < 0 && errno == EINTR) continue;
-        // The terminal is gone (a hangup): the changed buffers are saved.
-        if (n <= 0) emergency_exit(ed, "Cannot write to the terminal");
+        // The terminal is gone (a hangup): the lost hook saves the changed buffers.
+        if (n <= 0) term_exit_lost(t, "Cannot write to the terminal");
         done += static_cast<int>(n);
     }
     t.out_count = 0;
@@ -416,21 +407,21 @@ void ttflush(Editor& ed) {
 
 namespace {
 
-// What the signal handlers noted: a hangup or termination saves the changed
-// buffers and leaves; a size change redraws.
-void act_on_signals(Editor& ed) {
-    if (int sig = term_take_ending_signal()) emergency_exit(ed, sig == SIGHUP ? "Hangup" : "Terminated");
-    if (term_take_resize()) redraw_display(ed, arg::QUIET, 0);
+// What the signal handlers noted: a hangup or termination ends the session
+// through the lost hook; a size change is reported to the resized hook.
+void act_on_signals(TermState& t) {
+    if (int sig = term_take_ending_signal()) term_exit_lost(t, sig == SIGHUP ? "Hangup" : "Terminated");
+    if (term_take_resize() && t.resized) t.resized();
 }
 
 // The terminal's bytes for the key decoder: a test's script (all of it has
 // arrived), or standard input, read as much as is waiting at a time.
 class TerminalBytes : public ByteSource {
 public:
-    explicit TerminalBytes(Editor& ed) : ed_(ed) {}
+    explicit TerminalBytes(TermState& t) : t_(t) {}
 
     bool fetch(std::deque<unsigned char>& queue, int timeout_ms) override {
-        TermState& t = ed_.term;
+        TermState& t = t_;
         if (t.scripted) {
             if (t.script.empty()) return false;
             queue.push_back(t.script.front());
@@ -443,12 +434,12 @@ public:
             pollfd p{t.in_fd, POLLIN, 0};
             if (poll(&p, 1, timeout_ms) <= 0) return false;
         } else {
-            act_on_signals(ed_);
-            for (int again = ed_.core.idle ? ed_.core.idle(ed_) : 0; again > 0; again = ed_.core.idle(ed_)) {
+            act_on_signals(t);
+            for (int again = t.idle ? t.idle() : 0; again > 0; again = t.idle()) {
                 pollfd p{t.in_fd, POLLIN, 0};
                 if (poll(&p, 1, again) != 0) break;  // a key, or a signal
             }
-            act_on_signals(ed_);  // one that came during the wait above
+            act_on_signals(t);  // one that came during the wait above
         }
         for (;;) {
             unsigned char buf[4096];
@@ -459,7 +450,7 @@ public:
                 return true;
             }
             if (n < 0 && errno == EINTR) {
-                act_on_signals(ed_);
+                act_on_signals(t);
                 continue;
             }
             if (n < 0 && errno == EAGAIN) {
@@ -467,51 +458,49 @@ public:
                 poll(&p, 1, -1);
                 continue;
             }
-            emergency_exit(ed_, n == 0 ? "End of input" : "Cannot read the terminal");
+            term_exit_lost(t, n == 0 ? "End of input" : "Cannot read the terminal");
         }
     }
 
 private:
-    Editor& ed_;
+    TermState& t_;
 };
 
 }  // namespace
 
-int term_get(Editor& ed) {
-    TermState& t = ed.term;
+int term_get(TermState& t) {
     if (!t.pushed.empty()) {
         int k = t.pushed.back();
         t.pushed.pop_back();
         return k;
     }
-    TerminalBytes bytes(ed);
+    TerminalBytes bytes(t);
     int k = decode_key(t.decoder, bytes);
     // A scripted session that runs out of keys quits whatever asked.
     if (k == NO_KEY) return t.script_end ? t.script_end() : 7;
     return k;
 }
 
-void term_unget(Editor& ed, int key) { ed.term.pushed.push_back(key); }
+void term_unget(TermState& t, int key) { t.pushed.push_back(key); }
 
 // Pushed-back keys, or bytes already read from the terminal and not yet
 // taken: the display update waits until a burst of keys has been handled.
 // A lone ESC at the end of a burst does not count: the decoder waits for
 // the rest of a sequence that may follow, and the screen should be up to
 // date meanwhile. The terminal itself is not asked.
-bool term_typeahead(const Editor& ed) {
-    const std::deque<unsigned char>& q = ed.term.decoder.queue;
-    return !ed.term.pushed.empty() || q.size() > 1 || (q.size() == 1 && q.front() != 0x1b);
+bool term_typeahead(const TermState& t) {
+    const std::deque<unsigned char>& q = t.decoder.queue;
+    return !t.pushed.empty() || q.size() > 1 || (q.size() == 1 && q.front() != 0x1b);
 }
 
-bool term_wait_key(Editor& ed, int ms) {
-    TermState& t = ed.term;
+bool term_wait_key(TermState& t, int ms) {
     if (!t.pushed.empty() || !t.decoder.queue.empty()) return true;
     if (t.scripted) {
         if (!t.script.empty()) return true;
         if (t.script_wait) t.script_wait();
         return false;
     }
-    ttflush(ed);
+    ttflush(t);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -521,51 +510,48 @@ bool term_wait_key(Editor& ed, int ms) {
         if (n == 0) return false;
         if (errno != EINTR) return false;
         // A signal during the wait is acted on now: no read will see it.
-        act_on_signals(ed);
+        act_on_signals(t);
     }
 }
 
-void term_bell(Editor& ed) {
-    term_put(ed, 7);
-    ttflush(ed);
+void term_bell(TermState& t) {
+    term_put(t, 7);
+    ttflush(t);
 }
 
-void term_move(Editor& ed, int row, int col) {
-    TermState& t = ed.term;
+void term_move(TermState& t, int row, int col) {
     if (row == t.cursor_row && col == t.cursor_col) return;
-    send_goto(ed, t.cm, col, row);
+    send_goto(t, t.cm, col, row);
     t.cursor_row = row;
     t.cursor_col = col;
 }
 
-void term_erase_line(Editor& ed) {
-    TermState& t = ed.term;
+void term_erase_line(TermState& t) {
     if (t.ce) {
-        send(ed, t.ce);
+        send(t, t.ce);
         return;
     }
     if (t.cursor_col != UNKNOWN_POS)
-        for (int c = t.cursor_col; c < t.cols; ++c) term_put(ed, ' ');
+        for (int c = t.cursor_col; c < t.cols; ++c) term_put(t, ' ');
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
 }
 
-void term_erase_page(Editor& ed) {
-    TermState& t = ed.term;
+void term_erase_page(TermState& t) {
     if (t.cd) {
-        send(ed, t.cd);
+        send(t, t.cd);
         return;
     }
     int row = t.cursor_row;
     int rows = full_rows(t);
-    term_erase_line(ed);
+    term_erase_line(t);
     if (row != UNKNOWN_POS) {
         if (!t.insdel) {
             for (int r = row + 1; r <= rows - 1; ++r) {
-                term_move(ed, r, 0);
-                term_erase_line(ed);
+                term_move(t, r, 0);
+                term_erase_line(t);
             }
         } else if (rows - row - 1 > 0) {
-            ttdell(ed, row + 1, rows - 1, rows - row - 1);
+            ttdell(t, row + 1, rows - 1, rows - row - 1);
         }
     }
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
@@ -575,89 +561,84 @@ namespace {
 
 // A row insertion or deletion the terminal cannot do (the display never
 // asks for one): the screen is repainted in full at the next update instead.
-void cannot_scroll(Editor& ed) { ed.display.full_redraw = true; }
-
-void delete_rows(Editor& ed, int n) {
-    TermState& t = ed.term;
-    if (t.DL) send_goto(ed, t.DL, 0, n);
-    else
-        for (int i = 0; i < n; ++i) send(ed, t.dl);
+void cannot_scroll(TermState& t) {
+    if (t.cannot_scroll) t.cannot_scroll();
 }
 
-void insert_rows(Editor& ed, int n) {
-    TermState& t = ed.term;
-    if (t.AL) send_goto(ed, t.AL, 0, n);
+void delete_rows(TermState& t, int n) {
+    if (t.DL) send_goto(t, t.DL, 0, n);
     else
-        for (int i = 0; i < n; ++i) send(ed, t.al);
+        for (int i = 0; i < n; ++i) send(t, t.dl);
+}
+
+void insert_rows(TermState& t, int n) {
+    if (t.AL) send_goto(t, t.AL, 0, n);
+    else
+        for (int i = 0; i < n; ++i) send(t, t.al);
 }
 
 }  // namespace
 
-void ttinsl(Editor& ed, int row, int bottom, int n) {
-    TermState& t = ed.term;
+void ttinsl(TermState& t, int row, int bottom, int n) {
     if (row == bottom) {
-        term_move(ed, row, 0);
-        term_erase_line(ed);
+        term_move(t, row, 0);
+        term_erase_line(t);
         return;
     }
     if (t.cs && t.sr) {
-        term_set_region(ed, row, bottom);
-        term_move(ed, row, 0);
-        for (int i = 0; i < n; ++i) send(ed, t.sr);
-        term_reset_region(ed);
+        term_set_region(t, row, bottom);
+        term_move(t, row, 0);
+        for (int i = 0; i < n; ++i) send(t, t.sr);
+        term_reset_region(t);
         return;
     }
-    if (!t.insdel) return cannot_scroll(ed);
-    term_move(ed, bottom - n + 1, 0);
-    delete_rows(ed, n);
-    term_move(ed, row, 0);
-    insert_rows(ed, n);
+    if (!t.insdel) return cannot_scroll(t);
+    term_move(t, bottom - n + 1, 0);
+    delete_rows(t, n);
+    term_move(t, row, 0);
+    insert_rows(t, n);
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
 }
 
-void ttdell(Editor& ed, int row, int bottom, int n) {
-    TermState& t = ed.term;
+void ttdell(TermState& t, int row, int bottom, int n) {
     if (row == bottom) {
-        term_move(ed, bottom, 0);
-        term_erase_line(ed);
+        term_move(t, bottom, 0);
+        term_erase_line(t);
         return;
     }
     if (t.cs) {
-        term_set_region(ed, row, bottom);
-        term_move(ed, bottom, 0);
-        for (int i = 0; i < n; ++i) send(ed, t.sf);
-        term_reset_region(ed);
+        term_set_region(t, row, bottom);
+        term_move(t, bottom, 0);
+        for (int i = 0; i < n; ++i) send(t, t.sf);
+        term_reset_region(t);
         return;
     }
-    if (!t.insdel) return cannot_scroll(ed);
-    term_move(ed, row, 0);
-    delete_rows(ed, n);
-    term_move(ed, bottom - n + 1, 0);
-    insert_rows(ed, n);
+    if (!t.insdel) return cannot_scroll(t);
+    term_move(t, row, 0);
+    delete_rows(t, n);
+    term_move(t, bottom - n + 1, 0);
+    insert_rows(t, n);
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
 }
 
-void term_set_region(Editor& ed, int top, int bottom) {
-    TermState& t = ed.term;
+void term_set_region(TermState& t, int top, int bottom) {
     if (!t.cs || (top == t.region_top && bottom == t.region_bottom)) return;
-    send_goto(ed, t.cs, bottom, top);
+    send_goto(t, t.cs, bottom, top);
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
     t.region_top = top;
     t.region_bottom = bottom;
 }
 
-void term_reset_region(Editor& ed) {
-    TermState& t = ed.term;
+void term_reset_region(TermState& t) {
     if (!t.cs) return;
-    send_goto(ed, t.cs, full_rows(t) - 1, 0);
+    send_goto(t, t.cs, full_rows(t) - 1, 0);
     t.cursor_row = t.cursor_col = UNKNOWN_POS;
     t.region_top = t.region_bottom = UNKNOWN_POS;
 }
 
-void term_set_colour(Editor& ed, int colour) {
-    TermState& t = ed.term;
+void term_set_colour(TermState& t, int colour) {
     if (colour == t.colour) return;
-    send(ed, colour == COLOUR_MODE ? t.so : t.se);
+    send(t, colour == COLOUR_MODE ? t.so : t.se);
     t.colour = colour;
 }
 

@@ -27,8 +27,6 @@
 
 namespace qe {
 
-struct Editor;
-
 // The largest screen drawn; a terminal that reports more (or a description
 // that claims more) is drawn at this size. The screen images are sized at
 // run time, so memory and the cost of an update follow the screen in use.
@@ -114,72 +112,93 @@ struct TermState {
     int insert_cost = NO_CAP_COST;
     int delete_cost = NO_CAP_COST;
     bool insdel = false;  // rows can be inserted and deleted
+
+    // What the layers above do when the terminal reports something; the
+    // terminal knows no buffer or window, the editor installs these.
+    // Puts the changed buffers somewhere safe just before the process dies
+    // (panic); run at most once.
+    std::function<void()> emergency_save;
+    // The terminal can no longer be written or read, or a hangup or
+    // termination came (why says which): save, restore the terminal, exit.
+    // Without it, or if it returns, the terminal is restored and the
+    // process exits with status 1.
+    std::function<void(const char* why)> lost;
+    // The window size changed: the windows are framed anew and redrawn.
+    std::function<void()> resized;
+    // A row insertion or deletion the terminal cannot do was asked for: the
+    // screen is to be repainted in full.
+    std::function<void()> cannot_scroll;
+    // Run when the editor is about to wait for a key; returns after how
+    // many milliseconds of waiting it wants to run again (0: not again).
+    std::function<int()> idle;
 };
 
 // Refuses the terminal at start-up: restores the mode if it was set, prints
 // the message on standard error and exits with status 1.
-[[noreturn]] void term_refuse(Editor& ed, const char* message);
-void term_open(Editor& ed);
-void term_setup(Editor& ed);
-int term_resume(Editor& ed);
-int term_close(Editor& ed);
+[[noreturn]] void term_refuse(TermState& t, const char* message);
+void term_open(TermState& t);
+void term_setup(TermState& t);
+void term_resume(TermState& t);
+void term_close(TermState& t);
 // Sends te (and turns off the keypad keys and bracketed paste) once after
 // the screen was entered; term_close does the same when it was not done.
-void term_finish(Editor& ed);
-void term_put(Editor& ed, int c);
-void term_puts(Editor& ed, const char* s);
-void ttflush(Editor& ed);
+void term_finish(TermState& t);
+void term_put(TermState& t, int c);
+void term_puts(TermState& t, const char* s);
+void ttflush(TermState& t);
 // A key: a pushed-back one, else the next byte or function key from the
 // terminal (key_decoder.h).
-int term_get(Editor& ed);
-void term_unget(Editor& ed, int key);
-bool term_typeahead(const Editor& ed);
+int term_get(TermState& t);
+void term_unget(TermState& t, int key);
+bool term_typeahead(const TermState& t);
 // Waits at most `ms` milliseconds for a key; true as soon as one can be
 // read (it stays there for term_get). A scripted session never waits: its
 // keys are all queued or none will come.
-bool term_wait_key(Editor& ed, int ms);
-void term_bell(Editor& ed);
-void term_move(Editor& ed, int row, int col);
-void term_erase_line(Editor& ed);
-void term_erase_page(Editor& ed);
-void ttinsl(Editor& ed, int row, int bottom, int n);
-void ttdell(Editor& ed, int row, int bottom, int n);
-void term_set_region(Editor& ed, int top, int bottom);
-void term_reset_region(Editor& ed);
-void term_set_colour(Editor& ed, int colour);
-void term_measure(Editor& ed);
-void term_resize(Editor& ed);
+bool term_wait_key(TermState& t, int ms);
+void term_bell(TermState& t);
+void term_move(TermState& t, int row, int col);
+void term_erase_line(TermState& t);
+void term_erase_page(TermState& t);
+void ttinsl(TermState& t, int row, int bottom, int n);
+void ttdell(TermState& t, int row, int bottom, int n);
+void term_set_region(TermState& t, int top, int bottom);
+void term_reset_region(TermState& t);
+void term_set_colour(TermState& t, int colour);
+void term_measure(TermState& t);
+void term_resize(TermState& t);
 int term_cost(const char* s);
 // Bytes that cursor motion to (row, col) sends when the cursor is elsewhere.
-int term_move_cost(Editor& ed, int row, int col);
+int term_move_cost(TermState& t, int row, int col);
 // Bytes that inserting (deleting) n characters at the cursor sends, or
 // NO_CAP_COST where the terminal cannot. The cursor stays where it is; the
 // characters pushed past the right edge are lost, deleting brings in blanks.
-int term_insert_chars_cost(Editor& ed, int n);
-int term_delete_chars_cost(Editor& ed, int n);
-void term_insert_chars(Editor& ed, int n);
-void term_delete_chars(Editor& ed, int n);
+int term_insert_chars_cost(TermState& t, int n);
+int term_delete_chars_cost(TermState& t, int n);
+void term_insert_chars(TermState& t, int n);
+void term_delete_chars(TermState& t, int n);
 
 // Writes "panic: " and the message to standard error and aborts.
 [[noreturn]] void panic(const char* message);
-// The same, once the editor holds text: the emergency save runs first.
-[[noreturn]] void panic(Editor& ed, const char* message);
-// Runs the editor's emergency save, if there is one, at most once.
-void emergency_save(Editor& ed);
+// The same, once the editor holds text: the emergency save hook runs first
+// (at most once).
+[[noreturn]] void panic(TermState& t, const char* message);
+// The terminal is gone: runs the lost hook with why, and exits with status 1
+// if it returns.
+[[noreturn]] void term_exit_lost(TermState& t, const char* why);
 
 // A window-size change seen by the signal handler and not yet acted on.
 bool term_take_resize();
 // SIGHUP or SIGTERM seen and not yet acted on, else 0.
 int term_take_ending_signal();
-// Window-size changes redraw; a hangup or termination makes the key reader
-// save the changed buffers and leave.
+// The key reader then reports a window-size change through the resized hook,
+// and a hangup or termination through the lost hook.
 void term_install_signal_handlers();
 // From now on output is dropped, and hangups, terminations, broken pipes and
 // stops from the terminal are ignored, so that the emergency save that
 // follows runs to its end.
-void term_lose(Editor& ed);
+void term_lose(TermState& t);
 // Leaves the screen as a normal exit does and gives the terminal its mode
 // back, as far as the terminal is still there; errors are ignored.
-void term_restore(Editor& ed);
+void term_restore(TermState& t);
 
 }  // namespace qe

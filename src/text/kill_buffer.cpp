@@ -52,7 +52,7 @@ int kinsert(Editor& ed, int c, int direction) {
         if (kb.start == 0 && kill_grow(ed, 2) != TRUE) return FALSE;
         kb.storage[--kb.start] = static_cast<unsigned char>(c);
     } else {
-        panic(ed, "broken kinsert call");
+        panic(ed.term, "broken kinsert call");
     }
     return TRUE;
 }

@@ -273,7 +273,7 @@ int kill_room(Editor& ed, int k, int direction) {
         while (kb.start < k)
             if (kill_grow(ed, 2) != TRUE) return FALSE;
     } else if (direction != 0) {
-        panic(ed, "broken ldelete call");
+        panic(ed.term, "broken ldelete call");
     }
     return TRUE;
 }

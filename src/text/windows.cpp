@@ -79,7 +79,7 @@ int recenter(Editor& ed, int flags, int count) {
 int redraw_display(Editor& ed, int, int) {
     int old_rows = ed.term.rows;
     int old_cols = ed.term.cols;
-    term_resize(ed);
+    term_resize(ed.term);
     if (ed.term.rows == old_rows && ed.term.cols == old_cols) {
         ed.display.full_redraw = true;
         return TRUE;

@@ -59,7 +59,7 @@ TEST(Subshell, CursorLeftForTheShell) {
         EditorFixture f;
         Editor& ed = f.ed();
         if (c.message) echo_print(ed, "a message");
-        term_set_colour(ed, COLOUR_MODE);
+        term_set_colour(ed.term, COLOUR_MODE);
         subshell_park_cursor(ed, c.shell);
         EXPECT_EQ(f.screen().cursor_row(), c.row);
         EXPECT_EQ(f.screen().cursor_col(), 0);

@@ -304,10 +304,10 @@ TEST_F(Small, SecondWindowOnTheSameBufferFollowsAnEdit) {
 
 TEST_F(Small, NoUpdateWhileKeysArePushedBackOrACharacterIsHalfInserted) {
     h.insert("x");
-    term_unget(h.ed(), 'a');
+    term_unget(h.ed().term, 'a');
     h.update();
     EXPECT_EQ(h.sent(), "");
-    term_get(h.ed());
+    term_get(h.ed().term);
     h.ed().keyboard.lead_byte_pending = true;
     h.update();
     EXPECT_EQ(h.sent(), "");

@@ -127,5 +127,17 @@ TEST_F(EmergencySaveTest, ASaveFileTakesItsNameOnlyWhenComplete) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a.save.1", "victim"}));
 }
 
+using EmergencySaveDeathTest = FileTest;
+
+// A fault the editor dies of saves the changed buffers first, through the
+// save the editor gives its terminal, and says where before the panic.
+TEST_F(EmergencySaveDeathTest, APanicSavesTheChangedBuffersFirst) {
+    std::string a = d.write("a", "a\n");
+    find(a);
+    f.type("1");
+    EXPECT_DEATH(panic(ed.term, "broken"), "qe: saved [^\n]*/a in [^\n]*/a\\.save\npanic: broken\n");
+    EXPECT_EQ(TempDir::read(a + ".save"), "1a\n");
+}
+
 }  // namespace
 }  // namespace qe::test

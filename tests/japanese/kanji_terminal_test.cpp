@@ -21,11 +21,11 @@ protected:
     Editor& ed = f.ed();
 
     std::string send(std::string_view text, int shift_after = -1) {
-        ttflush(ed);
+        ttflush(ed.term);
         ed.term.captured.clear();
         for (unsigned char c : text) kanji_display_putc(ed, c);
         if (shift_after >= 0) kanji_display_shift(ed, shift_after);
-        ttflush(ed);
+        ttflush(ed.term);
         std::string out = ed.term.captured;
         ed.term.captured.clear();
         return out;

@@ -105,7 +105,7 @@ void set_buffer_text(Editor& ed, std::string_view text) {
 }
 
 VtScreen& EditorFixture::screen() {
-    ttflush(*ed_);
+    ttflush(ed_->term);
     std::string& out = ed_->term.captured;
     screen_.feed(out);
     out.clear();

@@ -35,7 +35,7 @@ ScreenHarness::ScreenHarness(const char* terminal, int rows, int cols, const cha
     update();
 }
 
-ScreenHarness::~ScreenHarness() { term_close(*ed_); }
+ScreenHarness::~ScreenHarness() { term_close(ed_->term); }
 
 void ScreenHarness::use_utf8() {
     ed_->kanji.display_code = KANJI_UTF8;
@@ -68,7 +68,7 @@ std::string ScreenHarness::shown(std::string_view row_bytes) const {
 }
 
 void ScreenHarness::collect() {
-    ttflush(*ed_);
+    ttflush(ed_->term);
     if (write(pty_.slave_fd(), SYNC.data(), SYNC.size()) != static_cast<ssize_t>(SYNC.size()))
         throw std::runtime_error("cannot write to the pty");
     std::string out = pty_.read_until([](const std::string& s) { return s.ends_with(SYNC); }, TIMEOUT_MS);

@@ -26,8 +26,8 @@ struct Configured {
         ed.term.scripted = true;
         ed.term.scripted_rows = rows;
         ed.term.scripted_cols = cols;
-        term_open(ed);
-        term_setup(ed);
+        term_open(ed.term);
+        term_setup(ed.term);
     }
     ScopedEnv env;
     Editor ed;
@@ -78,9 +78,9 @@ TEST(HostileDescriptions, HugeSizesAreHeldToTheScreenLimits) {
     EXPECT_EQ(s.ed.term.cols, MAX_COLS);
     EXPECT_EQ(s.ed.term.li, MAX_ROWS);
     // The page erase walks the screen's rows, not the description's.
-    term_move(s.ed, 0, 0);
-    term_erase_page(s.ed);
-    ttflush(s.ed);
+    term_move(s.ed.term, 0, 0);
+    term_erase_page(s.ed.term);
+    ttflush(s.ed.term);
     EXPECT_LT(s.ed.term.captured.size(), static_cast<std::size_t>(MAX_ROWS * (MAX_COLS + 8)));
 }
 

@@ -121,15 +121,15 @@ TEST_F(TerminalSources, TerminfoDescriptionSetsUpTheTerminalOrIsRefused) {
     ed.term.scripted = true;
     ed.term.scripted_rows = 0;
     ed.term.scripted_cols = 0;
-    term_open(ed);
-    term_setup(ed);
+    term_open(ed.term);
+    term_setup(ed.term);
     EXPECT_EQ(ed.term.rows, 30);
     EXPECT_EQ(ed.term.cols, 90);
     EXPECT_EQ(ed.term.erase_cost, 3);
     ed.term.captured.clear();
-    term_move(ed, 4, 9);
-    term_set_region(ed, 2, 20);
-    ttflush(ed);
+    term_move(ed.term, 4, 9);
+    term_set_region(ed.term, 2, 20);
+    ttflush(ed.term);
     EXPECT_EQ(ed.term.captured, "\x1b[5;10H\x1b[3;21r");
 
     EXPECT_EXIT(
@@ -137,8 +137,8 @@ TEST_F(TerminalSources, TerminfoDescriptionSetsUpTheTerminalOrIsRefused) {
             setenv("TERM", "qeti-nocup", 1);
             Editor refused;
             refused.term.scripted = true;
-            term_open(refused);
-            term_setup(refused);
+            term_open(refused.term);
+            term_setup(refused.term);
         },
         ::testing::ExitedWithCode(1), "to stupid");
 }

@@ -1,8 +1,11 @@
 // The terminal driver's byte output, on descriptions made for each test.
 #include "terminal/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/editor.h"
@@ -23,14 +26,14 @@ public:
         ed.term.scripted = true;
         ed.term.scripted_rows = rows;
         ed.term.scripted_cols = cols;
-        term_open(ed);
-        term_setup(ed);
+        term_open(ed.term);
+        term_setup(ed.term);
         opening = taken();
     }
 
     // What was sent since the last call.
     std::string taken() {
-        ttflush(ed);
+        ttflush(ed.term);
         std::string s = ed.term.captured;
         ed.term.captured.clear();
         return s;
@@ -43,33 +46,33 @@ public:
 
 TEST(Terminal, MoveSendsNothingWhereTheCursorIs) {
     Scripted t("ce=\\E[K:");
-    term_move(t.ed, 3, 4);
+    term_move(t.ed.term, 3, 4);
     EXPECT_EQ(t.taken(), "\x1b[4;5H");
-    term_move(t.ed, 3, 4);
+    term_move(t.ed.term, 3, 4);
     EXPECT_EQ(t.taken(), "");
-    term_erase_line(t.ed);  // ce keeps the position known
-    term_move(t.ed, 3, 4);
+    term_erase_line(t.ed.term);  // ce keeps the position known
+    term_move(t.ed.term, 3, 4);
     EXPECT_EQ(t.taken(), "\x1b[K");
 }
 
 TEST(Terminal, EraseWithoutCeWritesBlanksAndForgetsThePosition) {
     Scripted t("co#80:li#24:");
-    term_erase_line(t.ed);  // position unknown: nothing can be written
+    term_erase_line(t.ed.term);  // position unknown: nothing can be written
     EXPECT_EQ(t.taken(), "");
-    term_move(t.ed, 5, 70);
+    term_move(t.ed.term, 5, 70);
     t.taken();
-    term_erase_line(t.ed);
+    term_erase_line(t.ed.term);
     EXPECT_EQ(t.taken(), std::string(10, ' '));
-    term_move(t.ed, 5, 70);  // sent again, even to the same place
+    term_move(t.ed.term, 5, 70);  // sent again, even to the same place
     EXPECT_EQ(t.taken(), "\x1b[6;71H");
     EXPECT_EQ(t.ed.term.erase_cost, 80);
 }
 
 TEST(Terminal, InsertOrDeleteAtTheBottomRowOnlyErasesIt) {
     Scripted t("ce=\\E[K:");  // no way to insert or delete rows at all
-    ttinsl(t.ed, 5, 5, 1);
+    ttinsl(t.ed.term, 5, 5, 1);
     EXPECT_EQ(t.taken(), "\x1b[6;1H\x1b[K");
-    ttdell(t.ed, 7, 7, 3);
+    ttdell(t.ed.term, 7, 7, 3);
     EXPECT_EQ(t.taken(), "\x1b[8;1H\x1b[K");
 }
 
@@ -84,11 +87,11 @@ class ErasePageFallback : public ::testing::TestWithParam<ErasePage> {};
 
 TEST_P(ErasePageFallback, ErasesEveryRowBelow) {
     Scripted t(GetParam().caps, GetParam().rows);
-    term_move(t.ed, 2, 3);
+    term_move(t.ed.term, 2, 3);
     t.taken();
-    term_erase_page(t.ed);
+    term_erase_page(t.ed.term);
     EXPECT_EQ(t.taken(), GetParam().sent);
-    term_move(t.ed, 2, 3);
+    term_move(t.ed.term, 2, 3);
     EXPECT_EQ(t.taken(), GetParam().move_again);
 }
 
@@ -112,7 +115,7 @@ class ScrollFallback : public ::testing::TestWithParam<ForwardScroll> {};
 
 TEST_P(ScrollFallback, DeletionScrollsTheRegionWithIt) {
     Scripted t(std::string("li#24:cs=\\E[%i%d;%dr:") + GetParam().caps);
-    ttdell(t.ed, 2, 10, 2);
+    ttdell(t.ed.term, 2, 10, 2);
     std::string sf = GetParam().sent;
     EXPECT_EQ(t.taken(), "\x1b[3;11r\x1b[11;1H" + sf + sf + "\x1b[1;24r");
 }
@@ -126,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ScrollFallback,
 
 TEST(Terminal, RegionWithoutReverseScrollInsertsWithAL) {
     Scripted t("li#24:cs=\\E[%i%d;%dr:AL=\\E[%dL:DL=\\E[%dM:", 30, 80);
-    ttinsl(t.ed, 2, 10, 3);  // delete at the bottom, insert at the row
+    ttinsl(t.ed.term, 2, 10, 3);  // delete at the bottom, insert at the row
     EXPECT_EQ(t.taken(), "\x1b[9;1H\x1b[3M\x1b[3;1H\x1b[3L");
-    ttdell(t.ed, 2, 10, 1);  // the region, reset to the larger of li and the rows
+    ttdell(t.ed.term, 2, 10, 1);  // the region, reset to the larger of li and the rows
     EXPECT_EQ(t.taken(), "\x1b[3;11r\x1b[11;1H\n\x1b[1;30r");
-    term_set_region(t.ed, 4, 8);
-    term_set_region(t.ed, 4, 8);
+    term_set_region(t.ed.term, 4, 8);
+    term_set_region(t.ed.term, 4, 8);
     EXPECT_EQ(t.taken(), "\x1b[5;9r");
 }
 
@@ -140,12 +143,12 @@ TEST(Terminal, RegionWithoutReverseScrollInsertsWithAL) {
 TEST(Terminal, InsertionWithoutAnyWayToInsertAsksForAFullRedraw) {
     Scripted t("cs=\\E[%i%d;%dr:");
     t.ed.display.full_redraw = false;
-    ttinsl(t.ed, 2, 10, 1);
+    ttinsl(t.ed.term, 2, 10, 1);
     EXPECT_EQ(t.taken(), "");
     EXPECT_TRUE(t.ed.display.full_redraw);
     Scripted u("");
     u.ed.display.full_redraw = false;
-    ttdell(u.ed, 2, 10, 1);
+    ttdell(u.ed.term, 2, 10, 1);
     EXPECT_EQ(u.taken(), "");
     EXPECT_TRUE(u.ed.display.full_redraw);
 }
@@ -153,12 +156,28 @@ TEST(Terminal, InsertionWithoutAnyWayToInsertAsksForAFullRedraw) {
 // The one place where the changed buffers are saved before a fatal exit;
 // a failure inside that save does not run it again.
 TEST(TerminalDeathTest, PanicRunsTheEmergencySaveOnce) {
-    Editor ed;
-    ed.core.emergency_save = [](Editor& e) {
+    TermState t;
+    t.emergency_save = [&t] {
         std::fputs("saving\n", stderr);
-        panic(e, "inside the save");
+        panic(t, "inside the save");
     };
-    EXPECT_DEATH(panic(ed, "ttflush write failed"), "^saving\npanic: inside the save\n$");
+    EXPECT_DEATH(panic(t, "ttflush write failed"), "^saving\npanic: inside the save\n$");
+}
+
+// A terminal that can no longer be written says so to the lost hook, which
+// ends the process; without one the terminal ends it itself, status 1.
+TEST(TerminalDeathTest, AFailedWriteIsReportedToTheLostHook) {
+    TermState t;
+    t.out_fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(t.out_fd, 0);
+    term_put(t, 'x');
+    EXPECT_EXIT(ttflush(t), ::testing::ExitedWithCode(1), "^$");
+    t.lost = [](const char* why) {
+        std::fprintf(stderr, "lost: %s\n", why);
+        std::exit(3);
+    };
+    EXPECT_EXIT(ttflush(t), ::testing::ExitedWithCode(3), "^lost: Cannot write to the terminal\n$");
+    close(t.out_fd);
 }
 
 struct Costs {
@@ -175,8 +194,8 @@ TEST_P(Cost, FollowsTheCapabilities) {
     use_test_terminal(env, GetParam().terminal);
     Editor ed;
     ed.term.scripted = true;
-    term_open(ed);
-    term_setup(ed);
+    term_open(ed.term);
+    term_setup(ed.term);
     EXPECT_EQ(ed.term.insert_cost, GetParam().insert);
     EXPECT_EQ(ed.term.delete_cost, GetParam().remove);
     EXPECT_EQ(ed.term.insdel, GetParam().insdel);
@@ -199,9 +218,9 @@ TEST(Terminal, NoRowInsertionCostsMoreThanAnyRedraw) {
 
 TEST(Terminal, The513thQueuedByteFlushesTheFirst512) {
     Scripted t("");
-    for (int i = 0; i < 512; ++i) term_put(t.ed, 'a' + i % 26);
+    for (int i = 0; i < 512; ++i) term_put(t.ed.term, 'a' + i % 26);
     EXPECT_EQ(t.ed.term.captured, "");
-    term_put(t.ed, 'Z');
+    term_put(t.ed.term, 'Z');
     EXPECT_EQ(t.ed.term.captured.size(), 512u);
     EXPECT_EQ(t.ed.term.captured.back(), 'a' + 511 % 26);
     EXPECT_EQ(t.ed.term.out_count, 1);
@@ -234,14 +253,14 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TermSize,
 TEST(Terminal, TypeaheadCountsPushedBackNotUnreadKeys) {
     Scripted t("");
     t.ed.term.script.push_back('x');  // waiting in the driver, not read
-    EXPECT_FALSE(term_typeahead(t.ed));
-    term_unget(t.ed, 'a');
-    term_unget(t.ed, 'b');
-    EXPECT_TRUE(term_typeahead(t.ed));
-    EXPECT_EQ(term_get(t.ed), 'b');
-    EXPECT_EQ(term_get(t.ed), 'a');
-    EXPECT_FALSE(term_typeahead(t.ed));
-    EXPECT_EQ(term_get(t.ed), 'x');
+    EXPECT_FALSE(term_typeahead(t.ed.term));
+    term_unget(t.ed.term, 'a');
+    term_unget(t.ed.term, 'b');
+    EXPECT_TRUE(term_typeahead(t.ed.term));
+    EXPECT_EQ(term_get(t.ed.term), 'b');
+    EXPECT_EQ(term_get(t.ed.term), 'a');
+    EXPECT_FALSE(term_typeahead(t.ed.term));
+    EXPECT_EQ(term_get(t.ed.term), 'x');
 }
 
 // Each opening of the terminal (start-up, the return from a subshell) enters
@@ -264,12 +283,12 @@ TEST(TerminalScreen, OpenedAndClosedWithTheKeypadAndPaste) {
         SCOPED_TRACE(std::string(c.name) + " " + c.caps);
         Scripted t(c.caps, 24, 80, c.name);
         EXPECT_EQ(t.opening, c.on);
-        term_close(t.ed);
+        term_close(t.ed.term);
         EXPECT_EQ(t.taken(), c.off);
-        term_resume(t.ed);
+        term_resume(t.ed.term);
         EXPECT_EQ(t.taken(), c.on);
-        term_finish(t.ed);
-        term_close(t.ed);
+        term_finish(t.ed.term);
+        term_close(t.ed.term);
         EXPECT_EQ(t.taken(), c.off);
     }
 }
@@ -280,7 +299,7 @@ TEST(TerminalScreen, KeysOfTheDescription) {
     Scripted t("ku=\\EA:kd=\\E[xB:kl=^H:kh=\\E[11~:@7=\\E[12~:");
     for (char c : std::string("\x1b" "A\x1b[xB\b\x1b[11~\x1b[12~\x1b[A"))
         t.ed.term.script.push_back(static_cast<unsigned char>(c));
-    for (int key : {int(KEY_UP), int(KEY_DOWN), 8, int(KEY_HOME), int(KEY_END), int(KEY_UP)}) EXPECT_EQ(term_get(t.ed), key);
+    for (int key : {int(KEY_UP), int(KEY_DOWN), 8, int(KEY_HOME), int(KEY_END), int(KEY_UP)}) EXPECT_EQ(term_get(t.ed.term), key);
 }
 
 TEST(Terminal, WaitingForAKeyEndsWhenOneIsTypedAndLeavesItToRead) {
@@ -288,25 +307,25 @@ TEST(Terminal, WaitingForAKeyEndsWhenOneIsTypedAndLeavesItToRead) {
     pty.make_slave_raw();
     Editor ed;
     ed.term.in_fd = ed.term.out_fd = pty.slave_fd();
-    EXPECT_FALSE(term_wait_key(ed, 20));  // nothing typed: the wait runs out
+    EXPECT_FALSE(term_wait_key(ed.term, 20));  // nothing typed: the wait runs out
     pty.write_master("y");
-    EXPECT_TRUE(term_wait_key(ed, 10000));
-    EXPECT_EQ(term_get(ed), 'y');
-    term_unget(ed, 'z');
-    EXPECT_TRUE(term_wait_key(ed, 10000));
-    EXPECT_EQ(term_get(ed), 'z');
+    EXPECT_TRUE(term_wait_key(ed.term, 10000));
+    EXPECT_EQ(term_get(ed.term), 'y');
+    term_unget(ed.term, 'z');
+    EXPECT_TRUE(term_wait_key(ed.term, 10000));
+    EXPECT_EQ(term_get(ed.term), 'z');
 }
 
 TEST(Terminal, AScriptedSessionNeverWaits) {
     Scripted t("");
     int waits = 0;
     t.ed.term.script_wait = [&] { ++waits; };
-    EXPECT_FALSE(term_wait_key(t.ed, 1000000));
+    EXPECT_FALSE(term_wait_key(t.ed.term, 1000000));
     EXPECT_EQ(waits, 1);
     t.ed.term.script.push_back('x');
-    EXPECT_TRUE(term_wait_key(t.ed, 1000000));
+    EXPECT_TRUE(term_wait_key(t.ed.term, 1000000));
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(term_get(t.ed), 'x');
+    EXPECT_EQ(term_get(t.ed.term), 'x');
 }
 
 }  // namespace

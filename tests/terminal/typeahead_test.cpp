@@ -44,11 +44,11 @@ void burst(ScreenHarness& h, const std::string& keys, int commands) {
 TEST(Typeahead, ABurstOfKeysIsDrawnOnceAfterItsLastKey) {
     ScreenHarness h("qetest", 12, 40);
     burst(h, "abc", 2);
-    EXPECT_TRUE(term_typeahead(h.ed()));  // "c" is read and waiting
+    EXPECT_TRUE(term_typeahead(h.ed().term));  // "c" is read and waiting
     h.collect();
     EXPECT_EQ(h.sent(), "");  // nothing drawn while keys wait
     command_loop_step(h.ed());
-    EXPECT_FALSE(term_typeahead(h.ed()));
+    EXPECT_FALSE(term_typeahead(h.ed().term));
     h.update();
     EXPECT_EQ(h.row(0), "abc");
     EXPECT_TRUE(h.shows_virtual_screen());
@@ -59,9 +59,9 @@ TEST(Typeahead, ABurstOfKeysIsDrawnOnceAfterItsLastKey) {
 TEST(Typeahead, ALoneEscapeAtTheEndOfABurstDoesNotHoldTheDisplay) {
     ScreenHarness h("qetest", 12, 40);
     burst(h, "ab\x1b", 1);
-    EXPECT_TRUE(term_typeahead(h.ed()));
+    EXPECT_TRUE(term_typeahead(h.ed().term));
     command_loop_step(h.ed());
-    EXPECT_FALSE(term_typeahead(h.ed()));
+    EXPECT_FALSE(term_typeahead(h.ed().term));
     h.update();
     EXPECT_EQ(h.row(0), "ab");
 }
@@ -98,7 +98,7 @@ TEST(Typeahead, JisShiftsArrivingInPieces) {
 TEST(Typeahead, WindowSizeChangeWhileKeysWait) {
     ScreenHarness h("qetest", 24, 80);
     burst(h, "ab", 1);
-    ASSERT_TRUE(term_typeahead(h.ed()));
+    ASSERT_TRUE(term_typeahead(h.ed().term));
     h.pty().resize(20, 80);
     std::raise(SIGWINCH);
     command_loop_step(h.ed());
