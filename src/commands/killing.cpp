@@ -1,8 +1,12 @@
 #include "commands/killing.h"
 
+#include <algorithm>
+#include <string>
+
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
+#include "text/kill_buffer.h"
 #include "text/line.h"
 #include "text/windows.h"
 
@@ -84,21 +88,17 @@ int yank(Editor& ed, int, int count) {
         if (count > 0) set_mark_quietly(ed);
         return TRUE;
     }
+    // The killed text goes in whole; a copy made first keeps it whole even
+    // if an insertion could change the kill buffer.
+    const KillBuffer& kb = ed.kill;
+    std::string text(reinterpret_cast<const char*>(kb.storage + kb.start), static_cast<std::size_t>(kb.size()));
+    int lines_per_copy = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     int newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);
-        for (int j = 0;; ++j) {
-            int c = kill_char_at(ed, j);
-            if (c < 0) break;
-            int s;
-            if (c == '\n') {
-                s = newline(ed, arg::QUIET, 1);
-                ++newlines;
-            } else {
-                s = linsert(ed, 1, c);
-            }
-            if (s != TRUE) return FALSE;
-        }
+        if (insert_text(ed, reinterpret_cast<const unsigned char*>(text.data()), static_cast<long>(text.size())) != TRUE)
+            return FALSE;
+        newlines += lines_per_copy;
     }
     window_show_inserted_lines(ed, newlines);
     return TRUE;
