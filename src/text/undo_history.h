@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -34,10 +35,57 @@ inline constexpr std::size_t BYTE_BOUND = 16u << 20;  // older steps beyond KEEP
 inline constexpr int TYPING_GROUP = 20;           // typed characters in one step at most
 }  // namespace history
 
+// Bytes that grow by realloc, so that a large run grows in place instead
+// of being copied (and held twice) at each doubling.
+class ByteRun {
+public:
+    ByteRun() = default;
+    ByteRun(ByteRun&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
+    ByteRun& operator=(ByteRun&& o) noexcept;
+    ByteRun(const ByteRun&) = delete;
+    ByteRun& operator=(const ByteRun&) = delete;
+    ~ByteRun();
+    void append(const unsigned char* bytes, std::size_t n);  // throws std::bad_alloc
+    const unsigned char* data() const { return p_; }
+    std::size_t size() const { return n_; }
+
+private:
+    unsigned char* p_ = nullptr;
+    std::size_t n_ = 0, cap_ = 0;
+};
+
+// The texts of a run of lines, kept as their bytes end to end and their
+// lengths: lines added in front are kept in a second run, in the order they
+// came, so that adding at either end costs only the line.
+class UndoTexts {
+public:
+    std::size_t size() const { return front_len_.size() + back_len_.size(); }
+    void push_back(const unsigned char* text, std::size_t n);
+    void push_front(const unsigned char* text, std::size_t n);
+    // Calls f(text, n) for every line, first to last.
+    template <typename F>
+    void each(F f) const {
+        std::size_t at = front_.size();
+        for (std::size_t i = front_len_.size(); i-- > 0;) {
+            at -= front_len_[i];
+            f(front_.data() + at, static_cast<std::size_t>(front_len_[i]));
+        }
+        at = 0;
+        for (uint32_t n : back_len_) {
+            f(back_.data() + at, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
+private:
+    ByteRun front_, back_;
+    std::vector<uint32_t> front_len_, back_len_;
+};
+
 struct UndoChange {
     long first = 0;
     long count = 0;
-    std::vector<std::string> old;
+    UndoTexts old;
 };
 
 struct UndoStep {
