@@ -1,7 +1,6 @@
 #include "commands/killing.h"
 
 #include <algorithm>
-#include <string>
 
 #include "commands/editing.h"
 #include "commands/motion.h"
@@ -88,15 +87,16 @@ int yank(Editor& ed, int, int count) {
         if (count > 0) set_mark_quietly(ed);
         return TRUE;
     }
-    // The killed text goes in whole; a copy made first keeps it whole even
-    // if an insertion could change the kill buffer.
+    // The killed text goes in whole, straight from the kill buffer (an
+    // insertion does not change it).
     const KillBuffer& kb = ed.kill;
-    std::string text(reinterpret_cast<const char*>(kb.storage + kb.start), static_cast<std::size_t>(kb.size()));
-    int lines_per_copy = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const unsigned char* text = kb.storage + kb.start;
+    long length = kb.size();
+    int lines_per_copy = static_cast<int>(std::count(text, text + length, '\n'));
     int newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);
-        if (insert_text(ed, reinterpret_cast<const unsigned char*>(text.data()), static_cast<long>(text.size())) != TRUE)
+        if (insert_text(ed, text, length) != TRUE)
             return FALSE;
         newlines += lines_per_copy;
     }

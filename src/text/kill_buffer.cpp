@@ -35,14 +35,20 @@ int kill_grow(Editor& ed, int direction, long room) {
         echo_print(ed, "Kill buffer size at maximum");
         return FALSE;
     }
-    auto* fresh = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(wanted)));
+    int start = direction == 2 ? static_cast<int>(kb.start + (wanted - kb.capacity)) : KILL_APPEND_ROOM;
+    // Where the text keeps its place, the storage is resized in place (a
+    // large block is remapped, not copied, and its pages stay).
+    bool in_place = kb.storage && start == kb.start;
+    auto* fresh = static_cast<unsigned char*>(in_place ? std::realloc(kb.storage, static_cast<std::size_t>(wanted))
+                                                       : std::malloc(static_cast<std::size_t>(wanted)));
     if (!fresh) {
         echo_print(ed, "Can't get %ld bytes", wanted);
         return FALSE;
     }
-    int start = direction == 2 ? static_cast<int>(kb.start + (wanted - kb.capacity)) : KILL_APPEND_ROOM;
-    if (length > 0) std::memcpy(fresh + start, kb.storage + kb.start, static_cast<std::size_t>(length));
-    std::free(kb.storage);
+    if (!in_place) {
+        if (length > 0) std::memcpy(fresh + start, kb.storage + kb.start, static_cast<std::size_t>(length));
+        std::free(kb.storage);
+    }
     kb.storage = fresh;
     kb.capacity = static_cast<int>(wanted);
     kb.start = start;
