@@ -10,11 +10,13 @@ namespace qe {
 
 namespace {
 
-// Room for `size` bytes from the system, in ordinary pages. (Asking for huge
-// pages made the same read vary several times over from run to run, with the
-// time the kernel takes to find and clear fresh huge pages.)
+// Room for `size` bytes from the system, in ordinary pages, made present at
+// once: a block is filled from its start, so this saves a page fault per
+// page. (Asking for huge pages made the same read vary several times over
+// from run to run, with the time the kernel takes to find and clear fresh
+// huge pages.)
 unsigned char* map_block(std::size_t size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
 }
 
