@@ -227,18 +227,20 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
         if (no == c.first + c.count || no == c.first - 1) {
             account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used));
             if (no == c.first - 1) {
-                c.old.push_front(lp->text, used_of(lp));
+                c.old().push_front(lp->text, used_of(lp));
                 --c.first;
             } else {
-                c.old.push_back(lp->text, used_of(lp));
+                c.old().push_back(lp->text, used_of(lp));
             }
             ++c.count;
             return;
         }
     }
     account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used));
-    UndoChange c{no, 1, {}};
-    c.old.push_back(lp->text, used_of(lp));
+    UndoChange c;
+    c.first = no;
+    c.count = 1;
+    c.old().push_back(lp->text, used_of(lp));
     s.changes.push_back(std::move(c));
 }
 
@@ -294,12 +296,16 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
 
 // Puts c's old lines back in place of the lines that stand there now, and
 // makes `redo` the change that would put those back. False when the
-// buffer does not have the lines c names or memory ran out for the lines;
-// then the text is as it was. When memory runs out for `redo` only, the
-// text is changed and redo_ok is false; `redo` is filled only when redo_ok
-// comes in true. Each replaced line is freed as soon
-// as its text is in `redo`, so the two are never held at once.
-bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& redo, bool& redo_ok) {
+// buffer does not have the lines c names, c's texts are lent, or memory ran
+// out for the lines; then the text is as it was. When memory runs out for
+// `redo` only, the text is changed and redo_ok is false. `redo` is filled
+// only when redo_ok comes in true (it is to be recorded: then c lends its
+// texts, and redo is their borrower), or when c gives texts back to the
+// change it undid. Each replaced line is freed as soon as its text is
+// recorded, so the two are never held at once.
+bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, bool& redo_ok) {
+    std::shared_ptr<UndoTexts> texts = c.slot->texts;
+    if (!texts) return false;
     Line* lp = line_at(b, u, c.first);
     if (!lp) return false;
     std::vector<Line*> gone;
@@ -310,8 +316,8 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& r
             if (lp == b.header) return false;
             gone.push_back(lp);
         }
-        fresh.reserve(c.old.size());
-        c.old.each([&](const unsigned char* text, std::size_t n) {
+        fresh.reserve(texts->size());
+        texts->each([&](const unsigned char* text, std::size_t n) {
             Line* line = line_store_alloc(ed.line_store, static_cast<int>(n));
             if (!line) throw std::bad_alloc();
             fresh.push_back(line);
@@ -323,18 +329,27 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& r
     }
     for (Line* n : fresh) line_link_before(n, lp);
     move_positions(ed, b, gone, fresh, lp);
+    std::shared_ptr<UndoSlot> lender = c.lender.lock();
+    bool record = redo_ok;
+    bool copy = record || lender;
+    redo_ok = copy;
     redo.first = c.first;
     redo.count = static_cast<long>(fresh.size());
     for (Line* g : gone) {
         if (redo_ok) {
             try {
-                redo.old.push_back(g->text, used_of(g));
+                redo.old().push_back(g->text, used_of(g));
             } catch (const std::bad_alloc&) {
                 redo_ok = false;
             }
         }
         line_unlink(g);
         line_release(ed, g);
+    }
+    if (redo_ok && lender) lender->texts = redo.slot->texts;
+    if (record) {
+        c.slot->texts.reset();
+        redo.lender = c.slot;
     }
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
@@ -381,7 +396,7 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
             continue;
         }
         std::size_t n = 2 * LINE_COST;
-        redo.old.each([&](const unsigned char*, std::size_t len) { n += LINE_COST + len; });
+        redo.old().each([&](const unsigned char*, std::size_t len) { n += LINE_COST + len; });
         try {
             account(ed, u, *r, n);
             r->changes.push_back(std::move(redo));
@@ -436,7 +451,9 @@ void undo_after(Editor& ed, Line* now, int line_delta) {
         // A line made in front of the header.
         try {
             account(ed, u, s, 2 * LINE_COST);
-            s.changes.push_back(UndoChange{no, 0, {}});
+            UndoChange c;
+            c.first = no;
+            s.changes.push_back(std::move(c));
         } catch (const std::bad_alloc&) {
             drop(ed, u);
             return;

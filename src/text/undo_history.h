@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,21 @@ private:
     std::vector<uint32_t> front_len_, back_len_;
 };
 
+// Where a change keeps its old texts. Undoing a change lends them to the
+// buffer (they are freed once the lines are made from them) and the undo
+// of that undo gives the same texts back, so the history holds about one
+// copy of what a change replaced, however often it is undone and redone.
+struct UndoSlot {
+    std::shared_ptr<UndoTexts> texts = std::make_shared<UndoTexts>();  // null while lent
+};
+
 struct UndoChange {
     long first = 0;
     long count = 0;
-    UndoTexts old;
+    std::shared_ptr<UndoSlot> slot = std::make_shared<UndoSlot>();
+    std::weak_ptr<UndoSlot> lender;  // the change this one undid: its texts come back from this one's undo
+
+    UndoTexts& old() { return *slot->texts; }
 };
 
 struct UndoStep {
