@@ -332,6 +332,12 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
     std::shared_ptr<UndoSlot> lender = c.lender.lock();
     bool record = redo_ok;
     bool copy = record || lender;
+    // Lent: freed now, before the replaced lines are copied.
+    texts.reset();
+    if (record) {
+        c.slot->texts.reset();
+        redo.lender = c.slot;
+    }
     redo_ok = copy;
     redo.first = c.first;
     redo.count = static_cast<long>(fresh.size());
@@ -347,10 +353,6 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
         line_release(ed, g);
     }
     if (redo_ok && lender) lender->texts = redo.slot->texts;
-    if (record) {
-        c.slot->texts.reset();
-        redo.lender = c.slot;
-    }
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
     if (u.lines >= 0) u.lines += redo.count - c.count;
