@@ -1,5 +1,8 @@
 #include "text/undo_history.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +47,13 @@ void room_for_one(std::vector<uint32_t>& v) {
 }
 
 }  // namespace
+
+void ByteRun::drop_pages(std::size_t from, std::size_t to) {
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto lo = (reinterpret_cast<std::uintptr_t>(p_ + from) + page - 1) / page * page;
+    auto hi = reinterpret_cast<std::uintptr_t>(p_ + to) / page * page;
+    if (p_ && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+}
 
 void UndoTexts::push_back(const unsigned char* text, std::size_t n) {
     room_for_one(back_len_);
@@ -310,6 +320,7 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
     if (!lp) return false;
     std::vector<Line*> gone;
     std::vector<Line*> fresh;
+    bool dropping = false;
     try {
         gone.reserve(static_cast<std::size_t>(c.count));
         for (long i = 0; i < c.count; ++i, lp = lp->fwd) {
@@ -317,14 +328,24 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
             gone.push_back(lp);
         }
         fresh.reserve(texts->size());
-        texts->each([&](const unsigned char* text, std::size_t n) {
+        auto make = [&](const unsigned char* text, std::size_t n) {
             Line* line = line_store_alloc(ed.line_store, static_cast<int>(n));
             if (!line) throw std::bad_alloc();
             fresh.push_back(line);
             if (n) std::memcpy(line->text, text, n);
-        });
+        };
+        // Texts that are to be lent and that no other change shares are
+        // given back to the system as their lines are made.
+        if (redo_ok && texts.use_count() == 2) {
+            dropping = true;
+            texts->each_dropping(make);
+        } else {
+            texts->each(make);
+        }
     } catch (const std::bad_alloc&) {
         for (Line* n : fresh) line_release(ed, n);
+        // Texts partly given back can no longer be undone.
+        if (dropping) c.slot->texts.reset();
         return false;
     }
     for (Line* n : fresh) line_link_before(n, lp);

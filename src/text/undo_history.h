@@ -49,6 +49,9 @@ public:
     void append(const unsigned char* bytes, std::size_t n);  // throws std::bad_alloc
     const unsigned char* data() const { return p_; }
     std::size_t size() const { return n_; }
+    // Gives the whole pages of bytes [from, to) back to the system; they
+    // read as zeros afterwards (for bytes that are done with).
+    void drop_pages(std::size_t from, std::size_t to);
 
 private:
     unsigned char* p_ = nullptr;
@@ -75,6 +78,27 @@ public:
         for (uint32_t n : back_len_) {
             f(back_.data() + at, static_cast<std::size_t>(n));
             at += n;
+        }
+    }
+    // The same, for texts about to be freed: the pages already read go back
+    // to the system on the way, so that a large run is not held whole
+    // beside what is being made from it.
+    template <typename F>
+    void each_dropping(F f) {
+        constexpr std::size_t STEP = 1 << 20;
+        std::size_t at = front_.size();
+        std::size_t kept = at;  // bytes from here on are given back
+        for (std::size_t i = front_len_.size(); i-- > 0;) {
+            at -= front_len_[i];
+            f(front_.data() + at, static_cast<std::size_t>(front_len_[i]));
+            if (kept - at >= STEP) front_.drop_pages(at, kept), kept = at;
+        }
+        at = 0;
+        kept = 0;  // bytes before this are given back
+        for (uint32_t n : back_len_) {
+            f(back_.data() + at, static_cast<std::size_t>(n));
+            at += n;
+            if (at - kept >= STEP) back_.drop_pages(kept, at), kept = at;
         }
     }
 
