@@ -1,8 +1,11 @@
 #include "commands/killing.h"
 
+#include <algorithm>
+
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
+#include "text/kill_buffer.h"
 #include "text/line.h"
 #include "text/windows.h"
 
@@ -84,21 +87,18 @@ int yank(Editor& ed, int, int count) {
         if (count > 0) set_mark_quietly(ed);
         return TRUE;
     }
+    // The killed text goes in whole, straight from the kill buffer (an
+    // insertion does not change it).
+    const KillBuffer& kb = ed.kill;
+    const unsigned char* text = kb.storage + kb.start;
+    long length = kb.size();
+    int lines_per_copy = static_cast<int>(std::count(text, text + length, '\n'));
     int newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);
-        for (int j = 0;; ++j) {
-            int c = kill_char_at(ed, j);
-            if (c < 0) break;
-            int s;
-            if (c == '\n') {
-                s = newline(ed, arg::QUIET, 1);
-                ++newlines;
-            } else {
-                s = linsert(ed, 1, c);
-            }
-            if (s != TRUE) return FALSE;
-        }
+        if (insert_text(ed, text, length) != TRUE)
+            return FALSE;
+        newlines += lines_per_copy;
     }
     window_show_inserted_lines(ed, newlines);
     return TRUE;

@@ -2,6 +2,9 @@
 // converters to EUC, and the output conversion of the file writer.
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -241,40 +244,181 @@ inline bool ascii8(const unsigned char* text) {
     return (w & 0x8080808080808080ULL) == 0;
 }
 
-// Every byte in turn, without a branch on what it is: a lead byte takes the
-// byte after it and both are rewritten, any other byte stays (it is written
-// back as it was). Runs of ASCII pass eight bytes at a time. The byte at i
-// is carried in c, and the word tested for ASCII starts after it, so that
-// no load reads across a byte just stored.
+// The EUC pair of every Shift-JIS pair, first byte high (and whether the
+// writer gives it back), indexed by the
+// lead byte's number among the lead bytes and the second byte: 60 x 256
+// entries, small enough to stay in the first-level cache.
+constexpr int SJIS_LEADS = 0x9f - 0x81 + 1 + 0xfc - 0xe0 + 1;
+
+constexpr std::array<unsigned char, 256> make_sjis_lead_index() {
+    std::array<unsigned char, 256> t{};
+    int k = 0;
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(sjis_lead(c) ? k++ : 0);
+    return t;
+}
+constexpr std::array<unsigned char, 256> sjis_lead_index = make_sjis_lead_index();
+
+struct SjisPairs {
+    std::array<uint32_t, SJIS_LEADS * 256> euc{};  // bit 16: the writer gives the pair back
+};
+
+constexpr SjisPairs make_sjis_pairs() {
+    SjisPairs t{};
+    for (int c = 0; c < 256; ++c) {
+        if (!sjis_lead(c)) continue;
+        for (int d = 0; d < 256; ++d) {
+            unsigned half = d >= 0x9f ? 256 : 0;
+            uint32_t back = sjis_back[c] & (sjis_back[d] >> 1) & 1;
+            t.euc[sjis_lead_index[c] * 256 + d] =
+                (sjis_tables.lead[half + c] & 0xffu) << 8 | sjis_tables.second[half + d] | back << 16;
+        }
+    }
+    return t;
+}
+constexpr SjisPairs sjis_pairs = make_sjis_pairs();
+
+// Bit masks over 64 bytes from text (fewer at a line's end): lead bytes,
+// and bytes of 0xA1..0xFE that are no lead byte (such a byte alone is not
+// written back as it was read).
+struct SjisMasks {
+    uint64_t lead = 0;
+    uint64_t alone_kanji = 0;
+};
+
+constexpr std::array<unsigned char, 256> make_sjis_classes() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<unsigned char>((sjis_lead(c) ? 1 : 0) | (!sjis_lead(c) && chars::is_kanji(c) ? 2 : 0));
+    return t;
+}
+constexpr std::array<unsigned char, 256> sjis_classes = make_sjis_classes();
+
+SjisMasks sjis_masks(const unsigned char* text, int n) {
+    SjisMasks m;
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        // x in [lo, hi] as unsigned bytes: min(x - lo, hi - lo) == x - lo.
+        auto in = [&x](int lo, int hi) {
+            __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+            return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+        };
+        __m128i lead = _mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc));
+        __m128i alone = _mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe));
+        m.lead |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << k;
+        m.alone_kanji |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(alone))) << k;
+    }
+#endif
+    for (; k < n; ++k) {
+        unsigned c = sjis_classes[text[k]];
+        m.lead |= static_cast<uint64_t>(c & 1) << k;
+        m.alone_kanji |= static_cast<uint64_t>(c >> 1) << k;
+    }
+    return m;
+}
+
+// Of the lead-byte bits `lead` (bit 0 cleared when the first byte is the
+// second byte of a pair begun before), the ones that begin a pair: in a run
+// of lead bytes the first begins a pair, the next is its second byte, and
+// so on. A run's bits are the ones that adding its first bit clears.
+uint64_t sjis_pair_starts(uint64_t lead) {
+    constexpr uint64_t EVEN = 0x5555555555555555ULL;
+    uint64_t firsts = lead & ~(lead << 1);
+    uint64_t even_runs = lead & ~(lead + (firsts & EVEN));
+    uint64_t odd_runs = lead & ~even_runs;
+    return (even_runs & EVEN) | (odd_runs & ~EVEN);
+}
+
+#if defined(__SSE2__)
+// Bytes 0..15 all ones where bits 0..15 of `bits` are set.
+inline __m128i byte_mask(unsigned bits) {
+    const __m128i each = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i v = _mm_set_epi64x(static_cast<long long>((bits >> 8 & 0xff) * 0x0101010101010101ULL),
+                               static_cast<long long>((bits & 0xff) * 0x0101010101010101ULL));
+    return _mm_cmpeq_epi8(_mm_and_si128(v, each), each);
+}
+
+inline __m128i bytes_in(__m128i x, int lo, int hi) {
+    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+}
+
+inline __m128i bytes_from(__m128i x, int lo) { return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(lo))), x); }
+
+inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Converts the pairs of 16 bytes that begin at the bits of `starts` (none
+// at bit 15: its second byte lies beyond) by the arithmetic of the
+// conversion, every byte at once; returns the bits of the pairs that the
+// writer would not give back.
+template <bool Check>
+unsigned sjis_pairs16(unsigned char* text, unsigned starts) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    __m128i firsts = byte_mask(starts);
+    __m128i seconds = byte_mask(starts << 1);
+    // Each byte as a second byte: from 0x9F on the row is even and it
+    // gains 2; below, it gains 0x61, less one above 0x7E.
+    __m128i even_row = bytes_from(x, 0x9f);
+    __m128i low = _mm_add_epi8(_mm_sub_epi8(x, _mm_and_si128(bytes_from(x, 0x7f), _mm_set1_epi8(1))), _mm_set1_epi8(0x61));
+    __m128i second = blend(even_row, _mm_add_epi8(x, _mm_set1_epi8(2)), low);
+    // Each byte as a first byte, with the row of the byte after it.
+    __m128i t = _mm_sub_epi8(x, _mm_and_si128(bytes_from(x, 0xe0), _mm_set1_epi8(0x40)));
+    __m128i first = _mm_add_epi8(_mm_add_epi8(t, t), _mm_set1_epi8(-0x61));
+    first = _mm_sub_epi8(first, _mm_srli_si128(even_row, 1));  // all ones: one more
+    __m128i out = blend(firsts, first, blend(seconds, second, x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), out);
+    if constexpr (!Check) return 0;
+    unsigned lead_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x81, 0x9f), bytes_in(x, 0xe0, 0xef))));
+    unsigned second_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x1f, 0x7e), bytes_in(x, 0x80, 0xfd))));
+    return (starts & ~lead_ok) | ((starts << 1) & ~second_ok & 0xffff);
+}
+#endif
+
+// A lead byte takes the byte after it and both are rewritten; any other
+// byte stays (it is written back as it was). The pairs are found 64 bytes
+// at a time from bit masks, so no step waits on the one before; 16 bytes
+// at a time are converted at once, and the pairs left (across 16 bytes, at
+// a line's end) from one table entry each. Runs of ASCII pass at once.
 template <bool Check>
 bool sjis_line(unsigned char* text, int n) {
-    unsigned bad = 0;
-    int i = 0;
-    unsigned c = n > 0 ? text[0] : 0;
-    while (i + 1 < n) {
-        if (i + 10 <= n && ((c < 0x80) & ascii8(text + i + 1))) {
-            i += 9;
-            c = text[i];
+    uint64_t bad = 0;
+    uint64_t taken = 0;  // 1: the first byte of this block is the second byte of a pair
+    for (int i = 0; i < n; i += 64) {
+        int len = std::min(64, n - i);
+        if (!taken && len == 64 && ascii8(text + i) && ascii8(text + i + 8) && ascii8(text + i + 16) &&
+            ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
+            ascii8(text + i + 56))
             continue;
+        SjisMasks m = sjis_masks(text + i, len);
+        uint64_t starts = sjis_pair_starts(m.lead & ~taken);
+        // A last byte that no pair took stays as it is, and the writer
+        // leaves a lone byte at a line's end so too.
+        uint64_t last = i + len == n ? uint64_t{1} << (len - 1) : 0;
+        starts &= ~last;
+        uint64_t seconds = starts << 1 | taken;
+        if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
+        taken = len == 64 ? starts >> 63 : 0;
+#if defined(__SSE2__)
+        for (int k = 0; k + 16 <= len; k += 16) {
+            unsigned here = static_cast<unsigned>(starts >> k) & 0x7fff;
+            if (!here) continue;
+            bad |= sjis_pairs16<Check>(text + i + k, here);
+            starts &= ~(static_cast<uint64_t>(here) << k);
         }
-        unsigned d = text[i + 1];
-        unsigned half = d >= 0x9f ? 256 : 0;
-        unsigned entry = sjis_tables.lead[half + c];
-        // Worked out from c itself, so that the next position waits on no
-        // load.
-        unsigned lead = sjis_lead(static_cast<int>(c)) ? 1 : 0;
-        if constexpr (Check)
-            bad |= lead ? ((sjis_back[c] & (sjis_back[d] >> 1)) ^ 1) & 1 : ((entry >> 9) & 1) ^ 1;
-        unsigned e1 = entry & 0xff;
-        unsigned e2 = sjis_tables.second[half + d];
-        unsigned ahead = text[std::min(i + 2, n - 1)];
-        text[i] = static_cast<unsigned char>(lead ? e1 : c);
-        text[i + 1] = static_cast<unsigned char>(lead ? e2 : d);
-        i += 1 + static_cast<int>(lead);
-        c = lead ? ahead : d;
+#endif
+        for (uint64_t b = starts; b; b &= b - 1) {
+            int at = i + __builtin_ctzll(b);
+            unsigned c = text[at];
+            unsigned d = text[at + 1];
+            uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
+            if constexpr (Check) bad |= (e >> 16) ^ 1;
+            text[at] = static_cast<unsigned char>(e >> 8);
+            text[at + 1] = static_cast<unsigned char>(e);
+        }
     }
-    // A last byte that no pair took stays as it is, and the writer leaves
-    // a lone byte at a line's end so too.
     return bad == 0;
 }
 

@@ -1,5 +1,6 @@
 #include "text/kill_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +19,36 @@ void kill_clear(Editor& ed) {
     kb.capacity = kb.start = kb.end = 0;
 }
 
-// Grows the storage by a fixed step, leaving the new room in front of the text
-// when growing for prepending (2), or mostly behind it when appending (1).
-int kill_grow(Editor& ed, int direction) {
+// Grows the storage to hold at least `room` more bytes at the end (direction
+// 1) or in front (2). Each growth at least doubles the capacity (the first
+// takes KILL_GROWTH), so a kill of n bytes copies O(n) bytes in all. The new
+// room goes in front of the text when growing for prepending, and mostly
+// behind it when appending.
+int kill_grow(Editor& ed, int direction, long room) {
     KillBuffer& kb = ed.kill;
-    uint32_t wanted = static_cast<uint32_t>(kb.capacity) + KILL_GROWTH;
-    if (wanted < static_cast<uint32_t>(kb.capacity) || wanted > INT32_MAX) {
+    int length = kb.size();
+    long keep = direction == 2 ? static_cast<long>(kb.capacity) - kb.start : static_cast<long>(KILL_APPEND_ROOM) + length;
+    long need = keep + std::max(room, 1L);
+    long wanted = std::max<long>(static_cast<long>(kb.capacity) + std::max(kb.capacity, KILL_GROWTH),
+                                 (need + KILL_GROWTH - 1) / KILL_GROWTH * KILL_GROWTH);
+    if (wanted > INT32_MAX) {
         echo_print(ed, "Kill buffer size at maximum");
         return FALSE;
     }
-    auto* fresh = static_cast<unsigned char*>(std::malloc(wanted));
+    int start = direction == 2 ? static_cast<int>(kb.start + (wanted - kb.capacity)) : KILL_APPEND_ROOM;
+    // Where the text keeps its place, the storage is resized in place (a
+    // large block is remapped, not copied, and its pages stay).
+    bool in_place = kb.storage && start == kb.start;
+    auto* fresh = static_cast<unsigned char*>(in_place ? std::realloc(kb.storage, static_cast<std::size_t>(wanted))
+                                                       : std::malloc(static_cast<std::size_t>(wanted)));
     if (!fresh) {
-        echo_print(ed, "Can't get %ld bytes", static_cast<long>(wanted));
+        echo_print(ed, "Can't get %ld bytes", wanted);
         return FALSE;
     }
-    int length = kb.size();
-    int start = direction == 2 ? kb.start + KILL_GROWTH : KILL_APPEND_ROOM;
-    if (length > 0) std::memcpy(fresh + start, kb.storage + kb.start, static_cast<std::size_t>(length));
-    std::free(kb.storage);
+    if (!in_place) {
+        if (length > 0) std::memcpy(fresh + start, kb.storage + kb.start, static_cast<std::size_t>(length));
+        std::free(kb.storage);
+    }
     kb.storage = fresh;
     kb.capacity = static_cast<int>(wanted);
     kb.start = start;

@@ -27,6 +27,8 @@ inline constexpr int KILL_APPEND_ROOM = 2048;  // room left in front when growin
 void kill_clear(Editor& ed);
 int kinsert(Editor& ed, int c, int direction);       // direction 1 append, 2 prepend
 int kill_char_at(const Editor& ed, int i);           // -1 outside the text
-int kill_grow(Editor& ed, int direction);
+// Room for at least `room` more bytes in that direction; each growth at
+// least doubles the storage.
+int kill_grow(Editor& ed, int direction, long room = 1);
 
 }  // namespace qe

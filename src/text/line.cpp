@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "commands/motion.h"
 #include "core/chars.h"
@@ -10,6 +11,7 @@
 #include "display/display.h"
 #include "display/echo.h"
 #include "text/text_change.h"
+#include "text/line_store.h"
 #include "text/undo_history.h"
 
 namespace qe {
@@ -215,6 +217,158 @@ int linsert(Editor& ed, int n, int c) {
     return TRUE;
 }
 
+namespace {
+
+// The lines that insert_text builds before it changes anything; freed
+// unless taken into the ring.
+struct Pieces {
+    Editor& ed;
+    std::vector<Line*> lines;
+    ~Pieces() { for (Line* lp : lines) line_release(ed, lp); }
+};
+
+struct Bytes {
+    const unsigned char* at;
+    long n;
+};
+
+// A new line holding the bytes of a, b and c, from the heap with slack
+// (typing goes on there) or carved from a block (the lines in between).
+Line* piece(Editor& ed, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c = {nullptr, 0}) {
+    int n = static_cast<int>(a.n + b.n + c.n);
+    Line* lp = slack ? line_alloc(ed, n) : line_store_alloc(ed.line_store, n);
+    if (!lp) {
+        if (!slack) echo_print(ed, "Can't get %d bytes", static_cast<int>(line_block_size(n)));
+        return nullptr;
+    }
+    unsigned char* to = lp->text;
+    for (Bytes part : {a, b, c}) {
+        if (part.n) std::memcpy(to, part.at, static_cast<std::size_t>(part.n));
+        to += part.n;
+    }
+    return lp;
+}
+
+}  // namespace
+
+int insert_text(Editor& ed, const unsigned char* text, long n) {
+    Window* cur = ed.cw();
+    Line* header = ed.cb()->header;
+    Line* lp = cur->dot_line;
+    int d = cur->dot_offset;
+    if (n <= 0) return TRUE;
+    if (lp == header && d != 0) {
+        echo_print(ed, "bug: linsert");
+        return FALSE;
+    }
+
+    // The segments between line breaks: seg[i], i = 0..m.
+    std::vector<long> starts{0};
+    for (const unsigned char* p = text; (p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(text + n - p))));)
+        starts.push_back(++p - text);
+    std::size_t m = starts.size() - 1;
+    auto seg_len = [&](std::size_t i) { return (i < m ? starts[i + 1] - 1 : n) - starts[i]; };
+    auto seg = [&](std::size_t i) { return text + starts[i]; };
+    bool at_end = lp == header;
+    int used = at_end ? 0 : lp->used;
+    int rest = used - d;
+    if (m == 0) {
+        if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
+    } else {
+        if (too_long(ed, d + seg_len(0)) || too_long(ed, seg_len(m) + rest)) return FALSE;
+        for (std::size_t i = 1; i < m; ++i)
+            if (too_long(ed, seg_len(i))) return FALSE;
+    }
+    // Where a position standing exactly at the dot ends: before the first
+    // byte that is not a line break, as the inserted bytes one by one leave it.
+    std::size_t sticky = 0;
+    while (sticky < m && seg_len(sticky) == 0) ++sticky;
+
+    // Every line is made first, so a failure changes nothing. At the end of
+    // the buffer the last segment makes a line only when some text does.
+    Pieces made{ed, {}};
+    bool any_text = n > static_cast<long>(m);
+    std::size_t first_new = at_end ? 0 : 1;
+    std::size_t last_new = at_end && !any_text ? m - 1 : m;
+    Line* head = lp;
+    if (!at_end && (m == 0 ? used + n : d + seg_len(0)) > lp->capacity) {
+        head = m == 0 ? piece(ed, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
+                      : piece(ed, true, {lp->text, d}, {seg(0), seg_len(0)});
+        if (!head) return FALSE;
+        made.lines.push_back(head);
+    }
+    if (m > 0 || at_end) {
+        for (std::size_t i = first_new; i <= last_new; ++i) {
+            bool tail = i == m;
+            Line* fresh = tail ? piece(ed, true, {seg(i), seg_len(i)}, {at_end ? nullptr : lp->text + d, rest})
+                               : piece(ed, i == 0, {seg(i), seg_len(i)});
+            if (!fresh) return FALSE;
+            made.lines.push_back(fresh);
+        }
+    }
+
+    undo_before_change(ed, lp);
+    announce(ed, lp);
+    mark_changed(ed, m > 0 ? wflag::FULL : wflag::EDIT);
+    std::vector<Line*> lines = std::move(made.lines);  // now owned by the ring
+    if (head != lp) lines.erase(lines.begin());
+    if (!at_end && head == lp) {
+        if (m == 0) {
+            std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(rest));
+            std::memcpy(lp->text + d, text, static_cast<std::size_t>(n));
+            lp->used = static_cast<int16_t>(used + n);
+        } else {
+            std::memcpy(lp->text + d, seg(0), static_cast<std::size_t>(seg_len(0)));
+            lp->used = static_cast<int16_t>(d + seg_len(0));
+        }
+    }
+    if (!at_end) lines.insert(lines.begin(), head);
+    // lines[i] now holds segment i (at the end of the buffer, the header
+    // stands for the last one when no line was made for it).
+    if (head != lp) line_replace(ed, lp, head);
+    for (std::size_t i = at_end ? 0 : 1; i < lines.size(); ++i) line_link_before(lines[i], at_end ? header : lines[i - 1]->fwd);
+    auto line_of = [&](std::size_t i) { return i < lines.size() ? lines[i] : header; };
+    Line* last = line_of(m);
+    // The offset on the last line where the inserted text ends.
+    long last_len = at_end && !any_text ? 0 : m == 0 ? d + n : seg_len(m);
+    Line* first = at_end ? (lines.empty() ? header : lines.front()) : head;
+
+    // Positions on the old line: before the dot they stay on the first line,
+    // after it they move with the rest of the line to the last one.
+    auto place = [&](Line*& line, int16_t& offset, bool dot_of_cur) {
+        if (line != lp) return;
+        long p = offset;
+        if (p < d) {
+            line = first;
+        } else if (p > d || dot_of_cur) {
+            line = last;
+            p = p - d + last_len;
+        } else if (m == 0) {
+            line = first;
+        } else {
+            line = line_of(sticky);
+            p = sticky == 0 ? d : 0;
+        }
+        offset = static_cast<int16_t>(p);
+    };
+    bool first_changed = at_end || head != lp || seg_len(0) > 0 || m == 0;
+    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        if (wp->top_line == lp) {
+            wp->top_line = first;
+            if (first_changed) wp->top_row_offset = 0;
+        }
+        place(wp->dot_line, wp->dot_offset, wp == cur);
+        if (wp->mark_line) place(wp->mark_line, wp->mark_offset, false);
+    }
+    if (!first_changed) keep_top_offsets(ed, first);
+    long made_lines = at_end ? static_cast<long>(lines.size()) : static_cast<long>(m);
+    // The line at the dot (none at the end) gave way to the lines that now
+    // hold it and the text.
+    report(ed, TextChange::Kind::Lines, first, 0, at_end ? 0 : 1, static_cast<long>(lines.size()));
+    undo_after(ed, first, static_cast<int>(made_lines));
+    return TRUE;
+}
+
 int split_line(Editor& ed) {
     Window* cur = ed.cw();
     undo_before_change(ed, cur->dot_line);
@@ -267,11 +421,9 @@ namespace {
 int kill_room(Editor& ed, int k, int direction) {
     KillBuffer& kb = ed.kill;
     if (direction == 1) {
-        while (kb.capacity - kb.end < k)
-            if (kill_grow(ed, 1) != TRUE) return FALSE;
+        if (kb.capacity - kb.end < k && kill_grow(ed, 1, k) != TRUE) return FALSE;
     } else if (direction == 2) {
-        while (kb.start < k)
-            if (kill_grow(ed, 2) != TRUE) return FALSE;
+        if (kb.start < k && kill_grow(ed, 2, k) != TRUE) return FALSE;
     } else if (direction != 0) {
         panic(ed.term, "broken ldelete call");
     }

@@ -51,6 +51,11 @@ void mark_mode_lines(Editor& ed, Buffer* bp);  // null: every window
 // The primitives act at the dot of the current window.
 int linsert(Editor& ed, int n, int c);
 int split_line(Editor& ed);
+// Inserts n bytes of text at the dot, its newlines breaking lines, as linsert
+// of each byte and split_line at each newline would, but with one report to
+// the undo history and one pass over the windows. Refused whole ("Line too
+// long", or no memory) when some resulting line cannot be made.
+int insert_text(Editor& ed, const unsigned char* text, long n);
 int ldelete(Editor& ed, long n, int direction);  // direction 0 none, 1 append, 2 prepend
 int join_lines(Editor& ed);
 // Replaces the plen bytes before the dot by text, following the case of the

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 
 #include "text/line.h"
 
@@ -11,27 +10,14 @@ namespace qe {
 
 namespace {
 
-constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
-
-// Room for `size` bytes from the system. Blocks of whole huge pages are
-// aligned to them and offered to the kernel as such, so that a large file
-// takes one page fault per 2 MiB.
+// Room for `size` bytes from the system, in ordinary pages, made present at
+// once: a block is filled from its start, so this saves a page fault per
+// page. (Asking for huge pages made the same read vary several times over
+// from run to run, with the time the kernel takes to find and clear fresh
+// huge pages.)
 unsigned char* map_block(std::size_t size) {
-    bool huge = size % HUGE_PAGE == 0;
-    std::size_t asked = huge ? size + HUGE_PAGE : size;
-    void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    auto* base = static_cast<unsigned char*>(p);
-    if (!huge) return base;
-    auto at = reinterpret_cast<std::uintptr_t>(base);
-    std::size_t head = (HUGE_PAGE - at % HUGE_PAGE) % HUGE_PAGE;
-    if (head) munmap(base, head);
-    if (HUGE_PAGE - head) munmap(base + head + size, HUGE_PAGE - head);
-    base += head;
-#ifdef MADV_HUGEPAGE
-    madvise(base, size, MADV_HUGEPAGE);
-#endif
-    return base;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
 }
 
 LineBlock* find_block(LineStore& s, const void* p) {

@@ -1,6 +1,10 @@
 #include "text/undo_history.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -9,8 +13,60 @@
 #include "display/echo.h"
 #include "text/line.h"
 #include "text/text_change.h"
+#include "text/line_store.h"
 
 namespace qe {
+
+ByteRun& ByteRun::operator=(ByteRun&& o) noexcept {
+    if (this != &o) {
+        std::free(p_);
+        p_ = o.p_, n_ = o.n_, cap_ = o.cap_;
+        o.p_ = nullptr, o.n_ = o.cap_ = 0;
+    }
+    return *this;
+}
+
+ByteRun::~ByteRun() { std::free(p_); }
+
+void ByteRun::append(const unsigned char* bytes, std::size_t n) {
+    if (n_ + n > cap_) {
+        std::size_t cap = std::max({n_ + n, 2 * cap_, std::size_t{64}});
+        void* p = std::realloc(p_, cap);
+        if (!p) throw std::bad_alloc();
+        p_ = static_cast<unsigned char*>(p);
+        cap_ = cap;
+    }
+    if (n) std::memcpy(p_ + n_, bytes, n);
+    n_ += n;
+}
+
+namespace {
+
+// Room for one more length first, so that a failure leaves both runs as they were.
+void room_for_one(std::vector<uint32_t>& v) {
+    if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
+}
+
+}  // namespace
+
+void ByteRun::drop_pages(std::size_t from, std::size_t to) {
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto lo = (reinterpret_cast<std::uintptr_t>(p_ + from) + page - 1) / page * page;
+    auto hi = reinterpret_cast<std::uintptr_t>(p_ + to) / page * page;
+    if (p_ && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+}
+
+void UndoTexts::push_back(const unsigned char* text, std::size_t n) {
+    room_for_one(back_len_);
+    back_.append(text, n);
+    back_len_.push_back(static_cast<uint32_t>(n));
+}
+
+void UndoTexts::push_front(const unsigned char* text, std::size_t n) {
+    room_for_one(front_len_);
+    front_.append(text, n);
+    front_len_.push_back(static_cast<uint32_t>(n));
+}
 
 namespace {
 
@@ -81,7 +137,7 @@ Line* line_at(Buffer& b, UndoLog& u, long no) {
     return lp;
 }
 
-std::string text_of(const Line* lp) { return {reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used)}; }
+std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used); }
 
 void account(Editor& ed, UndoLog& u, UndoStep& s, std::size_t n) {
     if (s.bytes + n > ed.undo.step_limit) throw std::bad_alloc();
@@ -182,17 +238,21 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
         if (no == c.first + c.count || no == c.first - 1) {
             account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used));
             if (no == c.first - 1) {
-                c.old.insert(c.old.begin(), text_of(lp));
+                c.old().push_front(lp->text, used_of(lp));
                 --c.first;
             } else {
-                c.old.push_back(text_of(lp));
+                c.old().push_back(lp->text, used_of(lp));
             }
             ++c.count;
             return;
         }
     }
     account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used));
-    s.changes.push_back(UndoChange{no, 1, {text_of(lp)}});
+    UndoChange c;
+    c.first = no;
+    c.count = 1;
+    c.old().push_back(lp->text, used_of(lp));
+    s.changes.push_back(std::move(c));
 }
 
 void before(Editor& ed, Line* lp, bool join) {
@@ -247,41 +307,78 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
 
 // Puts c's old lines back in place of the lines that stand there now, and
 // makes `redo` the change that would put those back. False when the
-// buffer does not have the lines c names or memory ran out; then the text
-// is as it was.
-bool apply(Editor& ed, Buffer& b, UndoLog& u, const UndoChange& c, UndoChange& redo) {
+// buffer does not have the lines c names, c's texts are lent, or memory ran
+// out for the lines; then the text is as it was. When memory runs out for
+// `redo` only, the text is changed and redo_ok is false. `redo` is filled
+// only when redo_ok comes in true (it is to be recorded: then c lends its
+// texts, and redo is their borrower), or when c gives texts back to the
+// change it undid. Each replaced line is freed as soon as its text is
+// recorded, so the two are never held at once.
+bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, bool& redo_ok) {
+    std::shared_ptr<UndoTexts> texts = c.slot->texts;
+    if (!texts) return false;
     Line* lp = line_at(b, u, c.first);
     if (!lp) return false;
     Line* start = lp;
     std::vector<Line*> gone;
     std::vector<Line*> fresh;
+    bool dropping = false;
     try {
+        gone.reserve(static_cast<std::size_t>(c.count));
         for (long i = 0; i < c.count; ++i, lp = lp->fwd) {
             if (lp == b.header) return false;
             gone.push_back(lp);
         }
-        redo.first = c.first;
-        redo.count = static_cast<long>(c.old.size());
-        for (Line* g : gone) redo.old.push_back(text_of(g));
-        for (const std::string& t : c.old) {
-            Line* n = line_alloc(ed, static_cast<int>(t.size()));
-            if (!n) throw std::bad_alloc();
-            std::memcpy(n->text, t.data(), t.size());
-            fresh.push_back(n);
+        fresh.reserve(texts->size());
+        auto make = [&](const unsigned char* text, std::size_t n) {
+            Line* line = line_store_alloc(ed.line_store, static_cast<int>(n));
+            if (!line) throw std::bad_alloc();
+            fresh.push_back(line);
+            if (n) std::memcpy(line->text, text, n);
+        };
+        // Texts that are to be lent and that no other change shares are
+        // given back to the system as their lines are made.
+        if (redo_ok && texts.use_count() == 2) {
+            dropping = true;
+            texts->each_dropping(make);
+        } else {
+            texts->each(make);
         }
     } catch (const std::bad_alloc&) {
         for (Line* n : fresh) line_release(ed, n);
+        // Texts partly given back can no longer be undone.
+        if (dropping) c.slot->texts.reset();
         return false;
     }
     text_changed(ed, {TextChange::Kind::Before, &b, start});
     for (Line* n : fresh) line_link_before(n, lp);
     move_positions(ed, b, gone, fresh, lp);
+    std::shared_ptr<UndoSlot> lender = c.lender.lock();
+    bool record = redo_ok;
+    bool copy = record || lender;
+    // Lent: freed now, before the replaced lines are copied.
+    texts.reset();
+    if (record) {
+        c.slot->texts.reset();
+        redo.lender = c.slot;
+    }
+    redo_ok = copy;
+    redo.first = c.first;
+    redo.count = static_cast<long>(fresh.size());
     for (Line* g : gone) {
+        if (redo_ok) {
+            try {
+                redo.old().push_back(g->text, used_of(g));
+            } catch (const std::bad_alloc&) {
+                redo_ok = false;
+            }
+        }
         line_unlink(g);
         line_release(ed, g);
     }
     text_changed(ed, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
                       static_cast<long>(fresh.size())});
+    if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
     if (u.lines >= 0) u.lines += redo.count - c.count;
@@ -318,11 +415,16 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
     mark_changed(ed, wflag::FULL);
     for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
         UndoChange redo;
-        if (!apply(ed, b, u, *c, redo)) return false;
+        bool redo_ok = step_with_seq(u, into) != nullptr;
+        if (!apply(ed, b, u, *c, redo, redo_ok)) return false;
         UndoStep* r = step_with_seq(u, into);
         if (!r) continue;
+        if (!redo_ok) {
+            into = -1;
+            continue;
+        }
         std::size_t n = 2 * LINE_COST;
-        for (const std::string& t : redo.old) n += LINE_COST + t.size();
+        redo.old().each([&](const unsigned char*, std::size_t len) { n += LINE_COST + len; });
         try {
             account(ed, u, *r, n);
             r->changes.push_back(std::move(redo));
@@ -377,7 +479,9 @@ void undo_after(Editor& ed, Line* now, int line_delta) {
         // A line made in front of the header.
         try {
             account(ed, u, s, 2 * LINE_COST);
-            s.changes.push_back(UndoChange{no, 0, {}});
+            UndoChange c;
+            c.first = no;
+            s.changes.push_back(std::move(c));
         } catch (const std::bad_alloc&) {
             drop(ed, u);
             return;

@@ -18,7 +18,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,92 @@ inline constexpr std::size_t BYTE_BOUND = 16u << 20;  // older steps beyond KEEP
 inline constexpr int TYPING_GROUP = 20;           // typed characters in one step at most
 }  // namespace history
 
+// Bytes that grow by realloc, so that a large run grows in place instead
+// of being copied (and held twice) at each doubling.
+class ByteRun {
+public:
+    ByteRun() = default;
+    ByteRun(ByteRun&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
+    ByteRun& operator=(ByteRun&& o) noexcept;
+    ByteRun(const ByteRun&) = delete;
+    ByteRun& operator=(const ByteRun&) = delete;
+    ~ByteRun();
+    void append(const unsigned char* bytes, std::size_t n);  // throws std::bad_alloc
+    const unsigned char* data() const { return p_; }
+    std::size_t size() const { return n_; }
+    // Gives the whole pages of bytes [from, to) back to the system; they
+    // read as zeros afterwards (for bytes that are done with).
+    void drop_pages(std::size_t from, std::size_t to);
+
+private:
+    unsigned char* p_ = nullptr;
+    std::size_t n_ = 0, cap_ = 0;
+};
+
+// The texts of a run of lines, kept as their bytes end to end and their
+// lengths: lines added in front are kept in a second run, in the order they
+// came, so that adding at either end costs only the line.
+class UndoTexts {
+public:
+    std::size_t size() const { return front_len_.size() + back_len_.size(); }
+    void push_back(const unsigned char* text, std::size_t n);
+    void push_front(const unsigned char* text, std::size_t n);
+    // Calls f(text, n) for every line, first to last.
+    template <typename F>
+    void each(F f) const {
+        std::size_t at = front_.size();
+        for (std::size_t i = front_len_.size(); i-- > 0;) {
+            at -= front_len_[i];
+            f(front_.data() + at, static_cast<std::size_t>(front_len_[i]));
+        }
+        at = 0;
+        for (uint32_t n : back_len_) {
+            f(back_.data() + at, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+    // The same, for texts about to be freed: the pages already read go back
+    // to the system on the way, so that a large run is not held whole
+    // beside what is being made from it.
+    template <typename F>
+    void each_dropping(F f) {
+        constexpr std::size_t STEP = 1 << 20;
+        std::size_t at = front_.size();
+        std::size_t kept = at;  // bytes from here on are given back
+        for (std::size_t i = front_len_.size(); i-- > 0;) {
+            at -= front_len_[i];
+            f(front_.data() + at, static_cast<std::size_t>(front_len_[i]));
+            if (kept - at >= STEP) front_.drop_pages(at, kept), kept = at;
+        }
+        at = 0;
+        kept = 0;  // bytes before this are given back
+        for (uint32_t n : back_len_) {
+            f(back_.data() + at, static_cast<std::size_t>(n));
+            at += n;
+            if (at - kept >= STEP) back_.drop_pages(kept, at), kept = at;
+        }
+    }
+
+private:
+    ByteRun front_, back_;
+    std::vector<uint32_t> front_len_, back_len_;
+};
+
+// Where a change keeps its old texts. Undoing a change lends them to the
+// buffer (they are freed once the lines are made from them) and the undo
+// of that undo gives the same texts back, so the history holds about one
+// copy of what a change replaced, however often it is undone and redone.
+struct UndoSlot {
+    std::shared_ptr<UndoTexts> texts = std::make_shared<UndoTexts>();  // null while lent
+};
+
 struct UndoChange {
     long first = 0;
     long count = 0;
-    std::vector<std::string> old;
+    std::shared_ptr<UndoSlot> slot = std::make_shared<UndoSlot>();
+    std::weak_ptr<UndoSlot> lender;  // the change this one undid: its texts come back from this one's undo
+
+    UndoTexts& old() { return *slot->texts; }
 };
 
 struct UndoStep {

@@ -2,6 +2,7 @@
 
 #include "commands/command_test_util.h"
 #include "commands/killing.h"
+#include "text/line.h"
 
 namespace qe::test {
 namespace {
@@ -106,6 +107,19 @@ TEST(Yank, TwoByteTextComesBackWhole) {
     EXPECT_EQ(f.text(), HIRA_A + "x");
     f.type("\x05\x19");
     EXPECT_EQ(f.text(), HIRA_A + "x" + KANJI_A);
+}
+
+TEST(Yank, AYankThatWouldMakeATooLongLineInsertsNothing) {
+    EditorFixture f;
+    std::string half(LINE_MAX_BYTES / 2 + 1, 'k');
+    f.set_text(half + "\n" + half);
+    f.type("\x0b");  // the first line's text
+    f.type("\x0e\x05\x19");  // at the end of the other, whose text makes it too long
+    EXPECT_EQ(f.echo_line(), "Line too long");
+    EXPECT_TRUE(f.text() == "\n" + half);
+    EXPECT_EQ(f.bells(), 1);
+    f.type("\x10\x19");  // on the empty line it fits
+    EXPECT_TRUE(f.text() == half + "\n" + half);
 }
 
 }  // namespace

@@ -69,6 +69,24 @@ TEST_F(KillBufferTest, PrependingGrowthAddsTheNewRoomInFront) {
     EXPECT_TRUE(kill_text(ed) == std::string(KILL_APPEND_ROOM + 1, 'p') + "ab");
 }
 
+TEST_F(KillBufferTest, EachGrowthAtLeastDoublesTheStorage) {
+    // So a kill of n bytes copies the text O(log n) times, not O(n / 8192).
+    int last = 0;
+    int growths = 0;
+    for (int i = 0; i < 1 << 20; ++i) {
+        ASSERT_EQ(kinsert(ed, 'g', i % 2 ? 1 : 2), TRUE);
+        if (kb.capacity != last) {
+            if (last) {
+                EXPECT_GE(kb.capacity, 2 * last) << i;
+            }
+            last = kb.capacity;
+            ++growths;
+        }
+    }
+    EXPECT_LE(growths, 20);
+    EXPECT_EQ(kb.size(), 1 << 20);
+}
+
 TEST_F(KillBufferTest, DeletingALargeChunkGrowsUntilItFits) {
     std::string big(3 * KILL_GROWTH, 'q');
     f.set_text(big + "\nrest");

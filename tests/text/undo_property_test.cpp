@@ -119,5 +119,39 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
     }
 }
 
+// An undone change lends its texts to the buffer and gets them back when
+// its undo is undone: runs of undos over runs of undos must still give
+// every text back, however many times the same change goes to and fro.
+TEST(UndoProperty, ThreeRunsOfUndosGiveEveryTextBack) {
+    for (unsigned seed = 100; seed < 130; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Session s(seed);
+        EditorFixture f;
+        f.set_text(s.random_text());
+        const UndoLog& log = f.ed().cb()->undo;
+        std::map<std::size_t, std::vector<std::string>> at;  // by the number of steps made
+        at[0] = lines_of(f);
+        for (int i = 0; i < 40; ++i) {
+            f.type(s.random_command());
+            at[log.steps.size()] = lines_of(f);
+        }
+        const std::size_t made = log.steps.size();
+        auto undo_expecting = [&](std::size_t k, const char* what) {
+            f.type("\x1f");
+            ASSERT_EQ(lines_of(f), at[k]) << what << " " << k;
+        };
+        // First run: every step undone. Second: those undos undone.
+        for (std::size_t k = made; k-- > 0;) undo_expecting(k, "first run, at step");
+        f.type("\x0c");
+        for (std::size_t k = 1; k <= made; ++k) undo_expecting(k, "second run, at step");
+        // Third: the second run undone, then the first, then the steps
+        // themselves once more.
+        f.type("\x0c");
+        for (std::size_t k = made; k-- > 0;) undo_expecting(k, "third run, over the second, at step");
+        for (std::size_t k = 1; k <= made; ++k) undo_expecting(k, "third run, over the first, at step");
+        for (std::size_t k = made; k-- > 0;) undo_expecting(k, "third run, over the steps, at step");
+    }
+}
+
 }  // namespace
 }  // namespace qe::test
