@@ -46,12 +46,12 @@ TEST(RegexEngine, Syntax) {
         {"\\<f", "of f", 3, 4},
         {"o\\>", "foo x", 2, 3},
         {"\\w+", "$ab1_c", 1, 4},        // letters and digits only
-        {"\\w", "\xB0\xA1" "a", 2, 3},   // no byte above 0x7F
+        {"\\w", "\xB0\xA1" "a", 0, 2},   // a 2-byte character is a word character
         {"\\W", "ab_", 2, 3},
         {"[\\w]+", "w\\", 0, 2},          // a backslash in a byte set is itself
         {"a\\{2\\}", "a{2}", 0, 4},      // no intervals: an escaped byte is itself
         {"[[:alpha:]]", "x:]", 1, 3},    // no classes: a set, then "]"
-        {".", "\xB0\xA1", 0, 1},         // one byte of a 2-byte character
+        {".", "\xB0\xA1", 0, 2},         // a whole 2-byte character
         {"ABC", "xabc", 1, 4},           // case folding is on
         {"[a-c]+", "ABC", 0, 3},
     };
@@ -62,7 +62,7 @@ TEST(RegexEngine, Syntax) {
         f.set_text(c.text);
         ASSERT_EQ(regex_compile(rs, c.pattern), nullptr);
         const Line* lp = line_at(f.ed().cb(), 0);
-        bool found = regex_search_line(rs, lp, 0, lp->used);
+        bool found = regex_search_line(rs, lp, 0, lp->used) == RegexMatch::Found;
         EXPECT_EQ(found, c.start >= 0);
         if (found && c.start >= 0) {
             EXPECT_EQ(rs.starts[0], c.start);
