@@ -361,9 +361,9 @@ const char* regex_compile(RegexState& rs, const char* pattern) {
     onig_initialize_match_param(prog->param);
     // Each entry of the match stack takes a few words.
     onig_set_match_stack_limit_size_of_match_param(prog->param,
-                                                   static_cast<unsigned>(REGEX_STACK_BYTES / (4 * sizeof(void*))));
-    onig_set_retry_limit_in_match_of_match_param(prog->param, REGEX_RETRY_LIMIT);
-    onig_set_retry_limit_in_search_of_match_param(prog->param, REGEX_RETRY_LIMIT);
+                                                   static_cast<unsigned>(rs.stack_bytes / (4 * sizeof(void*))));
+    onig_set_retry_limit_in_match_of_match_param(prog->param, rs.retry_limit);
+    onig_set_retry_limit_in_search_of_match_param(prog->param, rs.retry_limit);
     onig_set_progress_callout_of_match_param(prog->param, at_match_end);
     onig_set_callout_user_data_of_match_param(prog->param, prog);
     rs.program = prog;

@@ -5,16 +5,9 @@
 // inside one. The match is the leftmost, and of those the longest.
 #pragma once
 
-#include <cstddef>
-
 #include "search/search.h"
 
 namespace qe {
-
-// Memory and work that one compile or one line's search may take: past
-// them the expression is "Regular expression too big".
-inline constexpr std::size_t REGEX_STACK_BYTES = 64u << 20;
-inline constexpr unsigned long REGEX_RETRY_LIMIT = 20'000'000;
 
 enum class RegexMatch { Found, None, TooBig };
 

@@ -2,6 +2,8 @@
 // query replace, and the regular-expression commands.
 #pragma once
 
+#include <cstddef>
+
 #include "core/defs.h"
 
 namespace qe {
@@ -26,6 +28,10 @@ struct RegexState {
     int ends[REGEX_REGISTERS] = {};
     int direction = NO_SEARCH;
     bool case_fold = true;
+    // Memory of the match stack and backtracking steps a line's search may
+    // take; past them the search fails as "Regular expression too big".
+    std::size_t stack_bytes = 64u << 20;
+    unsigned long retry_limit = 20'000'000;
 
     RegexState();
     ~RegexState();

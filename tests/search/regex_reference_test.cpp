@@ -56,6 +56,12 @@ struct Node {
 };
 using Seq = std::vector<std::unique_ptr<Node>>;
 
+std::unique_ptr<Node> make(Node::Kind k) {
+    auto n = std::make_unique<Node>();
+    n->kind = k;
+    return n;
+}
+
 struct Reference {
     const Text& t;
     bool fold;
@@ -206,13 +212,13 @@ struct Generator {
 
     Seq seq(int depth) {
         Seq s;
-        if (depth == 0 && pick(5) == 0) s.push_back(std::make_unique<Node>(Node{Node::Bol}));
+        if (depth == 0 && pick(5) == 0) s.push_back(make(Node::Bol));
         int k = 1 + pick(3);
         for (int i = 0; i < k; ++i) {
-            if (pick(8) == 0) s.push_back(std::make_unique<Node>(Node{Node::Boundary}));
+            if (pick(8) == 0) s.push_back(make(Node::Boundary));
             s.push_back(atom(depth));
         }
-        if (depth == 0 && pick(5) == 0) s.push_back(std::make_unique<Node>(Node{Node::Eol}));
+        if (depth == 0 && pick(5) == 0) s.push_back(make(Node::Eol));
         return s;
     }
 };
@@ -266,7 +272,7 @@ TEST(RegexReference, RandomExpressionsOnTextWithLoneBytes) {
     RegexState& rs = f.ed().search.regex;
     Generator g{std::mt19937(2024)};
     int found = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         Seq s = g.seq(0);
         Text pattern = print(s);
         Text text = g.text();
@@ -286,7 +292,7 @@ TEST(RegexReference, RandomExpressionsOnTextWithLoneBytes) {
         EXPECT_EQ(rs.starts[0], start);
         EXPECT_EQ(rs.ends[0], end);
     }
-    EXPECT_GT(found, 1000);  // the cases do find matches, not only misses
+    EXPECT_GT(found, 1500);  // the cases do find matches, not only misses
 }
 
 }  // namespace
