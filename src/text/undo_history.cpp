@@ -92,8 +92,8 @@ void clear(UndoLog& u) {
     u.steps.clear();
     u.bytes = 0;
     u.open_serial = -1;
-    u.clean_seq = 0;
-    u.clean_next = false;
+    u.state = u.next_state++;
+    u.clean_state = -1;
     u.clean_seen = false;
     u.undo_from = 0;
     u.anchor = nullptr;
@@ -130,15 +130,12 @@ UndoLog* recording(Editor& ed) {
     return &u;
 }
 
-// The text is the one last read or saved. A step open without changes yet
-// starts from it; in the middle of a step no step boundary gives it back;
-// otherwise the next step opened starts from it (nothing is recorded
-// before that, so the text stays the same until then).
-void clean_now(Editor& ed, UndoLog& u) {
-    if (u.open_serial == ed.undo.serial && !u.steps.empty())
-        u.clean_seq = u.steps.back().changes.empty() ? u.steps.back().seq : 0;
-    else
-        u.clean_next = true;
+// The text now is the one last read or saved; a change follows, which
+// makes a new text.
+void clean_now(UndoLog& u) {
+    u.clean_state = u.state;
+    u.clean_seen = true;
+    u.state = u.next_state++;
 }
 
 UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
@@ -155,8 +152,11 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
         }
         st.start_buffer = nullptr;
     }
-    if (!b.changed() || u.clean_next) u.clean_seq = s.seq;
-    u.clean_next = false;
+    s.from_state = u.state;
+    if (!b.changed())
+        clean_now(u);
+    else
+        u.state = u.next_state++;
     trim(ed, u);
     u.steps.push_back(std::move(s));
     u.open_serial = st.serial;
@@ -166,7 +166,7 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
 // The step that takes a change at line number no.
 UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
     if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
-        if (!b.changed()) clean_now(ed, u);
+        if (!b.changed()) clean_now(u);
         return u.steps.back();
     }
     return new_step(ed, b, u, no);
@@ -204,8 +204,6 @@ void before(Editor& ed, Line* lp, bool join) {
         if (no < 0) return;  // a line of another buffer: nothing of this one changes
         u->anchor = lp;
         u->anchor_no = no;
-        // The changed bit that mark_changed sets next marks this same text.
-        u->clean_seen = !b.changed();
         UndoStep& s = open_step(ed, b, *u, no);
         u->anchor = lp;
         u->anchor_no = no;
@@ -229,6 +227,7 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
         Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
         int limit = to == after && fresh.empty() ? 0 : to->used;
         if (offset > limit) offset = static_cast<int16_t>(limit);
+        offset = static_cast<int16_t>(chars::boundary_at_or_before(to->text, to->used, offset));
         return to;
     };
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
@@ -302,7 +301,8 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
     if (!lp) lp = b.header;
     int limit = lp == b.header ? 0 : lp->used;
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(std::min(offset, limit));
+    // The line may pair its bytes otherwise than when the place was kept.
+    wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(lp->text, limit, std::min(offset, limit)));
     wp->flags |= wflag::MOVED;
 }
 
@@ -326,7 +326,8 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
         }
     }
     put_dot(ed, b, u, s.dot_line, s.dot_offset);
-    if (s.seq == u.clean_seq) {
+    u.state = s.from_state;
+    if (u.state == u.clean_state) {
         b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
         mark_mode_lines(ed, &b);
     }
@@ -338,6 +339,13 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
 void undo_command_start(Editor& ed) {
     UndoState& st = ed.undo;
     ++st.serial;
+    st.command_buffer = ed.cb();
+    if (Buffer* b = st.command_buffer) {
+        st.was_changed = b->changed();
+        st.state_at_start = b->undo.state;
+        st.seq_at_start = b->undo.next_seq;
+        b->undo.clean_seen = false;
+    }
     st.start_buffer = ed.cb();
     st.start_line = ed.cw() ? ed.cw()->dot_line : nullptr;
     st.start_offset = ed.cw() ? ed.cw()->dot_offset : 0;
@@ -352,7 +360,52 @@ void undo_note_clean(Editor& ed) {
     if (u->clean_seen)
         u->clean_seen = false;
     else
-        clean_now(ed, *u);
+        u->clean_state = u->state;
+}
+
+namespace {
+
+bool in_buffer_list(const Editor& ed, const Buffer* b) {
+    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+        if (p == b) return true;
+    return false;
+}
+
+// Whether step s, made of one change, left its lines as they were.
+bool changed_nothing(Buffer& b, UndoLog& u, const UndoStep& s) {
+    if (s.changes.size() != 1) return false;
+    const UndoChange& c = s.changes.front();
+    if (c.count != static_cast<long>(c.old.size())) return false;
+    Line* lp = c.count > 0 ? line_at(b, u, c.first) : nullptr;
+    for (const std::string& t : c.old) {
+        if (!lp || lp == b.header || text_of(lp) != t) return false;
+        lp = lp->fwd;
+    }
+    return true;
+}
+
+}  // namespace
+
+void undo_command_end(Editor& ed) {
+    UndoState& st = ed.undo;
+    Buffer* b = st.command_buffer;
+    st.command_buffer = nullptr;
+    if (!b || !in_buffer_list(ed, b) || (ed.core.this_command & cmdflag::UNDO)) return;
+    UndoLog& u = b->undo;
+    if (u.suspended || u.dropped_serial == st.serial) return;
+    // A step of this command's own that gave every line back its text is
+    // no step: it goes, and the text is the one the command started from.
+    if (!u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
+        u.state = u.steps.back().from_state;
+        u.bytes -= u.steps.back().bytes;
+        u.steps.pop_back();
+        u.next_seq = st.seq_at_start;
+        u.open_serial = -1;
+    }
+    if (!st.was_changed && b->changed() && u.state == st.state_at_start) {
+        b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+        mark_mode_lines(ed, b);
+    }
 }
 
 void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
@@ -441,7 +494,8 @@ int undo_steps(Editor& ed, int n) {
     // The changes made here form a step of their own, which a later run
     // of undos can undo in turn.
     long into = -1;
-    long clean_before = u.clean_seq;
+    long state_before = u.state;
+    long clean_before = u.clean_state;
     if (u.dropped_serial != ed.undo.serial && !u.suspended) {
         try {
             UndoStep& r = new_step(ed, b, u, 0);
@@ -481,7 +535,8 @@ int undo_steps(Editor& ed, int n) {
         u.steps.pop_back();
         --u.next_seq;
         u.open_serial = -1;
-        u.clean_seq = clean_before;
+        u.state = state_before;
+        u.clean_state = clean_before;
     }
     return status;
 }
