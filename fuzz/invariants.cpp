@@ -130,6 +130,53 @@ std::string invariants(const Editor& ed, Boundaries boundaries) {
     return {};
 }
 
+namespace {
+
+std::string text_of(const Buffer* bp) {
+    std::string t;
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
+        if (lp != bp->header->fwd) t += '\n';
+        t.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+    }
+    return t;
+}
+
+bool listed(const Editor& ed, const Buffer* b) {
+    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+        if (p == b) return true;
+    return false;
+}
+
+[[noreturn]] void broken(const char* after, const char* what) {
+    std::fprintf(stderr, "invariant broken after %s: %s\n", after, what);
+    std::abort();
+}
+
+}  // namespace
+
+ChangedFlag::ChangedFlag(Editor& ed) : buffer_(ed.cb()), clean_(text_of(ed.cb())) {
+    buffer_->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+}
+
+void ChangedFlag::before(const Editor& ed) {
+    if (buffer_ && !listed(ed, buffer_)) buffer_ = nullptr;  // killed: nothing more to hold
+    if (!buffer_) return;
+    text_ = text_of(buffer_);
+    changed_ = buffer_->changed();
+    current_ = ed.cb() == buffer_;
+}
+
+void ChangedFlag::after(const Editor& ed, const char* name) {
+    if (!buffer_ || !listed(ed, buffer_)) return;
+    std::string now = text_of(buffer_);
+    bool changed = buffer_->changed();
+    if (!changed && now != clean_) broken(name, "the changed flag is clear on changed text");
+    if (!current_ || ed.cb() != buffer_) return;
+    bool undo = ed.core.this_command & cmdflag::UNDO;
+    if (undo && changed && now == clean_) broken(name, "undo gave back the text last read and left the flag set");
+    if (!undo && now == text_ && changed != changed_) broken(name, "a command that changed nothing changed the flag");
+}
+
 void require_invariants(const Editor& ed, const char* after, Boundaries boundaries) {
     std::string e = invariants(ed, boundaries);
     if (e.empty()) return;

@@ -33,4 +33,22 @@ std::string invariants(const Editor& ed, Boundaries boundaries = Boundaries::Eve
 // or the soak program stops at the first command that broke it.
 void require_invariants(const Editor& ed, const char* after, Boundaries boundaries = Boundaries::Every);
 
+// The changed flag of the buffer current at the start, held to the text it
+// had then (as if just read): the flag is clear only while the text is that
+// one; after an undo it is clear exactly then; and a command that leaves
+// the text as it was leaves the flag as it was. Aborts as require_invariants.
+class ChangedFlag {
+public:
+    explicit ChangedFlag(Editor& ed);
+    void before(const Editor& ed);
+    void after(const Editor& ed, const char* name);
+
+private:
+    Buffer* buffer_;
+    std::string clean_;
+    std::string text_;
+    bool changed_ = false;
+    bool current_ = false;
+};
+
 }  // namespace qe::check

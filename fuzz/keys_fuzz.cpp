@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ed = std::make_unique<qe::Editor>();
     qe::check::editor_open(*ed, 24, 80);
     qe::check::insert_text(*ed, TEXT);
+    // The text stands for one just read: the changed flag is held to it.
+    qe::check::ChangedFlag flag(*ed);
     for (size_t i = 0; i < size; ++i) ed->term.script.push_back(data[i]);
     while (qe::check::keys_pending(*ed)) {
+        flag.before(*ed);
         // A first byte typed alone may stand before a second byte that was
         // there: a dot or mark is then inside their pair, until it moves (or
         // the dot takes the mark's place). Only a command that starts from
@@ -40,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      qe::check::invariants(*ed, qe::check::Boundaries::Every).empty();
         const char* name = qe::check::drive_step(*ed);
         qe::check::require_invariants(*ed, name, whole ? qe::check::Boundaries::Dot : qe::check::Boundaries::None);
+        flag.after(*ed, name);
     }
     qe::display_update(*ed);
     qe::check::require_invariants(*ed, "the last display update", qe::check::Boundaries::None);

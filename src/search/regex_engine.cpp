@@ -29,7 +29,6 @@ constexpr int MAX_OPEN_GROUPS = 10;
 // 2-byte characters, as the editor's word rule wants.
 constexpr uint32_t PAIR_BASE = 0x20000;
 constexpr uint32_t LONE_BASE = 0xE000;
-constexpr uint32_t NEVER = LONE_BASE;  // byte 0 is ASCII: no character is this
 
 uint32_t single_code(int b) {
     if (b < 0x80 && b != '_') return static_cast<uint32_t>(b);

@@ -95,6 +95,7 @@ void clear(UndoLog& u) {
     u.state = u.next_state++;
     u.clean_state = -1;
     u.clean_seen = false;
+    u.clean_known = false;
     u.undo_from = 0;
     u.anchor = nullptr;
     u.lines = -1;
@@ -130,12 +131,54 @@ UndoLog* recording(Editor& ed) {
     return &u;
 }
 
+// The length and two 64-bit hashes of a buffer's text.
+struct Fingerprint {
+    std::size_t length = 0;
+    std::uint64_t hash[2] = {14695981039346656037ull, 0};
+};
+
+Fingerprint fingerprint(const Buffer& b) {
+    Fingerprint f;
+    auto add = [&f](unsigned char c) {
+        f.hash[0] = (f.hash[0] ^ c) * 1099511628211ull;
+        f.hash[1] = f.hash[1] * 131 + c + 1;
+        ++f.length;
+    };
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
+        if (lp != b.header->fwd) add('\n');
+        for (int i = 0; i < lp->used; ++i) add(lp->text[i]);
+    }
+    return f;
+}
+
+void note_clean_text(const Buffer& b, UndoLog& u) {
+    Fingerprint f = fingerprint(b);
+    u.clean_known = true;
+    u.clean_length = f.length;
+    u.clean_hash[0] = f.hash[0];
+    u.clean_hash[1] = f.hash[1];
+}
+
+bool is_clean_text(const Buffer& b, const UndoLog& u) {
+    if (!u.clean_known) return false;
+    Fingerprint f = fingerprint(b);
+    return f.length == u.clean_length && f.hash[0] == u.clean_hash[0] && f.hash[1] == u.clean_hash[1];
+}
+
 // The text now is the one last read or saved; a change follows, which
 // makes a new text.
-void clean_now(UndoLog& u) {
+void clean_now(const Buffer& b, UndoLog& u) {
     u.clean_state = u.state;
     u.clean_seen = true;
+    note_clean_text(b, u);
     u.state = u.next_state++;
+}
+
+// The text is the clean one again: the changed bit goes.
+void back_to_clean(Editor& ed, Buffer& b, UndoLog& u) {
+    u.clean_state = u.state;
+    b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    mark_mode_lines(ed, &b);
 }
 
 UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
@@ -154,7 +197,7 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
     }
     s.from_state = u.state;
     if (!b.changed())
-        clean_now(u);
+        clean_now(b, u);
     else
         u.state = u.next_state++;
     trim(ed, u);
@@ -166,7 +209,7 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
 // The step that takes a change at line number no.
 UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
     if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
-        if (!b.changed()) clean_now(u);
+        if (!b.changed()) clean_now(b, u);
         return u.steps.back();
     }
     return new_step(ed, b, u, no);
@@ -327,10 +370,7 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
     }
     put_dot(ed, b, u, s.dot_line, s.dot_offset);
     u.state = s.from_state;
-    if (u.state == u.clean_state) {
-        b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
-        mark_mode_lines(ed, &b);
-    }
+    if (u.state == u.clean_state) back_to_clean(ed, b, u);
     return true;
 }
 
@@ -357,10 +397,12 @@ void undo_before_change(Editor& ed, Line* lp) { before(ed, lp, false); }
 void undo_note_clean(Editor& ed) {
     UndoLog* u = recording(ed);
     if (!u) return;
-    if (u->clean_seen)
+    if (u->clean_seen) {
         u->clean_seen = false;
-    else
+    } else {
         u->clean_state = u->state;
+        note_clean_text(*ed.cb(), *u);
+    }
 }
 
 namespace {
@@ -402,10 +444,8 @@ void undo_command_end(Editor& ed) {
         u.next_seq = st.seq_at_start;
         u.open_serial = -1;
     }
-    if (!st.was_changed && b->changed() && u.state == st.state_at_start) {
-        b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-        mark_mode_lines(ed, b);
-    }
+    if (!st.was_changed && b->changed() && (u.state == st.state_at_start || is_clean_text(*b, u)))
+        back_to_clean(ed, *b, u);
 }
 
 void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
@@ -529,6 +569,8 @@ int undo_steps(Editor& ed, int n) {
         drop(ed, u);
         return status;
     }
+    // Another way back to the text last read or saved.
+    if (b.changed() && u.state != u.clean_state && is_clean_text(b, u)) back_to_clean(ed, b, u);
     // Nothing undone: no empty step stays behind.
     UndoStep* r = step_with_seq(u, into);
     if (r && r->changes.empty() && r == &u.steps.back()) {

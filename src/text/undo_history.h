@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ struct UndoLog {
     long next_state = 1;
     long clean_state = 0;
     bool clean_seen = false;  // the clean text was noted before the changed bit was set
+    // A fingerprint of the clean text, taken when the first change after a
+    // read or save begins: an undo that gives that text back by another
+    // way, or a command that leaves it as it was, clears the changed bit.
+    bool clean_known = false;
+    std::size_t clean_length = 0;
+    std::uint64_t clean_hash[2] = {};
     long undo_from = 0;     // in a run of undos: the newest step not yet undone
     std::size_t bytes = 0;
     bool suspended = false;  // a file being read into the buffer it visits
