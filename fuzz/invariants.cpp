@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -161,8 +162,6 @@ ChangedFlag::ChangedFlag(Editor& ed) : buffer_(ed.cb()), clean_(text_of(ed.cb())
 void ChangedFlag::before(const Editor& ed) {
     if (buffer_ && !listed(ed, buffer_)) buffer_ = nullptr;  // killed: nothing more to hold
     if (!buffer_) return;
-    text_ = text_of(buffer_);
-    changed_ = buffer_->changed();
     current_ = ed.cb() == buffer_;
 }
 
@@ -170,11 +169,14 @@ void ChangedFlag::after(const Editor& ed, const char* name) {
     if (!buffer_ || !listed(ed, buffer_)) return;
     std::string now = text_of(buffer_);
     bool changed = buffer_->changed();
+    // Clearing the flag by hand makes the text the one to hold it to, as a save does.
+    if (std::string_view(name) == "not-modified") {
+        if (!changed) clean_ = now;
+        return;
+    }
     if (!changed && now != clean_) broken(name, "the changed flag is clear on changed text");
     if (!current_ || ed.cb() != buffer_) return;
-    bool undo = ed.core.this_command & cmdflag::UNDO;
-    if (undo && changed && now == clean_) broken(name, "undo gave back the text last read and left the flag set");
-    if (!undo && now == text_ && changed != changed_) broken(name, "a command that changed nothing changed the flag");
+    if (changed && now == clean_) broken(name, "the text is the one last read and the changed flag is set");
 }
 
 void require_invariants(const Editor& ed, const char* after, Boundaries boundaries) {

@@ -35,8 +35,8 @@ void require_invariants(const Editor& ed, const char* after, Boundaries boundari
 
 // The changed flag of the buffer current at the start, held to the text it
 // had then (as if just read): the flag is clear only while the text is that
-// one; after an undo it is clear exactly then; and a command that leaves
-// the text as it was leaves the flag as it was. Aborts as require_invariants.
+// one, and after a command run in that buffer it is clear whenever the text
+// is that one again. Aborts as require_invariants.
 class ChangedFlag {
 public:
     explicit ChangedFlag(Editor& ed);
@@ -46,8 +46,6 @@ public:
 private:
     Buffer* buffer_;
     std::string clean_;
-    std::string text_;
-    bool changed_ = false;
     bool current_ = false;
 };
 

@@ -159,8 +159,14 @@ void note_clean_text(const Buffer& b, UndoLog& u) {
     u.clean_hash[1] = f.hash[1];
 }
 
+std::size_t text_length(const Buffer& b) {
+    std::size_t n = 0;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
+    return n == 0 ? 0 : n - 1;
+}
+
 bool is_clean_text(const Buffer& b, const UndoLog& u) {
-    if (!u.clean_known) return false;
+    if (!u.clean_known || text_length(b) != u.clean_length) return false;
     Fingerprint f = fingerprint(b);
     return f.length == u.clean_length && f.hash[0] == u.clean_hash[0] && f.hash[1] == u.clean_hash[1];
 }
@@ -247,6 +253,7 @@ void before(Editor& ed, Line* lp, bool join) {
         if (no < 0) return;  // a line of another buffer: nothing of this one changes
         u->anchor = lp;
         u->anchor_no = no;
+        ++u->edits;
         UndoStep& s = open_step(ed, b, *u, no);
         u->anchor = lp;
         u->anchor_no = no;
@@ -384,6 +391,7 @@ void undo_command_start(Editor& ed) {
         st.was_changed = b->changed();
         st.state_at_start = b->undo.state;
         st.seq_at_start = b->undo.next_seq;
+        st.edits_at_start = b->undo.edits;
         b->undo.clean_seen = false;
     }
     st.start_buffer = ed.cb();
@@ -432,20 +440,27 @@ void undo_command_end(Editor& ed) {
     UndoState& st = ed.undo;
     Buffer* b = st.command_buffer;
     st.command_buffer = nullptr;
-    if (!b || !in_buffer_list(ed, b) || (ed.core.this_command & cmdflag::UNDO)) return;
+    if (!b || !in_buffer_list(ed, b)) return;
     UndoLog& u = b->undo;
     if (u.suspended || u.dropped_serial == st.serial) return;
+    bool undo = ed.core.this_command & cmdflag::UNDO;
     // A step of this command's own that gave every line back its text is
     // no step: it goes, and the text is the one the command started from.
-    if (!u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
+    if (!undo && !u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
         u.state = u.steps.back().from_state;
         u.bytes -= u.steps.back().bytes;
         u.steps.pop_back();
         u.next_seq = st.seq_at_start;
         u.open_serial = -1;
     }
-    if (!st.was_changed && b->changed() && (u.state == st.state_at_start || is_clean_text(*b, u)))
-        back_to_clean(ed, *b, u);
+    if (!b->changed() || u.state == u.clean_state) {
+        if (b->changed()) back_to_clean(ed, *b, u);
+        return;
+    }
+    // The text may have come back to the clean one: by a change that
+    // changed nothing, or by edits that undid each other.
+    bool edited = u.edits != st.edits_at_start || !st.was_changed;
+    if ((!st.was_changed && u.state == st.state_at_start) || (edited && is_clean_text(*b, u))) back_to_clean(ed, *b, u);
 }
 
 void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }

@@ -68,6 +68,7 @@ struct UndoLog {
     // read or save begins: an undo that gives that text back by another
     // way, or a command that leaves it as it was, clears the changed bit.
     bool clean_known = false;
+    long edits = 0;  // changes recorded, to tell whether a command made any
     std::size_t clean_length = 0;
     std::uint64_t clean_hash[2] = {};
     long undo_from = 0;     // in a run of undos: the newest step not yet undone
@@ -94,13 +95,15 @@ struct UndoState {
     bool was_changed = false;
     long state_at_start = 0;
     long seq_at_start = 0;
+    long edits_at_start = 0;
     std::size_t bound = history::BYTE_BOUND;
     // A step that would grow past this many bytes counts as out of memory.
     std::size_t step_limit = static_cast<std::size_t>(-1);
 };
 
 // Called by the command loop before each command, and after it: a command
-// that left the text as it was leaves the changed bit as it was too.
+// that leaves the text the one last read or saved, by whatever way, leaves
+// the changed bit clear.
 void undo_command_start(Editor& ed);
 void undo_command_end(Editor& ed);
 
