@@ -180,8 +180,12 @@ void clean_now(const Buffer& b, UndoLog& u) {
     u.state = u.next_state++;
 }
 
-// The text is the clean one again: the changed bit goes.
+// The text may be the clean one again: the changed bit goes when it is.
+// The numbers of the texts only say where to look (a macro's step, which
+// holds several commands and their undos, can leave them behind); the
+// fingerprint decides.
 void back_to_clean(Editor& ed, Buffer& b, UndoLog& u) {
+    if (!is_clean_text(b, u)) return;
     u.clean_state = u.state;
     b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
     mark_mode_lines(ed, &b);
@@ -202,7 +206,7 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
         st.start_buffer = nullptr;
     }
     s.from_state = u.state;
-    if (!b.changed())
+    if (!b.changed() && !u.clean_seen)
         clean_now(b, u);
     else
         u.state = u.next_state++;
@@ -215,7 +219,9 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
 // The step that takes a change at line number no.
 UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
     if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
-        if (!b.changed()) clean_now(b, u);
+        // A command may change several bytes before it sets the changed
+        // bit: the clean text is the one before the first of them.
+        if (!b.changed() && !u.clean_seen) clean_now(b, u);
         return u.steps.back();
     }
     return new_step(ed, b, u, no);
@@ -459,8 +465,7 @@ void undo_command_end(Editor& ed) {
     }
     // The text may have come back to the clean one: by a change that
     // changed nothing, or by edits that undid each other.
-    bool edited = u.edits != st.edits_at_start || !st.was_changed;
-    if ((!st.was_changed && u.state == st.state_at_start) || (edited && is_clean_text(*b, u))) back_to_clean(ed, *b, u);
+    if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ed, *b, u);
 }
 
 void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
@@ -585,7 +590,7 @@ int undo_steps(Editor& ed, int n) {
         return status;
     }
     // Another way back to the text last read or saved.
-    if (b.changed() && u.state != u.clean_state && is_clean_text(b, u)) back_to_clean(ed, b, u);
+    if (b.changed()) back_to_clean(ed, b, u);
     // Nothing undone: no empty step stays behind.
     UndoStep* r = step_with_seq(u, into);
     if (r && r->changes.empty() && r == &u.steps.back()) {
