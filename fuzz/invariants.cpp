@@ -7,6 +7,8 @@
 #include <unordered_set>
 
 #include "core/chars.h"
+#include "core/commands.h"
+#include "core/macro.h"
 #include "core/editor.h"
 #include "text/line.h"
 
@@ -148,6 +150,14 @@ bool listed(const Editor& ed, const Buffer* b) {
     return false;
 }
 
+bool clears_by_hand(const Editor& ed, std::string_view name) {
+    if (name == "not-modified" || name == "execute-extended-command") return true;
+    if (name != "call-last-kbd-macro") return false;
+    for (int i = 0; i < ed.macro.count && i < MACRO_SIZE; ++i)
+        if (ed.macro.entries[i].fn == not_modified || ed.macro.entries[i].fn == execute_extended_command) return true;
+    return false;
+}
+
 [[noreturn]] void broken(const char* after, const char* what) {
     std::fprintf(stderr, "invariant broken after %s: %s\n", after, what);
     std::abort();
@@ -169,8 +179,9 @@ void ChangedFlag::after(const Editor& ed, const char* name) {
     if (!buffer_ || !listed(ed, buffer_)) return;
     std::string now = text_of(buffer_);
     bool changed = buffer_->changed();
-    // Clearing the flag by hand makes the text the one to hold it to, as a save does.
-    if (std::string_view(name) == "not-modified") {
+    // Clearing the flag by hand makes the text the one to hold it to, as a
+    // save does; so does a macro replay or a command by name that may do it.
+    if (clears_by_hand(ed, name)) {
         if (!changed) clean_ = now;
         return;
     }

@@ -176,6 +176,7 @@ struct RegexReplacer : Replacer {
     bool exact;
     Line* last_line = nullptr;  // where the last handled match left the dot
     int last_offset = -1;
+    bool too_big = false;  // the last search could not finish
 
     RegexReplacer(const char* w, bool e) : with(w), exact(e) {
         backspace_skips = false;
@@ -188,7 +189,7 @@ struct RegexReplacer : Replacer {
         const RegexState& rs = ed.search.regex;
         for (;;) {
             int s = regex_search_forward(ed);
-            if (s == TOO_BIG) echo_print(ed, "Regular expression too big");
+            too_big = s == TOO_BIG;
             if (s != TRUE) return false;
             bool again = rs.starts[0] == rs.ends[0] && wp->dot_line == last_line && wp->dot_offset == last_offset;
             if (!again) return true;
@@ -218,7 +219,10 @@ int query_replace_regexp(Editor& ed, int flags, int) {
     if (echo_read(ed, "Query replace %s with: ", with, sizeof with, ed.search.regex.pattern) == ABORT) return ABORT;
     echo_print(ed, "Query replacing %s with %s:", ed.search.regex.pattern, with);
     RegexReplacer r(with, flags != 0);
-    return query_replace_loop(ed, r);
+    s = query_replace_loop(ed, r);
+    if (s != TRUE || !r.too_big) return s;
+    echo_print(ed, "Regular expression too big");
+    return FALSE;
 }
 
 namespace {

@@ -138,6 +138,9 @@ TEST(RegexSearch, TooBigAndQuit) {
     EXPECT_EQ(f.dot(), std::make_pair(0, 0));
     f.type(run("count-matches") + "\r");
     EXPECT_EQ(f.echo_line(), "Regular expression too big");
+    f.type(RE_QUERY + "\rx\r");
+    EXPECT_EQ(f.echo_line(), "Regular expression too big");
+    EXPECT_EQ(f.text(), lines + "b");
     // C-g typed during a long search ends it; the dot stays.
     f.type(RE_SEARCH + "c\r\x07");
     EXPECT_EQ(f.echo_line(), "Quit");
