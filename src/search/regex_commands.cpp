@@ -46,9 +46,10 @@ bool quit_typed(Editor& ed) {
 // One line's search as a status; every QUIT_CHECK lines a typed C-g ends it.
 int search_line(Editor& ed, const Line* lp, int start, int range, long& lines) {
     if (++lines % QUIT_CHECK == 0 && quit_typed(ed)) return ABORT;
-    switch (regex_search_line(ed.search.regex, lp, start, range)) {
+    switch (regex_search_line(ed.search.regex, lp, start, range, [&ed] { return quit_typed(ed); })) {
     case RegexMatch::Found: return TRUE;
     case RegexMatch::None: return FALSE;
+    case RegexMatch::Quit: return ABORT;
     case RegexMatch::TooBig: break;
     }
     return TOO_BIG;

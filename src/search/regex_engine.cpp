@@ -19,6 +19,7 @@ namespace qe {
 namespace {
 
 constexpr int MAX_OPEN_GROUPS = 10;
+constexpr int QUIT_STARTS = 64;  // starts tried backward between asking whether to quit
 
 // Code points the characters are handed over as. ASCII stands for itself,
 // but "_", which the library would take for a word character; a 2-byte
@@ -369,7 +370,8 @@ const char* regex_compile(RegexState& rs, const char* pattern) {
     return nullptr;
 }
 
-RegexMatch regex_search_line(RegexState& rs, const Line* lp, int start, int range) {
+RegexMatch regex_search_line(RegexState& rs, const Line* lp, int start, int range,
+                             const std::function<bool()>& quit) {
     RegexProgram* prog = rs.program;
     if (!prog) return RegexMatch::None;
     std::vector<uint32_t>& s = prog->subject;
@@ -416,6 +418,7 @@ RegexMatch regex_search_line(RegexState& rs, const Line* lp, int start, int rang
         if (r > last * 4) r = ONIG_MISMATCH;
     } else {
         for (int i = first; i >= last && r == ONIG_MISMATCH; --i) {
+            if ((first - i) % QUIT_STARTS == QUIT_STARTS - 1 && quit && quit()) return RegexMatch::Quit;
             const OnigUChar* from = base + static_cast<std::size_t>(i) * 4;
             r = onig_match_with_param(prog->first, base, end, from, prog->region, ONIG_OPTION_NONE, prog->param);
             if (r >= 0) r = i * 4;

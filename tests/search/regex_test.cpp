@@ -147,6 +147,14 @@ TEST(RegexSearch, TooBigAndQuit) {
     EXPECT_EQ(f.dot(), std::make_pair(0, 0));
     f.type(RE_AGAIN);
     EXPECT_EQ(f.echo_line(), "No last search");
+    // The same within one long line searched backward.
+    f.set_text(std::string(30000, 'a'));
+    set_dot(f.ed(), 0, 30000);
+    int bells = f.bells();
+    f.type(RE_BACK + "b\r\x07");
+    EXPECT_EQ(f.echo_line(), "Quit");
+    EXPECT_EQ(f.bells(), bells + 1);  // the search took the C-g: no failure and no second command
+    EXPECT_EQ(f.dot(), std::make_pair(0, 30000));
 }
 
 TEST(RegexSearch, CompileErrorDropsTheDefault) {
