@@ -4,6 +4,7 @@
 // every command.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/editor.h"
@@ -42,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool whole = qe::check::well_formed(ed->cb()) && !ed->keyboard.lead_byte_pending &&
                      qe::check::invariants(*ed, qe::check::Boundaries::Every).empty();
         const char* name = qe::check::drive_step(*ed);
+        // A macro replay may type a first byte alone and then run other
+        // commands, as a run of keys may: it is held as those keys are.
+        if (std::strcmp(name, "call-last-kbd-macro") == 0) whole = false;
         qe::check::require_invariants(*ed, name, whole ? qe::check::Boundaries::Dot : qe::check::Boundaries::None);
         flag.after(*ed, name);
     }
