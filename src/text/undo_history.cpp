@@ -131,22 +131,36 @@ UndoLog* recording(Editor& ed) {
     return &u;
 }
 
-// The length and two 64-bit hashes of a buffer's text.
+// The length and two 64-bit hashes of a buffer's text, taken eight bytes
+// at a time: a fingerprint of a large buffer costs about as much as reading
+// it once.
 struct Fingerprint {
     std::size_t length = 0;
-    std::uint64_t hash[2] = {14695981039346656037ull, 0};
+    std::uint64_t hash[2] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
 };
+
+inline void mix(Fingerprint& f, std::uint64_t word) {
+    f.hash[0] = (f.hash[0] ^ word) * 0xff51afd7ed558ccdull;
+    f.hash[0] ^= f.hash[0] >> 29;
+    f.hash[1] = (f.hash[1] + word) * 0xc4ceb9fe1a85ec53ull;
+    f.hash[1] ^= f.hash[1] >> 31;
+}
 
 Fingerprint fingerprint(const Buffer& b) {
     Fingerprint f;
-    auto add = [&f](unsigned char c) {
-        f.hash[0] = (f.hash[0] ^ c) * 1099511628211ull;
-        f.hash[1] = f.hash[1] * 131 + c + 1;
-        ++f.length;
-    };
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
-        if (lp != b.header->fwd) add('\n');
-        for (int i = 0; i < lp->used; ++i) add(lp->text[i]);
+        std::size_t n = static_cast<std::size_t>(lp->used);
+        const unsigned char* p = lp->text;
+        mix(f, n);  // each line's length stands for its line break too
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(f, w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        if (n) mix(f, tail);
+        f.length += static_cast<std::size_t>(lp->used) + 1;
     }
     return f;
 }
@@ -162,7 +176,7 @@ void note_clean_text(const Buffer& b, UndoLog& u) {
 std::size_t text_length(const Buffer& b) {
     std::size_t n = 0;
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
-    return n == 0 ? 0 : n - 1;
+    return n;
 }
 
 bool is_clean_text(const Buffer& b, const UndoLog& u) {
