@@ -181,7 +181,10 @@ void ChangedFlag::after(const Editor& ed, const char* name) {
     bool changed = buffer_->changed();
     // Clearing the flag by hand makes the text the one to hold it to, as a
     // save does; so does a macro replay or a command by name that may do it.
-    if (clears_by_hand(ed, name)) {
+    // When the flag was cleared midway (in a macro), the text it was
+    // cleared for is not known here: until the flag is next seen clear.
+    if (clears_by_hand(ed, name) || !known_) {
+        known_ = !changed;
         if (!changed) clean_ = now;
         return;
     }

@@ -47,6 +47,7 @@ private:
     Buffer* buffer_;
     std::string clean_;
     bool current_ = false;
+    bool known_ = true;  // clean_ is the text the flag was last cleared for
 };
 
 }  // namespace qe::check

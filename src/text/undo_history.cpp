@@ -146,8 +146,15 @@ inline void mix(Fingerprint& f, std::uint64_t word) {
     f.hash[1] ^= f.hash[1] >> 31;
 }
 
+// No line and one empty line are the same text.
+bool no_text(const Buffer& b) {
+    const Line* first = b.header->fwd;
+    return first == b.header || (first->fwd == b.header && first->used == 0);
+}
+
 Fingerprint fingerprint(const Buffer& b) {
     Fingerprint f;
+    if (no_text(b)) return f;
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
         std::size_t n = static_cast<std::size_t>(lp->used);
         const unsigned char* p = lp->text;
@@ -175,6 +182,7 @@ void note_clean_text(const Buffer& b, UndoLog& u) {
 
 std::size_t text_length(const Buffer& b) {
     std::size_t n = 0;
+    if (no_text(b)) return n;
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
     return n;
 }

@@ -189,6 +189,7 @@ TEST(Undo, TheChangedFlagIsClearExactlyAtTheTextAsRead) {
         {"foo\n", "x" + std::string(UNDO) + "\x06" + UNDO + UNDO, "", false},  // the undo undone, then the typing
         {"foo\n", "x" + std::string(UNDO) + "\x06" + UNDO, "xfoo\n", true},
         {"foo\n", "x\x7f", "", false},                                           // typed and rubbed out
+        {"", "x\x7f", "", false},  // an empty line left where there was none: the same text
         {"foo\n", "\x1b%foo\rfoo\r!", "", false},                               // replaced by itself
         {"int x;\n", "\x1bxc-mode\r\t", "", false},                             // TAB with nothing to indent
         {long_line + "\n", "\x05x", "", false},                                  // "Line too long"
