@@ -152,7 +152,8 @@ bool listed(const Editor& ed, const Buffer* b) {
 
 bool clears_by_hand(const Editor& ed, std::string_view name) {
     if (name == "not-modified" || name == "execute-extended-command") return true;
-    if (name != "call-last-kbd-macro") return false;
+    // A macro replay, by its command or by a key outside the table.
+    if (name != "call-last-kbd-macro" && name != "(unnamed)") return false;
     for (int i = 0; i < ed.macro.count && i < MACRO_SIZE; ++i)
         if (ed.macro.entries[i].fn == not_modified || ed.macro.entries[i].fn == execute_extended_command) return true;
     return false;
