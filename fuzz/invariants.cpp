@@ -23,12 +23,15 @@ std::string walk_ring(const Buffer* bp, LineSet& lines) {
     const Line* header = bp->header;
     if (!header) return "buffer " + bp->name + " has no ring";
     const Line* lp = header;
+    long bytes = 0;
     do {
         if (!lp->fwd || lp->fwd->back != lp) return "broken ring in buffer " + bp->name;
+        if (lp != header) bytes += lp->used + 1;
         if (lp->used < 0 || lp->used > lp->capacity) return "line past its capacity in buffer " + bp->name;
         if (!lines.insert(lp).second) return "ring of buffer " + bp->name + " loops without its header";
         lp = lp->fwd;
     } while (lp != header);
+    if (bp->text_bytes >= 0 && bp->text_bytes != bytes) return "the kept length of buffer " + bp->name + " is not its text's";
     return {};
 }
 

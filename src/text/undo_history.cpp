@@ -229,8 +229,10 @@ Fingerprint fingerprint(const Buffer& b) {
     return f;
 }
 
-void note_clean_text(const Buffer& b, UndoLog& u) {
+void note_clean_text(Buffer& b, UndoLog& u) {
     Fingerprint f = fingerprint(b);
+    b.text_bytes = 0;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) b.text_bytes += lp->used + 1;
     u.clean_known = true;
     u.clean_length = f.length;
     u.clean_hash[0] = f.hash[0];
@@ -240,6 +242,7 @@ void note_clean_text(const Buffer& b, UndoLog& u) {
 std::size_t text_length(const Buffer& b) {
     std::size_t n = 0;
     if (no_text(b)) return n;
+    if (b.text_bytes >= 0) return static_cast<std::size_t>(b.text_bytes);
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
     return n;
 }
@@ -252,7 +255,7 @@ bool is_clean_text(const Buffer& b, const UndoLog& u) {
 
 // The text now is the one last read or saved; a change follows, which
 // makes a new text.
-void clean_now(const Buffer& b, UndoLog& u) {
+void clean_now(Buffer& b, UndoLog& u) {
     u.clean_state = u.state;
     u.clean_seen = true;
     note_clean_text(b, u);
@@ -442,7 +445,9 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
     redo_ok = copy;
     redo.first = c.first;
     redo.count = static_cast<long>(fresh.size());
+    long gone_bytes = 0;
     for (Line* g : gone) {
+        gone_bytes += g->used + 1;
         if (redo_ok) {
             try {
                 redo.old().push_back(g->text, used_of(g));
@@ -454,7 +459,7 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
         line_release(ed, g);
     }
     text_changed(ed, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
-                      static_cast<long>(fresh.size())});
+                      static_cast<long>(fresh.size()), gone_bytes});
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
