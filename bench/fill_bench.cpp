@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/chars.h"
-#include "core/commands.h"
+#include "app/commands.h"
 #include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"

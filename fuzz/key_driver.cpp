@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "commands/editing.h"
+#include "commands/motion.h"
 #include "core/editor.h"
 #include "search/regex_engine.h"
+#include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 
