@@ -18,6 +18,7 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "japanese/fill.h"
+#include "japanese/kanji.h"
 #include "display/display.h"
 #include "text/buffer.h"
 #include "text/line.h"

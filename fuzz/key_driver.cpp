@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe::check {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/options.h"
 #include "app/startup_file.h"
+#include "core/editor.h"
 #include "core/version.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
