@@ -24,6 +24,7 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "japanese/unicode.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include <string>
 
 #include "core/chars.h"
-#include "core/commands.h"
+#include "app/commands.h"
 #include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "japanese/fill.h"
+#include "japanese/kanji.h"
 #include "display/display.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -58,4 +58,6 @@ int kanji_input_getc(Editor& ed) {
 
 void kanji_input_reset(Editor& ed) { ed.kanji.input_pending = false; }
 
+bool kanji_input_waiting(const KanjiState& k) { return k.input_pending; }
+
 }  // namespace qe

@@ -11,6 +11,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "japanese/kanji.h"
 
 namespace qe {
 

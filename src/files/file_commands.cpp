@@ -13,6 +13,7 @@
 #include "files/files_internal.h"
 #include "display/echo.h"
 #include "commands/motion.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {

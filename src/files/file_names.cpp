@@ -11,7 +11,9 @@
 #include <new>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "japanese/file_name_code.h"
+#include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 

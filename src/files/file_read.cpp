@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "files/journal.h"
+#include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 #include "text/line.h"

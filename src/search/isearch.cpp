@@ -3,6 +3,7 @@
 // did, so the dot and the pattern return to what they were.
 #include <cstring>
 
+#include "commands/motion.h"
 #include "core/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "commands/editing.h"
+#include "commands/motion.h"
 #include "core/editor.h"
 #include "terminal/terminal.h"
 #include "search/regex_engine.h"
+#include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstring>
 
+#include "commands/motion.h"
 #include "core/chars.h"
 #include "core/editor.h"
+#include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 

@@ -35,7 +35,7 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
     bp->flags = ed.core.default_flags;
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
     for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
-    kanji_buffer_init(ed, bp);
+    if (ed.core.buffer_made) ed.core.buffer_made(ed, bp);
     bp->next = ed.core.buffers;
     ed.core.buffers = bp;
     return bp;

@@ -6,8 +6,10 @@
 #include <random>
 #include <string>
 
+#include "commands/motion.h"
 #include "core/chars.h"
 #include "display/terminal_codes.h"
+#include "japanese/kanji.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 
 namespace qe::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "japanese/private_chars.h"
 #include "japanese/unicode.h"
 

@@ -10,6 +10,7 @@
 
 #include "core/editor.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/iconv_converter.h"
 #include "support/temp_dir.h"

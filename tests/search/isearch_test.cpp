@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
+#include "search/search.h"
 #include "search/search_test_util.h"
 
 namespace qe::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
 
