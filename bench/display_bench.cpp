@@ -90,7 +90,7 @@ void run(int rows, int cols, int updates) {
            }));
     report("every row rewritten", rows, cols, time_updates(ed, updates, [&](int u) {
                each_line([&] {
-                   ldelete(ed, wp->dot_line->used - 3, 0);
+                   ldelete(ed, wp->dot_line->used() - 3, 0);
                    for (char c : line_text(u * 7 + 3, cols - 9)) linsert(ed, 1, c);
                });
            }));

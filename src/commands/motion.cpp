@@ -23,7 +23,7 @@ bool back_one(Editor& ed, bool& split) {
     if (wp->dot_offset == 0) {
         Line* prev = wp->dot_line->back;
         if (prev == header_of(ed)) return false;
-        move_dot(wp, prev, prev->used);
+        move_dot(wp, prev, prev->used());
         return true;
     }
     split = chars::split_after(split, wp->dot_line->text[wp->dot_offset - 1]);
@@ -41,7 +41,7 @@ int column_after(int col, unsigned char c) {
 
 void move_dot(Window* wp, Line* lp, int offset) {
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
     wp->flags |= wflag::MOVED;
 }
 
@@ -52,7 +52,7 @@ int beginning_of_line(Editor& ed, int, int) {
 
 int end_of_line(Editor& ed, int, int) {
     Window* wp = ed.cw();
-    wp->dot_offset = wp->dot_line->used;
+    wp->dot_offset = wp->dot_line->used();
     return TRUE;
 }
 
@@ -75,7 +75,7 @@ int forward_char(Editor& ed, int flags, int n) {
     bool split = false;
     for (int i = 0; i < n; ++i) {
         Line* lp = wp->dot_line;
-        if (wp->dot_offset == lp->used) {
+        if (wp->dot_offset == lp->used()) {
             if (lp == header || lp->fwd == header) {
                 if (!(flags & arg::QUIET)) echo_print(ed, "End of buffer");
                 return FALSE;
@@ -90,7 +90,7 @@ int forward_char(Editor& ed, int flags, int n) {
     if (split) {
         // One step goes over the whole character; a longer count stops before it.
         if (n != 1) --wp->dot_offset;
-        else if (wp->dot_offset < wp->dot_line->used) ++wp->dot_offset;
+        else if (wp->dot_offset < wp->dot_line->used()) ++wp->dot_offset;
     }
     return TRUE;
 }
@@ -134,7 +134,7 @@ int exchange_point_and_mark(Editor& ed, int, int) {
     int offset = wp->dot_offset;
     move_dot(wp, wp->mark_line, wp->mark_offset);
     wp->mark_line = lp;
-    wp->mark_offset = static_cast<int16_t>(offset);
+    wp->mark_offset = static_cast<int>(offset);
     return TRUE;
 }
 
@@ -150,7 +150,7 @@ int end_of_buffer(Editor& ed, int flags, int count) {
     set_mark_command(ed, flags, count);
     Window* wp = ed.cw();
     Line* last = header_of(ed)->back;
-    move_dot(wp, last, last->used);
+    move_dot(wp, last, last->used());
     wp->flags |= wflag::FULL;
     return TRUE;
 }
@@ -168,7 +168,7 @@ int offset_for_goal_column(const Editor& ed, const Line* lp) {
     int col = 0;
     int i = 0;
     bool split = false;
-    for (; i < lp->used; ++i) {
+    for (; i < lp->used(); ++i) {
         unsigned char c = lp->text[i];
         int next = column_after(col, c);
         if (next > ed.motion.goal_column) break;
@@ -266,7 +266,7 @@ void keep_dot_in_window(Editor& ed, Window* wp) {
 
 void set_top(Editor& ed, Window* wp, Line* lp, int row_offset) {
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(row_offset);
+    wp->top_row_offset = static_cast<int>(row_offset);
     wp->flags |= wflag::FULL;
     keep_dot_in_window(ed, wp);
 }

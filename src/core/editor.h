@@ -25,6 +25,7 @@
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 #include "text/line_store.h"
+#include "text/row_marks.h"
 #include "text/text_change.h"
 
 namespace qe {
@@ -78,6 +79,7 @@ struct Editor {
     SearchState search;
     UndoState undo;
     TextChangeListener text_changes;
+    RowMarkCache row_marks;  // layout marks of long lines in view
     JournalState journal;
 
     Editor();

@@ -210,7 +210,7 @@ void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
 
 void record_typed(Editor& ed, int flags, int n, int c) {
     // More copies than a line holds are never inserted, so never recorded.
-    if (!ed.macro.defining || n > LINE_MAX_BYTES) return;
+    if (!ed.macro.defining || n > ed.line_store.line_max) return;
     std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
     record_text(ed, flags, reinterpret_cast<const unsigned char*>(text.data()), n);
 }
@@ -218,17 +218,17 @@ void record_typed(Editor& ed, int flags, int n, int c) {
 int overwrite_then_insert(Editor& ed, int n, int c) {
     Window* wp = ed.cw();
     Line* lp = wp->dot_line;
-    if (wp->dot_offset < lp->used) line_will_change(ed, lp);
+    if (wp->dot_offset < lp->used()) line_will_change(ed, lp);
     mark_changed(ed, wflag::EDIT);
     bool lead = false;
-    while (wp->dot_offset < lp->used && n > 0) {
+    while (wp->dot_offset < lp->used() && n > 0) {
         unsigned char old = lp->text[wp->dot_offset];
         lead = chars::split_after(lead, old);
         lp->text[wp->dot_offset++] = static_cast<unsigned char>(c);
         --n;
     }
     // Half of a 2-byte character was overwritten: blank its orphaned second byte.
-    if (lead && wp->dot_offset < lp->used) lp->text[wp->dot_offset] = ' ';
+    if (lead && wp->dot_offset < lp->used()) lp->text[wp->dot_offset] = ' ';
     if (n == 0) return TRUE;
     return linsert(ed, n, c);
 }
@@ -325,7 +325,7 @@ int insert(Editor& ed, int, int n) {
     }
     if (m.replaying) {
         if (has_text) {
-            if (insert_text(ed, lp->text, lp->used, n) != TRUE) return FALSE;
+            if (insert_text(ed, lp->text, lp->used(), n) != TRUE) return FALSE;
             m.current = lp->fwd;
         }
         return TRUE;

@@ -60,10 +60,10 @@ private:
         const Line* lp = wp_->dot_line;
         int d = wp_->dot_offset;
         Char c;
-        if (d >= lp->used) {
+        if (d >= lp->used()) {
             c.line_end = true;
             if (lp->fwd == end_line_ || lp->fwd == ed_.cb()->header) end_ = true;
-        } else if (chars::is_kanji(lp->text[d]) && d + 1 < lp->used) {
+        } else if (chars::is_kanji(lp->text[d]) && d + 1 < lp->used()) {
             c.b1 = lp->text[d];
             c.b2 = lp->text[d + 1];
         } else {
@@ -134,7 +134,7 @@ private:
     bool blank_or_end_at_dot() const {
         const Line* lp = wp_->dot_line;
         int d = wp_->dot_offset;
-        return d >= lp->used || is_blank(lp->text[d]);
+        return d >= lp->used() || is_blank(lp->text[d]);
     }
 
     int place(const Char& c, bool breaks) {
@@ -265,7 +265,7 @@ int set_prefix(Editor& ed, const FillSetting& s) {
     }
     const Line* lp = ed.cw()->dot_line;
     int n = 0;
-    for (int col = 0; n < lp->used && col < c; ++n) col = column_after(col, lp->text[n]);
+    for (int col = 0; n < lp->used() && col < c; ++n) col = column_after(col, lp->text[n]);
     std::memcpy(f.prefix, lp->text, static_cast<std::size_t>(n));
     f.prefix[n] = '\0';
     f.prefix_length = n;

@@ -36,12 +36,12 @@ bool regex_search_forward(Editor& ed) {
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
     if (lp == header) return false;
-    if (start == lp->used) {
+    if (start == lp->used()) {
         lp = lp->fwd;
         start = 0;
     }
     for (; lp != header; lp = lp->fwd, start = 0) {
-        if (regex_search_line(ed.search.regex, lp, start, lp->used - start)) {
+        if (regex_search_line(ed.search.regex, lp, start, lp->used() - start)) {
             move_dot(wp, lp, ed.search.regex.ends[0]);
             return true;
         }
@@ -56,9 +56,9 @@ bool regex_search_backward(Editor& ed) {
     int start = wp->dot_offset - 1;
     if (start < 0) {
         lp = lp->back;
-        start = lp->used;
+        start = lp->used();
     }
-    for (; lp != header; lp = lp->back, start = lp->used) {
+    for (; lp != header; lp = lp->back, start = lp->used()) {
         if (regex_search_line(ed.search.regex, lp, start, -start)) {
             move_dot(wp, lp, ed.search.regex.starts[0]);
             return true;
@@ -203,11 +203,11 @@ namespace {
 Line* first_tested_line(Editor& ed) {
     const Window* wp = ed.cw();
     Line* lp = wp->dot_line;
-    if (lp != ed.cb()->header && wp->dot_offset == lp->used) lp = lp->fwd;
+    if (lp != ed.cb()->header && wp->dot_offset == lp->used()) lp = lp->fwd;
     return lp;
 }
 
-bool line_matches(Editor& ed, const Line* lp) { return regex_search_line(ed.search.regex, lp, 0, lp->used); }
+bool line_matches(Editor& ed, const Line* lp) { return regex_search_line(ed.search.regex, lp, 0, lp->used()); }
 
 int delete_lines(Editor& ed, const char* word, bool matching) {
     int s = read_regex_pattern(ed, word);
@@ -223,7 +223,7 @@ int delete_lines(Editor& ed, const char* word, bool matching) {
         }
         move_dot(wp, lp, 0);
         ++count;
-        if (ldelete(ed, lp->used + 1L, 0) != TRUE) return FALSE;
+        if (ldelete(ed, lp->used() + 1L, 0) != TRUE) return FALSE;
         lp = wp->dot_line;
     }
     echo_print(ed, "%d line(s) deleted", count);

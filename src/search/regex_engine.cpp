@@ -116,7 +116,7 @@ const char* regex_compile(RegexState& rs, const char* pattern) {
 bool regex_search_line(RegexState& rs, const Line* lp, int start, int range) {
     if (!rs.compiled) return false;
     const char* text = reinterpret_cast<const char*>(lp->text);
-    return re_search(&rs.buffer, text, lp->used, start, range, &rs.registers) >= 0;
+    return re_search(&rs.buffer, text, lp->used(), start, range, &rs.registers) >= 0;
 }
 
 }  // namespace qe

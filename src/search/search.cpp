@@ -78,7 +78,7 @@ struct ByteFinder {
 bool rest_forward(Line* header, Line* lp, int off, const unsigned char* p, TextPos* end) {
     for (; *p; ++p) {
         unsigned t;
-        if (off == lp->used) {
+        if (off == lp->used()) {
             if (lp->fwd == header) return false;
             lp = lp->fwd;
             off = 0;
@@ -100,7 +100,7 @@ bool rest_backward(Line* header, Line* lp, int off, const unsigned char* p, int 
         if (off == 0) {
             if (lp->back == header) return false;
             lp = lp->back;
-            off = lp->used;
+            off = lp->used();
             t = '\n';
         } else {
             t = lp->text[--off];
@@ -121,7 +121,7 @@ bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* foun
     int lo = from.offset;
     for (;;) {
         const unsigned char* t = lp->text;
-        int used = lp->used;
+        int used = lp->used();
         int kp = lo;      // the scan's state is known at kp
         bool ks = false;  // a line begins after a newline, never skipped
         if (first != '\n') {
@@ -151,7 +151,7 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
         // The end of the buffer follows the last line with no line break.
         lp = header->back;
         if (lp == header) return false;
-        hi = lp->used;
+        hi = lp->used();
     }
     const unsigned last = pat[n - 1];
     for (;;) {
@@ -159,7 +159,7 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
         int kp = hi;
         bool ks = false;
         if (last != '\n') {
-            ByteFinder bytes{t, lp->used, last, other_case(last), INT_MAX, INT_MAX};
+            ByteFinder bytes{t, lp->used(), last, other_case(last), INT_MAX, INT_MAX};
             for (int i = bytes.prev(hi); i >= 0; i = bytes.prev(i)) {
                 bool skip = skipped_backward(t, kp, ks, i);
                 if (!skip && rest_backward(header, lp, i, pat, n - 1, found)) return true;
@@ -170,10 +170,10 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
         if (lp->back == header) return false;
         // The line break before this line, at the end of the previous one.
         Line* prev = lp->back;
-        if (last == '\n' && !skipped_backward(t, kp, ks, -1) && rest_backward(header, prev, prev->used, pat, n - 1, found))
+        if (last == '\n' && !skipped_backward(t, kp, ks, -1) && rest_backward(header, prev, prev->used(), pat, n - 1, found))
             return true;
         lp = prev;
-        hi = lp->used;
+        hi = lp->used();
     }
 }
 

@@ -137,7 +137,7 @@ Line* line_at(Buffer& b, UndoLog& u, long no) {
     return lp;
 }
 
-std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used); }
+std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used()); }
 
 void account(Editor& ed, UndoLog& u, UndoStep& s, std::size_t n) {
     if (s.bytes + n > ed.undo.step_limit) throw std::bad_alloc();
@@ -236,7 +236,7 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
         UndoChange& c = s.changes.back();
         if (no >= c.first && no < c.first + c.count) return;
         if (no == c.first + c.count || no == c.first - 1) {
-            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used));
+            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used()));
             if (no == c.first - 1) {
                 c.old().push_front(lp->text, used_of(lp));
                 --c.first;
@@ -247,7 +247,7 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
             return;
         }
     }
-    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used));
+    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used()));
     UndoChange c;
     c.first = no;
     c.count = 1;
@@ -283,18 +283,18 @@ void before(Editor& ed, Line* lp, bool join) {
 // lines put in their place (the i-th to the i-th, or to the last of them),
 // or to `after` when none were.
 void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const std::vector<Line*>& fresh, Line* after) {
-    auto target = [&](Line* lp, int16_t& offset) -> Line* {
+    auto target = [&](Line* lp, int32_t& offset) -> Line* {
         auto it = std::find(gone.begin(), gone.end(), lp);
         if (it == gone.end()) return lp;
         std::size_t i = static_cast<std::size_t>(it - gone.begin());
         Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
-        int limit = to == after && fresh.empty() ? 0 : to->used;
-        if (offset > limit) offset = static_cast<int16_t>(limit);
+        int limit = to == after && fresh.empty() ? 0 : to->used();
+        if (offset > limit) offset = static_cast<int32_t>(limit);
         return to;
     };
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
-        int16_t top = 0;
+        int32_t top = 0;
         Line* t = target(wp->top_line, top);
         if (t != wp->top_line) {
             wp->top_line = t;
@@ -402,9 +402,9 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
     Window* wp = ed.cw();
     Line* lp = line_at(b, u, no);
     if (!lp) lp = b.header;
-    int limit = lp == b.header ? 0 : lp->used;
+    int limit = lp == b.header ? 0 : lp->used();
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(std::min(offset, limit));
+    wp->dot_offset = static_cast<int>(std::min(offset, limit));
     wp->flags |= wflag::MOVED;
 }
 

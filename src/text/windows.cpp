@@ -39,12 +39,12 @@ void window_move_top(Editor& ed, Window* wp, int k) {
             lp = lp->fwd;
         }
         wp->top_line = lp;
-        wp->top_row_offset = static_cast<int16_t>(lp == header ? 0 : r);
+        wp->top_row_offset = static_cast<int>(lp == header ? 0 : r);
         return;
     }
     int r = -k - wp->top_row_offset;  // rows still to go above the top line's first row
     if (r <= 0) {
-        wp->top_row_offset = static_cast<int16_t>(-r);
+        wp->top_row_offset = static_cast<int>(-r);
         return;
     }
     while (r > 0 && lp->back != header) {
@@ -52,7 +52,7 @@ void window_move_top(Editor& ed, Window* wp, int k) {
         r -= line_screen_rows(lp, cols(ed));
     }
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(r < 0 ? -r : 0);
+    wp->top_row_offset = static_cast<int>(r < 0 ? -r : 0);
 }
 
 void window_show_inserted_lines(Editor& ed, int lines) {

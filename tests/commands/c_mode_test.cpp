@@ -119,6 +119,7 @@ TEST(CIndent, TheSettingsShapeTheColumn) {
 TEST(CIndent, HugeSettingsGiveAColumnTooWideForALine) {
     EditorFixture f;
     c_buffer(f, "{\n  if (a)\nx", 2, 0);
+    f.ed().line_store.line_max = 1000000;  // the indentation's tabs pass it without 2 GB of them
     f.type(count(2000000000) + mx("set-c-indent-level") + count(2000000000) +
            mx("set-c-continued-statement-offset") + "\t");
     EXPECT_EQ(line_of(f, 2), "x");

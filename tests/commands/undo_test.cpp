@@ -195,7 +195,7 @@ TEST(Undo, AnotherWindowKeepsAValidDot) {
     EXPECT_EQ(f.text(), "one\n");
     f.type(std::string(count(3)) + UNDO);
     EXPECT_EQ(f.text(), "one\ntwo\nthree");
-    EXPECT_LE(other->dot_offset, other->dot_line->used);
+    EXPECT_LE(other->dot_offset, other->dot_line->used());
     EXPECT_LE(line_index(f.ed(), other->dot_line), 2);
     f.type("\x18o");  // the other window shown from its dot
     EXPECT_EQ(f.ed().cw(), other);

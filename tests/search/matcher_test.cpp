@@ -17,7 +17,7 @@ bool same_letter(unsigned t, unsigned p) {
 
 // The next character of the stream, or false at its end.
 bool next_char(Line* header, Line*& lp, int& off, unsigned& c) {
-    if (off == lp->used) {
+    if (off == lp->used()) {
         if (lp->fwd == header) return false;
         lp = lp->fwd;
         off = 0;
@@ -32,7 +32,7 @@ bool prev_char(Line* header, Line*& lp, int& off, unsigned& c) {
     if (off == 0) {
         if (lp->back == header) return false;
         lp = lp->back;
-        off = lp->used;
+        off = lp->used();
         c = '\n';
         return true;
     }
@@ -67,7 +67,7 @@ bool slow_backward(Line* header, Line* lp, int off, const std::string& pat, Text
     if (lp == header) {
         lp = header->back;
         if (lp == header) return false;
-        off = lp->used;
+        off = lp->used();
     }
     bool skip = false;
     unsigned c;
@@ -107,7 +107,7 @@ TEST(Matchers, AgreeWithTheByteByByteReading) {
         f.set_text(random_bytes(rng, 4 + static_cast<int>(rng() % 40), true));
         std::string pat = random_bytes(rng, 1 + static_cast<int>(rng() % 3), rng() % 4 == 0);
         for (Line* lp = header->fwd;; lp = lp->fwd) {
-            for (int off = 0; off <= lp->used; ++off) {
+            for (int off = 0; off <= lp->used(); ++off) {
                 TextPos want{}, got{};
                 bool w = slow_forward(header, lp, off, pat, &want);
                 ASSERT_EQ(find_forward(header, {lp, off}, pat.c_str(), &got), w) << round;
