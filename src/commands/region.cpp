@@ -226,8 +226,8 @@ int prefix_region(Editor& ed, int flags, int count) {
     const char* prefix = ed.region.prefix_string;
     for (int i = 0; i < lines; ++i) {
         beginning_of_line(ed, 0, 1);
-        for (const char* p = prefix; *p; ++p)
-            if (linsert(ed, 1, static_cast<unsigned char>(*p)) != TRUE) return FALSE;
+        if (insert_text(ed, reinterpret_cast<const unsigned char*>(prefix), static_cast<long>(std::strlen(prefix))) != TRUE)
+            return FALSE;
         next_line(ed, arg::QUIET, 1);
     }
     beginning_of_line(ed, 0, 1);

@@ -298,13 +298,19 @@ int quoted_insert(Editor& ed, int flags, int count) {
 
 namespace {
 
-int insert_text(Editor& ed, const unsigned char* text, int len, int n) {
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < len; ++j) {
-            int s = text[j] == '\n' ? split_line(ed) : linsert(ed, 1, text[j]);
-            if (s != TRUE) return FALSE;
-        }
+// Inserts n copies of the text, each whole or not at all (a line it would
+// make too long refuses it); up to a few megabytes they go in as one.
+int insert_copies(Editor& ed, const unsigned char* text, int len, int n) {
+    if (len <= 0 || n <= 0) return TRUE;
+    constexpr long AT_ONCE = 4L << 20;
+    if (n > 1 && static_cast<long>(n) * len <= AT_ONCE) {
+        std::string all;
+        all.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(len));
+        for (int i = 0; i < n; ++i) all.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
+        return insert_text(ed, reinterpret_cast<const unsigned char*>(all.data()), static_cast<long>(all.size()));
     }
+    for (int i = 0; i < n; ++i)
+        if (insert_text(ed, text, len) != TRUE) return FALSE;
     return TRUE;
 }
 
@@ -325,7 +331,7 @@ int insert(Editor& ed, int, int n) {
     }
     if (m.replaying) {
         if (has_text) {
-            if (insert_text(ed, lp->text, lp->used(), n) != TRUE) return FALSE;
+            if (insert_copies(ed, lp->text, lp->used(), n) != TRUE) return FALSE;
             m.current = lp->fwd;
         }
         return TRUE;
@@ -335,7 +341,7 @@ int insert(Editor& ed, int, int n) {
     int s = echo_read_flags(ed, "Insert: ", reply, sizeof reply, reply::FRESH);
     if (s != TRUE) return s;
     const auto* bytes = reinterpret_cast<const unsigned char*>(reply);
-    return insert_text(ed, bytes, static_cast<int>(std::strlen(reply)), n);
+    return insert_copies(ed, bytes, static_cast<int>(std::strlen(reply)), n);
 }
 
 int insert_paste(Editor& ed, int flags, int) {
@@ -347,7 +353,7 @@ int insert_paste(Editor& ed, int flags, int) {
         readonly_message(ed);
         return TRUE;
     }
-    return insert_text(ed, bytes, len, 1);
+    return insert_copies(ed, bytes, len, 1);
 }
 
 namespace {

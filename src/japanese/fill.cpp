@@ -199,6 +199,46 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int FILL_PIECE = 256;  // the length a long line is cut to before filling
+
+// Whether a space at p may become a line end without changing the filling:
+// plain letters around it (a line end between 2-byte characters joins them
+// with no space) and no sentence end before it (it keeps two spaces after a
+// line end, one after a single space).
+bool plain_break(const Line* lp, int p) {
+    auto plain = [](unsigned char b) { return b > ' ' && b < 0x7f; };
+    return lp->text[p] == ' ' && plain(lp->text[p - 1]) && plain(lp->text[p + 1]) &&
+           !chars::has(lp->text[p - 1], chars::SENTENCE_END);
+}
+
+// Cuts the part of the dot line after the dot into pieces of about
+// FILL_PIECE bytes at single spaces, from the end, so that the filling,
+// which deletes what it reads at the dot, moves only a piece's rest each
+// time, not the rest of a long line. The dot stays where it is.
+int cut_long_line(Editor& ed) {
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    int start = wp->dot_offset;
+    int end = lp->used();
+    if (end - start <= 2 * FILL_PIECE || ed.fill.prefix_length > 0) return TRUE;
+    int s = TRUE;
+    for (int p = end - FILL_PIECE; p > start + FILL_PIECE && s == TRUE; p -= FILL_PIECE) {
+        while (p > start + 1 && !plain_break(lp, p)) --p;
+        if (p <= start + 1) break;
+        wp->dot_offset = p;
+        s = ldelete(ed, 1, 0);
+        if (s == TRUE) s = split_line(ed);
+        wp->dot_line = lp;  // the split leaves lp the first part
+    }
+    wp->dot_line = lp;
+    wp->dot_offset = start;
+    return s;
+}
+
+}  // namespace
+
 int insert_fill_prefix(Editor& ed) {
     return insert_bytes(ed, reinterpret_cast<const unsigned char*>(ed.fill.prefix), ed.fill.prefix_length);
 }
@@ -220,6 +260,7 @@ int fill_paragraph(Editor& ed, int, int) {
     // on with it, or at the end of the buffer.
     Line* end = wp->dot_line->fwd;
     while (end != header && continues_paragraph(ed.fill, end)) end = end->fwd;
+    if (cut_long_line(ed) != TRUE) return FALSE;
     return Filler(ed, end).run();
 }
 

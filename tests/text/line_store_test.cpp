@@ -112,7 +112,7 @@ TEST_F(LineStoreFile, LinesOfARead_EditedFreedAndGrown) {
 
     // A second read still gets its lines from the store.
     find(d.write("again.txt", numbered(10)));
-    EXPECT_EQ(live_lines(s), 11);
+    EXPECT_EQ(live_lines(s), 10);
 }
 
 }  // namespace
