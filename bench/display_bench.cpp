@@ -119,7 +119,10 @@ void long_line(int mb, int updates) {
     Window* wp = ed.cw();
     Line* lp = bp->first_line()->fwd;
     int n = lp->used();
-    std::printf("a line of %d MB on 80 x 24:\n", mb);
+    auto t0 = Clock::now();
+    int rows = line_screen_rows(lp, 80);
+    double walk_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("a line of %d MB (%d rows) on 80 x 24; one walk over the whole line takes %.1f ms:\n", mb, rows, walk_ms);
     for (auto [what, at] : {std::pair{"typed at the start", 0}, std::pair{"typed in the middle", n / 2},
                             std::pair{"typed at the end", n}}) {
         wp->dot_line = lp = bp->first_line()->fwd;
