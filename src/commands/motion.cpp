@@ -249,16 +249,15 @@ int page_rows(const Window* wp, int flags, int count) {
 // After a scroll the dot stays if it is still shown in the window, else it
 // goes to the first byte of the window's top row.
 void keep_dot_in_window(Editor& ed, Window* wp) {
-    int cols = ed.term.cols;
     Line* header = wp->buffer->header;
     int r = -wp->top_row_offset;
     for (Line* lp = wp->top_line; lp != header && r < wp->rows; lp = lp->fwd) {
         if (lp == wp->dot_line) {
-            int row = r + row_and_column_of(lp, wp->dot_offset, cols).row;
+            int row = r + line_place_of(ed, lp, wp->dot_offset).row;
             if (row >= 0 && row < wp->rows) return;
             break;
         }
-        r += line_screen_rows(lp, cols);
+        r += line_rows_upto(ed, lp, wp->rows - r + 1);
     }
     int offset = wp->top_row_offset > 0 ? skipline(ed, wp->top_line, wp->top_row_offset) : 0;
     move_dot(wp, wp->top_line, offset);
@@ -277,17 +276,16 @@ int scroll_up(Editor& ed, int flags, int count) {
     if ((flags & arg::ANY) && count < 0) return scroll_down(ed, flags | arg::QUIET, negated_count(count));
     Window* wp = ed.cw();
     Line* header = wp->buffer->header;
-    int cols = ed.term.cols;
     int amount = saturating_add(page_rows(wp, flags, count), wp->top_row_offset);
     Line* lp = wp->top_line;
     while (amount > 0 && lp != header && lp->fwd != header) {
-        int h = line_screen_rows(lp, cols);
+        int h = line_rows_upto(ed, lp, saturating_add(amount, 1));
         if (amount < h) break;  // the scroll ends inside this line
         amount -= h;
         lp = lp->fwd;
     }
     if (lp == header) amount = 0;
-    else if (amount > 0 && lp->fwd == header) amount = line_screen_rows(lp, cols) - 1;
+    else if (amount > 0 && lp->fwd == header) amount = line_rows_upto(ed, lp, INT_MAX) - 1;
     set_top(ed, wp, lp, amount);
     return TRUE;
 }
@@ -300,7 +298,7 @@ int scroll_down(Editor& ed, int flags, int count) {
     Line* lp = wp->top_line;
     while (amount > 0 && lp->back != header) {
         lp = lp->back;
-        amount -= line_screen_rows(lp, ed.term.cols);
+        amount -= line_rows_upto(ed, lp, INT_MAX);
     }
     if (amount > 0) amount = 0;  // the first line was reached
     set_top(ed, wp, lp, -amount);

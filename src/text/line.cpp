@@ -131,11 +131,9 @@ namespace {
 // A line that got shorter may no longer have the rows that a window with it
 // as top line hides above its first row; such a window shows it from its start.
 void keep_top_offsets(Editor& ed, const Line* lp) {
-    int rows = -1;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->top_line != lp || wp->top_row_offset == 0) continue;
-        if (rows < 0) rows = line_screen_rows(lp, ed.term.cols);
-        if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
+        if (wp->top_row_offset >= line_rows_upto(ed, lp, wp->top_row_offset + 1)) wp->top_row_offset = 0;
     }
 }
 
