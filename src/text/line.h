@@ -55,7 +55,7 @@ struct Line {
 };
 
 inline constexpr std::size_t LINE_HEADER = offsetof(Line, text);
-static_assert(LINE_HEADER == 20, "short lines keep a 20-byte header");
+static_assert(LINE_HEADER == 2 * sizeof(Line*) + 4, "short lines keep two links and two 16-bit lengths");
 inline constexpr int LINE_SHORT_MAX = 32767;       // most a 16-bit length counts
 inline constexpr int LINE_MAX_BYTES = 2147483647;  // most a line holds
 
