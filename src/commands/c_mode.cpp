@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {
@@ -204,9 +205,14 @@ int reindent(Editor& ed, int col) {
     Window* wp = ed.cw();
     int n = first_nonblank(wp->dot_line);
     int k = std::max(0, wp->dot_offset - n);
+    // An indentation the line cannot hold leaves the old one in place.
+    if (static_cast<long>(wp->dot_line->used()) - n + col / 8 + col % 8 > ed.line_store.line_max) {
+        echo_print(ed, "Line too long");
+        return FALSE;
+    }
     wp->dot_offset = 0;
     if (ldelete(ed, n, 0) != TRUE) return FALSE;
-    if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
+    if (insert_indentation(ed, col) != TRUE) return FALSE;
     wp->dot_offset = static_cast<int>(k + col / 8 + col % 8);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "commands/editing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "commands/killing.h"
 #include "commands/motion.h"
@@ -125,13 +126,19 @@ int just_one_space(Editor& ed, int flags, int count) {
     return linsert(ed, 1, ' ');
 }
 
+int insert_indentation(Editor& ed, int col) {
+    std::string blanks(static_cast<std::size_t>(col / 8), '\t');
+    blanks.append(static_cast<std::size_t>(col % 8), ' ');
+    return insert_text(ed, reinterpret_cast<const unsigned char*>(blanks.data()), static_cast<long>(blanks.size()));
+}
+
 int newline_and_indent(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
     for (int i = 0; i < count; ++i) {
         int col = indentation(ed.cw()->dot_line);
         if (split_line(ed) != TRUE) return FALSE;
-        if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
+        if (insert_indentation(ed, col) != TRUE) return FALSE;
     }
     return TRUE;
 }
