@@ -98,6 +98,13 @@ private:
         case '\t':
         case '\n':
             return add(k);
+        case KEY_PASTE:
+            // Pasted text goes into the pattern as into any reply: its first line.
+            for (char c : ed_.keyboard.paste) {
+                if (c == '\n') break;
+                if (Next n = add(static_cast<unsigned char>(c)); n != Next::Continue) return n;
+            }
+            return Next::Continue;
         default:
             break;
         }

@@ -21,6 +21,16 @@ TEST(BufferCommands, SwitchOffersThePreviousBuffer) {
     EXPECT_EQ(f.prompt_after("\x18" "b"), "Switch to buffer: (default B)");
 }
 
+// A first byte typed alone before a character's first byte pairs with it;
+// the dot kept after it comes back at the start of that pair.
+TEST(BufferCommands, ADotKeptInsideACharacterComesBackBeforeIt) {
+    EditorFixture f;
+    f.set_text("\xA4\xA2x");
+    f.type("\xE0");  // now E0 A4 pairs, and A2 x
+    f.type(switch_to("B") + switch_to("*scratch*"));
+    EXPECT_EQ(f.dot(), std::make_pair(0, 0));
+}
+
 TEST(BufferCommands, KillRules) {
     EditorFixture f;
     // The only buffer is *scratch*: refused.

@@ -101,7 +101,8 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         for (std::size_t k = made; k-- > 0;) {
             f.type("\x1f");
             ASSERT_EQ(lines_of(f), at[k]) << "after undoing down to step " << k;
-            EXPECT_EQ(ed.cb()->changed(), k != 0);
+            // Clear exactly at the text the session began with, whatever the step.
+            EXPECT_EQ(ed.cb()->changed(), at[k] != at[0]);
         }
         int bells = f.bells();
         f.type("\x1f");
@@ -114,7 +115,7 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         for (std::size_t k = 1; k <= made; ++k) {
             f.type("\x1f");
             ASSERT_EQ(lines_of(f), at[k]) << "after redoing up to step " << k;
-            EXPECT_TRUE(ed.cb()->changed());
+            EXPECT_EQ(ed.cb()->changed(), at[k] != at[0]);
         }
     }
 }
