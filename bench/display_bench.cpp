@@ -4,7 +4,10 @@
 //   - every row changed: a character inserted near the start of every line
 //     of a full window (the terminal can insert characters), then deleted;
 //   - every row rewritten: each line's text replaced by other text;
-//   - a page scrolled: scroll-up and scroll-down over a long buffer.
+//   - a page scrolled: scroll-up and scroll-down over a long buffer;
+//   - one line of 1, 10 and 100 MB on an 80 x 24 screen: a character typed
+//     at its start, in its middle and at its end, and a page scrolled in its
+//     middle (the time should not grow with the line).
 //
 //   display_bench [updates]   (default 40 of each)
 #include <chrono>
@@ -90,11 +93,56 @@ void run(int rows, int cols, int updates) {
            }));
     report("every row rewritten", rows, cols, time_updates(ed, updates, [&](int u) {
                each_line([&] {
-                   ldelete(ed, wp->dot_line->used - 3, 0);
+                   ldelete(ed, wp->dot_line->used() - 3, 0);
                    for (char c : line_text(u * 7 + 3, cols - 9)) linsert(ed, 1, c);
                });
            }));
     report("a page scrolled", rows, cols, time_updates(ed, updates, [&](int u) {
+               if (u % 4 < 2) scroll_up(ed, 0, 1);
+               else scroll_down(ed, 0, 1);
+           }));
+}
+
+void long_line(int mb, int updates) {
+    auto edp = bench::new_editor();
+    Editor& ed = *edp;
+    ed.term.scripted_rows = 24;
+    ed.term.scripted_cols = 80;
+    term_resize(ed.term);
+    ed.cw()->rows = 22;
+    Buffer* bp = ed.cb();
+    std::string text;
+    for (int i = 0; static_cast<long>(text.size()) < (static_cast<long>(mb) << 20); ++i) text += "word" + std::to_string(i) + ' ';
+    buffer_append_line(ed, bp, "before");
+    buffer_append_line(ed, bp, text.c_str());
+    buffer_append_line(ed, bp, "after");
+    Window* wp = ed.cw();
+    Line* lp = bp->first_line()->fwd;
+    int n = lp->used();
+    auto t0 = Clock::now();
+    int rows = line_screen_rows(lp, 80);
+    double walk_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("a line of %d MB (%d rows) on 80 x 24; one walk over the whole line takes %.1f ms:\n", mb, rows, walk_ms);
+    for (auto [what, at] : {std::pair{"typed at the start", 0}, std::pair{"typed in the middle", n / 2},
+                            std::pair{"typed at the end", n}}) {
+        wp->dot_line = lp = bp->first_line()->fwd;
+        wp->dot_offset = at;
+        wp->flags |= wflag::REFRAME;
+        display_update(ed);
+        report(what, 24, 80, time_updates(ed, updates, [&](int u) {
+                   if (u % 2 == 0) {
+                       linsert(ed, 1, 'X');
+                   } else {
+                       wp->dot_offset -= 1;
+                       ldelete(ed, 1, 0);
+                   }
+               }));
+    }
+    wp->dot_line = bp->first_line()->fwd;
+    wp->dot_offset = n / 2;
+    wp->flags |= wflag::REFRAME;
+    display_update(ed);
+    report("a page scrolled", 24, 80, time_updates(ed, updates, [&](int u) {
                if (u % 4 < 2) scroll_up(ed, 0, 1);
                else scroll_down(ed, 0, 1);
            }));
@@ -106,5 +154,6 @@ int main(int argc, char** argv) {
     int updates = argc > 1 ? std::atoi(argv[1]) : 40;
     if (updates <= 0) updates = 40;
     for (auto [rows, cols] : {std::pair{40, 125}, std::pair{80, 250}, std::pair{160, 500}}) run(rows, cols, updates);
+    for (int mb : {1, 10, 100}) long_line(mb, updates);
     return 0;
 }

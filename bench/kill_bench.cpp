@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             read_file(ed, path.c_str());
             std::remove(path.c_str());
             long before = 0;
-            for (Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) before += lp->used + 1;
+            for (Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) before += lp->used() + 1;
 
             Window* wp = ed.cw();
             wp->mark_line = ed.cb()->header->fwd;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             yank(ed, 0, 1);
             double yank_ms = ms_since(t);
             long after = 0;
-            for (Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) after += lp->used + 1;
+            for (Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) after += lp->used() + 1;
             std::printf("%8d %12.1f %12.1f %12s\n", mb, kill_ms, yank_ms, after == before ? "yes" : "NO");
             std::fflush(stdout);
         }

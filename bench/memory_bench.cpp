@@ -2,12 +2,13 @@
 // so that every one starts from a fresh heap:
 //   open     a file of `MB` megabytes of ASCII lines of 70 bytes read `runs`
 //            times, every run's time and peak shown, then the median;
-//   per line a file of a million lines of 8 bytes: the memory the read adds,
-//            per line, in all and over the text;
+//   per line files of a million lines of 1, 2, 3, 4 and 8 bytes: the memory
+//            the read adds, per line, in all and over the text;
 //   undo     the whole buffer (100 MB) upcased and the change undone: the
 //            memory the change and the undo add, and the peak.
 //
 //   memory_bench [MB] [runs] [directory]   (defaults: 1024, 5, the temp directory)
+//   memory_bench lines [directory]          (the per-line measures alone)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,14 +103,17 @@ void open_runs(const std::string& path, int mb, int runs) {
 void per_line(const std::string& dir) {
     std::string path = dir + "/memory_bench_lines_" + std::to_string(getpid()) + ".txt";
     const long lines = 1000000;
-    write_lines(path, lines * 9, 8);
-    in_child([&] {
-        auto editor = bench::new_editor();
-        double before = rss_mb();
-        read_file(*editor, path.c_str());
-        double per = (rss_mb() - before) * 1048576.0 / lines;
-        std::printf("per line  a million 8-byte lines  %.1f B a line  (%.1f B over the text)\n", per, per - 8);
-    });
+    for (int width : {1, 2, 3, 4, 8}) {
+        write_lines(path, lines * (width + 1), width);
+        in_child([&] {
+            auto editor = bench::new_editor();
+            double before = rss_mb();
+            read_file(*editor, path.c_str());
+            double per = (rss_mb() - before) * 1048576.0 / lines;
+            std::printf("per line  a million %d-byte lines  %.1f B a line  (%.1f B over the text)\n", width, per,
+                        per - width);
+        });
+    }
     std::remove(path.c_str());
 }
 
@@ -150,6 +154,10 @@ void undo_peak(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "lines") {
+        per_line(argc > 2 ? argv[2] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"));
+        return 0;
+    }
     int mb = argc > 1 ? std::atoi(argv[1]) : 1024;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     std::string dir = argc > 3 ? argv[3] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");

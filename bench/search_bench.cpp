@@ -48,7 +48,7 @@ void append_line(qe::Editor& ed, const std::string& s) {
     qe::Line* lp = qe::line_alloc_exact(ed, static_cast<int>(s.size()));
     if (!lp) std::exit(2);
     std::memcpy(lp->text, s.data(), s.size());
-    lp->used = static_cast<int16_t>(s.size());
+    lp->set_used(static_cast<int>(s.size()));
     qe::line_link_before(lp, ed.cb()->header);
 }
 

@@ -42,7 +42,7 @@ void fill(Editor& ed, long lines, const char* file) {
     }
     Window* wp = ed.cw();
     wp->dot_line = ed.cb()->header->back;
-    wp->dot_offset = wp->dot_line->used;
+    wp->dot_offset = wp->dot_line->used();
     wp->top_line = wp->dot_line;
 }
 
@@ -90,7 +90,7 @@ Run type_keys(long lines, int keys, bool history, const char* file) {
         int s = undo_steps(ed, static_cast<int>(r.steps));
         r.undo_ms = ms_since(t);
         Line* last = ed.cb()->header->back;
-        bool back = file ? last->used == 0 : last->used == 70;  // a read file ends in an empty line
+        bool back = file ? last->used() == 0 : last->used() == 70;  // a read file ends in an empty line
         if (s != TRUE || !back) std::printf("undo did not give the text back\n");
     }
     return r;
@@ -104,7 +104,7 @@ void delete_everything(const char* file, bool history) {
     read_file(ed, file);
     Window* wp = ed.cw();
     long bytes_in_buffer = -1;
-    for (Line* lp = ed.cb()->first_line(); lp != ed.cb()->header; lp = lp->fwd) bytes_in_buffer += lp->used + 1;
+    for (Line* lp = ed.cb()->first_line(); lp != ed.cb()->header; lp = lp->fwd) bytes_in_buffer += lp->used() + 1;
     kinsert(ed, 'k', 1);  // a kill buffer that is not empty takes no deletion
     ed.cb()->undo.suspended = !history;
     wp->dot_line = ed.cb()->first_line();
@@ -124,7 +124,7 @@ void delete_everything(const char* file, bool history) {
     int s = undo_steps(ed, 1);
     double undo_ms = ms_since(t);
     std::size_t bytes = ed.cb()->undo.bytes;
-    bool back = s == TRUE && ed.cb()->first_line()->used == 70 && !ed.cb()->changed();
+    bool back = s == TRUE && ed.cb()->first_line()->used() == 70 && !ed.cb()->changed();
     std::printf("the whole read buffer deleted %8.0f ms, undone %8.0f ms, history then %zu MB%s\n", kill_ms, undo_ms,
                 bytes >> 20, back ? "" : " (text not given back)");
 }

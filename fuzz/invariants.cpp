@@ -26,8 +26,8 @@ std::string walk_ring(const Buffer* bp, LineSet& lines) {
     long bytes = 0;
     do {
         if (!lp->fwd || lp->fwd->back != lp) return "broken ring in buffer " + bp->name;
-        if (lp != header) bytes += lp->used + 1;
-        if (lp->used < 0 || lp->used > lp->capacity) return "line past its capacity in buffer " + bp->name;
+        if (lp != header) bytes += lp->used() + 1;
+        if (lp->used() < 0 || lp->used() > lp->capacity()) return "line past its capacity in buffer " + bp->name;
         if (!lines.insert(lp).second) return "ring of buffer " + bp->name + " loops without its header";
         lp = lp->fwd;
     } while (lp != header);
@@ -39,9 +39,9 @@ std::string walk_ring(const Buffer* bp, LineSet& lines) {
 // in by C-q or read unconverted), the bytes after it pair differently and
 // no position of that line is wrong.
 bool well_formed(const Line* lp) {
-    for (int i = 0; i < lp->used; ++i) {
+    for (int i = 0; i < lp->used(); ++i) {
         if (!chars::is_kanji(lp->text[i])) continue;
-        if (i + 1 == lp->used || !chars::is_kanji(lp->text[i + 1])) return false;
+        if (i + 1 == lp->used() || !chars::is_kanji(lp->text[i + 1])) return false;
         ++i;
     }
     return true;
@@ -62,12 +62,12 @@ std::string position(const char* what, const Buffer* bp, const LineSet& lines, c
     std::string where = std::string(what) + " of a window on " + bp->name;
     if (!lp) return where + " has no line";
     if (!lines.count(lp)) return where + " is not in its buffer";
-    if (offset < 0 || offset > lp->used) return where + " lies past its line";
+    if (offset < 0 || offset > lp->used()) return where + " lies past its line";
     if (!split_ok && !on_boundary(lp, offset)) {
         char at[32];
-        std::snprintf(at, sizeof at, " at %d of %d:", offset, lp->used);
+        std::snprintf(at, sizeof at, " at %d of %d:", offset, lp->used());
         std::string e = where + " splits a 2-byte character" + at;
-        for (int i = 0; i < lp->used && i < 64; ++i) {
+        for (int i = 0; i < lp->used() && i < 64; ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, " %02x", lp->text[i]);
             e += hex;
@@ -142,7 +142,7 @@ std::string text_of(const Buffer* bp) {
     std::string t;
     for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
         if (lp != bp->header->fwd) t += '\n';
-        t.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+        t.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
     }
     return t;
 }

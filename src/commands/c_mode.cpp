@@ -1,6 +1,7 @@
 #include "commands/c_mode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
+#include "display/echo.h"
 #include "text/line.h"
 
 namespace qe {
@@ -25,7 +27,7 @@ bool is_quote(int c) { return c == '"' || c == '\''; }
 
 int first_nonblank(const Line* lp) {
     int i = 0;
-    while (i < lp->used && is_blank(lp->text[i])) ++i;
+    while (i < lp->used() && is_blank(lp->text[i])) ++i;
     return i;
 }
 
@@ -40,7 +42,7 @@ int backslashes_before(const Line* lp, int p) {
 // stands directly before it.
 bool occurs_outside_literals(const Line* lp, int from, int want) {
     int quote = 0;
-    for (int i = from; i < lp->used; ++i) {
+    for (int i = from; i < lp->used(); ++i) {
         int c = lp->text[i];
         if (quote) {
             if (c == quote && backslashes_before(lp, i) % 2 == 0) quote = 0;
@@ -91,7 +93,7 @@ public:
             line_start();
             lp = lp->back;
             if (lp == header) return -1;
-            p = lp->used;
+            p = lp->used();
         }
     }
 
@@ -168,7 +170,7 @@ private:
         const Line* dot = ed_.cw()->dot_line;
         if (!occurs_outside_literals(dot, first_nonblank(dot), '}')) column += s.indent_level;
         // Settings of any size give a column no line could hold, never an overflow.
-        return static_cast<int>(std::clamp(column, 0L, static_cast<long>(LINE_MAX_BYTES) * 8));
+        return static_cast<int>(std::clamp(column, 0L, static_cast<long>(INT_MAX)));
     }
 
     Editor& ed_;
@@ -188,7 +190,7 @@ private:
 int c_indentation(Editor& ed) {
     const Line* dot = ed.cw()->dot_line;
     int first = first_nonblank(dot);
-    if (first < dot->used && dot->text[first] == '#') return 0;
+    if (first < dot->used() && dot->text[first] == '#') return 0;
     // Labels, case and default, and also a conditional operator.
     long sum = occurs_outside_literals(dot, first, ':') ? ed.cmode.label_offset : 0;
     return BackwardScan(ed, sum).run();
@@ -203,10 +205,15 @@ int reindent(Editor& ed, int col) {
     Window* wp = ed.cw();
     int n = first_nonblank(wp->dot_line);
     int k = std::max(0, wp->dot_offset - n);
+    // An indentation the line cannot hold leaves the old one in place.
+    if (static_cast<long>(wp->dot_line->used()) - n + col / 8 + col % 8 > ed.line_store.line_max) {
+        echo_print(ed, "Line too long");
+        return FALSE;
+    }
     wp->dot_offset = 0;
     if (ldelete(ed, n, 0) != TRUE) return FALSE;
-    if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
-    wp->dot_offset = static_cast<int16_t>(k + col / 8 + col % 8);
+    if (insert_indentation(ed, col) != TRUE) return FALSE;
+    wp->dot_offset = static_cast<int>(k + col / 8 + col % 8);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "commands/editing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "commands/killing.h"
 #include "commands/motion.h"
@@ -22,19 +23,19 @@ namespace {
 
 // Bytes of the character at offset p (a first byte without its partner
 // counts alone).
-int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p + 1 < lp->used ? 2 : 1; }
+int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p + 1 < lp->used() ? 2 : 1; }
 
 // The display column at which the line's text starts after its blanks.
 int indentation(const Line* lp) {
     int col = 0;
-    for (int i = 0; i < lp->used && is_blank(lp->text[i]); ++i) col = column_after(col, lp->text[i]);
+    for (int i = 0; i < lp->used() && is_blank(lp->text[i]); ++i) col = column_after(col, lp->text[i]);
     return col;
 }
 
 // Bytes from position (a, ao) forward to (b, bo), a line break counting 1.
 long bytes_between(const Line* a, int ao, const Line* b, int bo) {
     long n = 0;
-    for (; a != b; a = a->fwd, ao = 0) n += a->used - ao + 1;
+    for (; a != b; a = a->fwd, ao = 0) n += a->used() - ao + 1;
     return n + bo - ao;
 }
 
@@ -45,7 +46,7 @@ int transpose_chars(Editor& ed, int, int) {
     Window* wp = ed.cw();
     Line* lp = wp->dot_line;
     int d = wp->dot_offset;
-    int n = lp->used;
+    int n = lp->used();
     int p;  // start of the later character of the pair
     if (d == n) {
         if (n == 0) return FALSE;
@@ -54,7 +55,7 @@ int transpose_chars(Editor& ed, int, int) {
     } else {
         if (d == 0) return FALSE;
         p = d;
-        wp->dot_offset = static_cast<int16_t>(d + char_size(lp, p));
+        wp->dot_offset = static_cast<int>(d + char_size(lp, p));
     }
     int end = p + char_size(lp, p);
     int start = p >= 2 && chars::is_kanji(lp->text[p - 1]) ? p - 2 : p - 1;
@@ -65,8 +66,8 @@ int transpose_chars(Editor& ed, int, int) {
     // inside the 2-byte one.
     int between = start + end - p;
     for (Window* w = ed.core.windows; w; w = w->next) {
-        if (w->dot_line == lp && w->dot_offset == p && w != wp) w->dot_offset = static_cast<int16_t>(between);
-        if (w->mark_line == lp && w->mark_offset == p) w->mark_offset = static_cast<int16_t>(between);
+        if (w->dot_line == lp && w->dot_offset == p && w != wp) w->dot_offset = static_cast<int>(between);
+        if (w->mark_line == lp && w->mark_offset == p) w->mark_offset = static_cast<int>(between);
     }
     mark_changed(ed, wflag::EDIT);
     return TRUE;
@@ -94,9 +95,9 @@ int delete_blank_lines(Editor& ed, int, int) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     Line* lp = wp->dot_line;
-    while (lp->used == 0 && lp->back != header) lp = lp->back;
+    while (lp->used() == 0 && lp->back != header) lp = lp->back;
     int blank = 0;
-    for (Line* q = lp->fwd; q != header && q->used == 0; q = q->fwd) ++blank;
+    for (Line* q = lp->fwd; q != header && q->used() == 0; q = q->fwd) ++blank;
     if (blank == 0) return TRUE;
     move_dot(wp, lp->fwd, 0);
     return ldelete(ed, blank, 0);
@@ -109,11 +110,11 @@ int delete_horizontal_space(Editor& ed, int, int) {
     Window* wp = ed.cw();
     const Line* lp = wp->dot_line;
     int end = wp->dot_offset;
-    while (end < lp->used && is_blank(lp->text[end])) ++end;
+    while (end < lp->used() && is_blank(lp->text[end])) ++end;
     int start = wp->dot_offset;
-    while (start > 0 && is_blank(lp->text[start - 1]) && chars::on_boundary(lp->text, lp->used, start - 1)) --start;
+    while (start > 0 && is_blank(lp->text[start - 1]) && chars::on_boundary(lp->text, lp->used(), start - 1)) --start;
     if (end == start) return TRUE;
-    wp->dot_offset = static_cast<int16_t>(start);
+    wp->dot_offset = static_cast<int>(start);
     ldelete(ed, end - start, 0);
     return TRUE;
 }
@@ -124,13 +125,19 @@ int just_one_space(Editor& ed, int flags, int count) {
     return linsert(ed, 1, ' ');
 }
 
+int insert_indentation(Editor& ed, int col) {
+    std::string blanks(static_cast<std::size_t>(col / 8), '\t');
+    blanks.append(static_cast<std::size_t>(col % 8), ' ');
+    return insert_text(ed, reinterpret_cast<const unsigned char*>(blanks.data()), static_cast<long>(blanks.size()));
+}
+
 int newline_and_indent(Editor& ed, int, int count) {
     if (refuse_read_only(ed)) return TRUE;
     if (count < 0) return FALSE;
     for (int i = 0; i < count; ++i) {
         int col = indentation(ed.cw()->dot_line);
         if (split_line(ed) != TRUE) return FALSE;
-        if (linsert(ed, col / 8, '\t') != TRUE || linsert(ed, col % 8, ' ') != TRUE) return FALSE;
+        if (insert_indentation(ed, col) != TRUE) return FALSE;
     }
     return TRUE;
 }

@@ -19,6 +19,9 @@ int delete_blank_lines(Editor& ed, int flags, int count);
 int delete_horizontal_space(Editor& ed, int flags, int count);
 int just_one_space(Editor& ed, int flags, int count);
 int newline_and_indent(Editor& ed, int flags, int count);
+// Inserts tabs and spaces at the dot up to `col` columns of indentation, in
+// one insertion: all of it, or none when the line cannot hold it.
+int insert_indentation(Editor& ed, int col);
 int delete_char(Editor& ed, int flags, int count);
 int delete_backward_char(Editor& ed, int flags, int count);
 

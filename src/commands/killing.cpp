@@ -21,7 +21,7 @@ namespace {
 // Bytes of the lines after lp, up to `lines` of them, each with its line break.
 long following_lines(const Line* lp, const Line* header, int lines) {
     long n = 0;
-    for (lp = lp->fwd; lines > 0 && lp != header; lp = lp->fwd, --lines) n += lp->used + 1;
+    for (lp = lp->fwd; lines > 0 && lp != header; lp = lp->fwd, --lines) n += lp->used() + 1;
     return n;
 }
 
@@ -34,14 +34,14 @@ long take_preceding_lines(Editor& ed, int lines) {
     long n = 0;
     for (; lines > 0 && wp->dot_line->back != header; --lines) {
         move_dot(wp, wp->dot_line->back, 0);
-        n += wp->dot_line->used + 1;
+        n += wp->dot_line->used() + 1;
     }
     return n;
 }
 
 bool only_blanks_after_dot(const Window* wp) {
     const Line* lp = wp->dot_line;
-    for (int i = wp->dot_offset; i < lp->used; ++i)
+    for (int i = wp->dot_offset; i < lp->used(); ++i)
         if (!is_blank(lp->text[i])) return false;
     return true;
 }
@@ -55,9 +55,9 @@ int kill_line(Editor& ed, int flags, int count) {
     Line* lp = wp->dot_line;
     long n;
     if (!(flags & arg::ANY)) {
-        n = lp->used - wp->dot_offset + (only_blanks_after_dot(wp) ? 1 : 0);
+        n = lp->used() - wp->dot_offset + (only_blanks_after_dot(wp) ? 1 : 0);
     } else if (count > 0) {
-        n = lp->used - wp->dot_offset + 1 + following_lines(lp, ed.cb()->header, count - 1);
+        n = lp->used() - wp->dot_offset + 1 + following_lines(lp, ed.cb()->header, count - 1);
     } else {
         n = wp->dot_offset;
         wp->dot_offset = 0;
@@ -71,7 +71,7 @@ int kill_oneline(Editor& ed, int flags, int count) {
     kill_rule(ed);
     Window* wp = ed.cw();
     wp->dot_offset = 0;
-    long n = wp->dot_line->used + 1;
+    long n = wp->dot_line->used() + 1;
     if (flags & arg::ANY) {
         if (count >= 1) n += following_lines(wp->dot_line, ed.cb()->header, count - 1);
         else n += take_preceding_lines(ed, negated_count(count));

@@ -142,9 +142,9 @@ Position find_match(Editor& ed, int key) {
         if (i < 0) {
             if (lp->back == header) return {};
             lp = lp->back;
-            i = lp->used;  // the line end
+            i = lp->used();  // the line end
         }
-        int c = i == lp->used ? '\n' : lp->text[i];
+        int c = i == lp->used() ? '\n' : lp->text[i];
         if (c == open) {
             if (depth == 0) return {lp, i};
             --depth;
@@ -169,7 +169,7 @@ void echo_matching_line(Editor& ed, const Line* lp) {
     char text[256];
     int n = 0;
     const int room = static_cast<int>(sizeof text) - 1;
-    for (int i = 0; i < lp->used && n < room; ++i) {
+    for (int i = 0; i < lp->used() && n < room; ++i) {
         int c = lp->text[i];
         if (c == '\t') {
             do text[n++] = ' ';
@@ -194,9 +194,9 @@ void show_match(Editor& ed, Position match) {
         return;
     }
     Line* dot_line = wp->dot_line;
-    int16_t dot_offset = wp->dot_offset;
+    int dot_offset = wp->dot_offset;
     wp->dot_line = match.line;
-    wp->dot_offset = static_cast<int16_t>(match.offset);
+    wp->dot_offset = static_cast<int>(match.offset);
     wp->flags |= wflag::MOVED;
     display_update(ed);
     key_arrives(ed, BLINK_MS);

@@ -22,7 +22,7 @@ bool back_one(Editor& ed) {
     if (wp->dot_offset == 0) {
         Line* prev = wp->dot_line->back;
         if (prev == header_of(ed)) return false;
-        move_dot(wp, prev, prev->used);
+        move_dot(wp, prev, prev->used());
         return true;
     }
     --wp->dot_offset;
@@ -39,7 +39,7 @@ int column_after(int col, unsigned char c) {
 
 void move_dot(Window* wp, Line* lp, int offset) {
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
     wp->flags |= wflag::MOVED;
 }
 
@@ -50,7 +50,7 @@ int beginning_of_line(Editor& ed, int, int) {
 
 int end_of_line(Editor& ed, int, int) {
     Window* wp = ed.cw();
-    wp->dot_offset = wp->dot_line->used;
+    wp->dot_offset = wp->dot_line->used();
     return TRUE;
 }
 
@@ -64,7 +64,7 @@ int backward_char(Editor& ed, int flags, int n) {
     if (ok) {
         Window* wp = ed.cw();
         const Line* lp = wp->dot_line;
-        wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(lp->text, lp->used, wp->dot_offset));
+        wp->dot_offset = static_cast<int>(chars::boundary_at_or_before(lp->text, lp->used(), wp->dot_offset));
         return TRUE;
     }
     if (!(flags & arg::QUIET)) echo_print(ed, "Beginning of buffer");
@@ -78,7 +78,7 @@ int forward_char(Editor& ed, int flags, int n) {
     bool split = false;
     for (int i = 0; i < n; ++i) {
         Line* lp = wp->dot_line;
-        if (wp->dot_offset == lp->used) {
+        if (wp->dot_offset == lp->used()) {
             if (lp == header || lp->fwd == header) {
                 if (!(flags & arg::QUIET)) echo_print(ed, "End of buffer");
                 return FALSE;
@@ -93,7 +93,7 @@ int forward_char(Editor& ed, int flags, int n) {
     if (split) {
         // One step goes over the whole character; a longer count stops before it.
         if (n != 1) --wp->dot_offset;
-        else if (wp->dot_offset < wp->dot_line->used) ++wp->dot_offset;
+        else if (wp->dot_offset < wp->dot_line->used()) ++wp->dot_offset;
     }
     return TRUE;
 }
@@ -137,7 +137,7 @@ int exchange_point_and_mark(Editor& ed, int, int) {
     int offset = wp->dot_offset;
     move_dot(wp, wp->mark_line, wp->mark_offset);
     wp->mark_line = lp;
-    wp->mark_offset = static_cast<int16_t>(offset);
+    wp->mark_offset = static_cast<int>(offset);
     return TRUE;
 }
 
@@ -153,7 +153,7 @@ int end_of_buffer(Editor& ed, int flags, int count) {
     set_mark_command(ed, flags, count);
     Window* wp = ed.cw();
     Line* last = header_of(ed)->back;
-    move_dot(wp, last, last->used);
+    move_dot(wp, last, last->used());
     wp->flags |= wflag::FULL;
     return TRUE;
 }
@@ -171,7 +171,7 @@ int offset_for_goal_column(const Editor& ed, const Line* lp) {
     int col = 0;
     int i = 0;
     bool split = false;
-    for (; i < lp->used; ++i) {
+    for (; i < lp->used(); ++i) {
         unsigned char c = lp->text[i];
         int next = column_after(col, c);
         if (next > ed.motion.goal_column) break;
@@ -252,16 +252,15 @@ int page_rows(const Window* wp, int flags, int count) {
 // After a scroll the dot stays if it is still shown in the window, else it
 // goes to the first byte of the window's top row.
 void keep_dot_in_window(Editor& ed, Window* wp) {
-    int cols = ed.term.cols;
     Line* header = wp->buffer->header;
     int r = -wp->top_row_offset;
     for (Line* lp = wp->top_line; lp != header && r < wp->rows; lp = lp->fwd) {
         if (lp == wp->dot_line) {
-            int row = r + row_and_column_of(lp, wp->dot_offset, cols).row;
+            int row = r + line_place_of(ed, lp, wp->dot_offset).row;
             if (row >= 0 && row < wp->rows) return;
             break;
         }
-        r += line_screen_rows(lp, cols);
+        r += line_rows_upto(ed, lp, wp->rows - r + 1);
     }
     int offset = wp->top_row_offset > 0 ? skipline(ed, wp->top_line, wp->top_row_offset) : 0;
     move_dot(wp, wp->top_line, offset);
@@ -269,7 +268,7 @@ void keep_dot_in_window(Editor& ed, Window* wp) {
 
 void set_top(Editor& ed, Window* wp, Line* lp, int row_offset) {
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(row_offset);
+    wp->top_row_offset = static_cast<int>(row_offset);
     wp->flags |= wflag::FULL;
     keep_dot_in_window(ed, wp);
 }
@@ -280,17 +279,16 @@ int scroll_up(Editor& ed, int flags, int count) {
     if ((flags & arg::ANY) && count < 0) return scroll_down(ed, flags | arg::QUIET, negated_count(count));
     Window* wp = ed.cw();
     Line* header = wp->buffer->header;
-    int cols = ed.term.cols;
     int amount = saturating_add(page_rows(wp, flags, count), wp->top_row_offset);
     Line* lp = wp->top_line;
     while (amount > 0 && lp != header && lp->fwd != header) {
-        int h = line_screen_rows(lp, cols);
+        int h = line_rows_upto(ed, lp, saturating_add(amount, 1));
         if (amount < h) break;  // the scroll ends inside this line
         amount -= h;
         lp = lp->fwd;
     }
     if (lp == header) amount = 0;
-    else if (amount > 0 && lp->fwd == header) amount = line_screen_rows(lp, cols) - 1;
+    else if (amount > 0 && lp->fwd == header) amount = line_rows_upto(ed, lp, INT_MAX) - 1;
     set_top(ed, wp, lp, amount);
     return TRUE;
 }
@@ -303,7 +301,7 @@ int scroll_down(Editor& ed, int flags, int count) {
     Line* lp = wp->top_line;
     while (amount > 0 && lp->back != header) {
         lp = lp->back;
-        amount -= line_screen_rows(lp, ed.term.cols);
+        amount -= line_rows_upto(ed, lp, INT_MAX);
     }
     if (amount > 0) amount = 0;  // the first line was reached
     set_top(ed, wp, lp, -amount);

@@ -21,9 +21,9 @@ int what_cursor_position(Editor& ed, int, int) {
         if (lp == wp->dot_line) {
             line = lines;
             point = total + wp->dot_offset;
-            if (wp->dot_offset < lp->used) c = lp->text[wp->dot_offset];
+            if (wp->dot_offset < lp->used()) c = lp->text[wp->dot_offset];
         }
-        total += lp->used;
+        total += lp->used();
         if (lp->fwd != header) ++total;
     }
     if (point < 0) {  // the dot is at the end of the buffer, after the last line
@@ -44,13 +44,13 @@ int count_lines_page(Editor& ed, int, int) {
     const Line* header = ed.cb()->header;
     const Line* last = header->back;
     bool started = wp->dot_offset > 0;
-    bool at_end = wp->dot_line == header || (wp->dot_line == last && wp->dot_offset == last->used);
+    bool at_end = wp->dot_line == header || (wp->dot_line == last && wp->dot_offset == last->used());
     int before = started ? 1 : 0;
     for (const Line* lp = header->fwd; lp != wp->dot_line && lp != header; lp = lp->fwd) ++before;
     int after = 0;
     if (!at_end) {
         for (const Line* lp = wp->dot_line; lp != header; lp = lp->fwd) ++after;
-        if (last->used == 0) --after;
+        if (last->used() == 0) --after;
     }
     int total = before + after - (started && !at_end ? 1 : 0);
     echo_print(ed, "Page has %d lines (%d + %d)", total, before, after);

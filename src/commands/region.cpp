@@ -20,7 +20,7 @@ void normalise_end(const Buffer* bp, Line*& lp, int& offset) {
     Line* header = bp->header;
     if (lp == header && header->back != header) {
         lp = header->back;
-        offset = lp->used;
+        offset = lp->used();
     }
 }
 
@@ -47,7 +47,7 @@ int get_region(Editor& ed, Region& r) {
     }
     // Search outward from the dot, one line each way per step.
     Line* f = dot;
-    long forward = dot->used - dot_offset + 1;
+    long forward = dot->used() - dot_offset + 1;
     Line* b = dot;
     long backward = dot_offset;
     while (f != header || b != header) {
@@ -59,12 +59,12 @@ int get_region(Editor& ed, Region& r) {
                 r.size = forward + mark_offset;
                 return TRUE;
             }
-            forward += f->used + 1;
+            forward += f->used() + 1;
         }
         if (b != header) {
             b = b->back;
             if (b == header) continue;
-            backward += b->used + 1;
+            backward += b->used() + 1;
             if (b == mark) {
                 r.line = mark;
                 r.offset = mark_offset;
@@ -87,7 +87,7 @@ void for_each_region_byte(Editor& ed, const Region& r, Fn fn) {
     Line* lp = r.line;
     int offset = r.offset;
     for (long i = 0; i < r.size && lp != header; ++i) {
-        if (offset >= lp->used) {
+        if (offset >= lp->used()) {
             if (!fn(static_cast<unsigned char*>(nullptr))) return;
             lp = lp->fwd;
             offset = 0;
@@ -103,7 +103,7 @@ void lines_will_change(Editor& ed, const Region& r) {
     long left = r.offset + r.size;  // bytes from the start of the line
     for (Line* lp = r.line; lp != header && left > 0; lp = lp->fwd) {
         line_will_change(ed, lp);
-        left -= lp->used + 1;
+        left -= lp->used() + 1;
     }
 }
 
@@ -226,8 +226,8 @@ int prefix_region(Editor& ed, int flags, int count) {
     const char* prefix = ed.region.prefix_string;
     for (int i = 0; i < lines; ++i) {
         beginning_of_line(ed, 0, 1);
-        for (const char* p = prefix; *p; ++p)
-            if (linsert(ed, 1, static_cast<unsigned char>(*p)) != TRUE) return FALSE;
+        if (insert_text(ed, reinterpret_cast<const unsigned char*>(prefix), static_cast<long>(std::strlen(prefix))) != TRUE)
+            return FALSE;
         next_line(ed, arg::QUIET, 1);
     }
     beginning_of_line(ed, 0, 1);

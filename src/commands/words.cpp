@@ -14,10 +14,10 @@ bool in_word(const Editor& ed) {
     const Window* wp = ed.cw();
     const Line* lp = wp->dot_line;
     int off = wp->dot_offset;
-    if (off >= lp->used) return false;
+    if (off >= lp->used()) return false;
     int c = lp->text[off];
     if (!chars::is_kanji(c)) return chars::is_word(c);
-    return kanji_is_word_char(c, off + 1 < lp->used ? lp->text[off + 1] : 0);
+    return kanji_is_word_char(c, off + 1 < lp->used() ? lp->text[off + 1] : 0);
 }
 
 namespace {
@@ -124,7 +124,7 @@ int kill_word(Editor& ed, int, int n) {
     int offset = wp->dot_offset;
     long bytes = walk_words(ed, n, [](bool) {});
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
     return ldelete(ed, bytes, 1);
 }
 

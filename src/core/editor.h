@@ -16,6 +16,7 @@
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 #include "text/line_store.h"
+#include "text/row_marks.h"
 #include "text/text_change.h"
 
 namespace qe {
@@ -81,6 +82,7 @@ struct Editor {
     SubshellState subshell;
     UndoState undo;
     TextChangeListener text_changes;
+    RowMarkCache row_marks;  // layout marks of long lines in view
 
   private:
     std::unique_ptr<UpperStates> upper_;  // what the references below name

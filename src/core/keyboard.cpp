@@ -208,7 +208,7 @@ void record_text(Editor& ed, int flags, const unsigned char* bytes, int n) {
 
 void record_typed(Editor& ed, int flags, int n, int c) {
     // More copies than a line holds are never inserted, so never recorded.
-    if (!ed.macro.defining || n > LINE_MAX_BYTES) return;
+    if (!ed.macro.defining || n > ed.line_store.line_max) return;
     std::string text(static_cast<std::size_t>(n), static_cast<char>(c));
     record_text(ed, flags, reinterpret_cast<const unsigned char*>(text.data()), n);
 }
@@ -216,17 +216,17 @@ void record_typed(Editor& ed, int flags, int n, int c) {
 int overwrite_then_insert(Editor& ed, int n, int c) {
     Window* wp = ed.cw();
     Line* lp = wp->dot_line;
-    if (wp->dot_offset < lp->used) line_will_change(ed, lp);
+    if (wp->dot_offset < lp->used()) line_will_change(ed, lp);
     mark_changed(ed, wflag::EDIT);
     bool lead = false;
-    while (wp->dot_offset < lp->used && n > 0) {
+    while (wp->dot_offset < lp->used() && n > 0) {
         unsigned char old = lp->text[wp->dot_offset];
         lead = chars::split_after(lead, old);
         lp->text[wp->dot_offset++] = static_cast<unsigned char>(c);
         --n;
     }
     // Half of a 2-byte character was overwritten: blank its orphaned second byte.
-    if (lead && wp->dot_offset < lp->used) lp->text[wp->dot_offset] = ' ';
+    if (lead && wp->dot_offset < lp->used()) lp->text[wp->dot_offset] = ' ';
     if (n == 0) return TRUE;
     return linsert(ed, n, c);
 }
@@ -296,13 +296,19 @@ int quoted_insert(Editor& ed, int flags, int count) {
 
 namespace {
 
-int insert_text(Editor& ed, const unsigned char* text, int len, int n) {
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < len; ++j) {
-            int s = text[j] == '\n' ? split_line(ed) : linsert(ed, 1, text[j]);
-            if (s != TRUE) return FALSE;
-        }
+// Inserts n copies of the text, each whole or not at all (a line it would
+// make too long refuses it); up to a few megabytes they go in as one.
+int insert_copies(Editor& ed, const unsigned char* text, int len, int n) {
+    if (len <= 0 || n <= 0) return TRUE;
+    constexpr long AT_ONCE = 4L << 20;
+    if (n > 1 && static_cast<long>(n) * len <= AT_ONCE) {
+        std::string all;
+        all.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(len));
+        for (int i = 0; i < n; ++i) all.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
+        return insert_text(ed, reinterpret_cast<const unsigned char*>(all.data()), static_cast<long>(all.size()));
     }
+    for (int i = 0; i < n; ++i)
+        if (insert_text(ed, text, len) != TRUE) return FALSE;
     return TRUE;
 }
 
@@ -323,7 +329,7 @@ int insert(Editor& ed, int, int n) {
     }
     if (m.replaying) {
         if (has_text) {
-            if (insert_text(ed, lp->text, lp->used, n) != TRUE) return FALSE;
+            if (insert_copies(ed, lp->text, lp->used(), n) != TRUE) return FALSE;
             m.current = lp->fwd;
         }
         return TRUE;
@@ -333,7 +339,7 @@ int insert(Editor& ed, int, int n) {
     int s = echo_read_flags(ed, "Insert: ", reply, sizeof reply, reply::FRESH);
     if (s != TRUE) return s;
     const auto* bytes = reinterpret_cast<const unsigned char*>(reply);
-    return insert_text(ed, bytes, static_cast<int>(std::strlen(reply)), n);
+    return insert_copies(ed, bytes, static_cast<int>(std::strlen(reply)), n);
 }
 
 int insert_paste(Editor& ed, int flags, int) {
@@ -345,7 +351,7 @@ int insert_paste(Editor& ed, int flags, int) {
         readonly_message(ed);
         return TRUE;
     }
-    return insert_text(ed, bytes, len, 1);
+    return insert_copies(ed, bytes, len, 1);
 }
 
 namespace {

@@ -42,9 +42,9 @@ int macro_extend_text(Editor& ed, const unsigned char* text, int len) {
     MacroState& m = ed.macro;
     Line* lp = m.current;
     if (!lp || lp == m.text) return macro_add_text(ed, text, len);
-    int used = lp->used;
-    if (len > LINE_MAX_BYTES - used) return FALSE;  // more than a line holds
-    if (used + len > lp->capacity) {
+    int used = lp->used();
+    if (len > ed.line_store.line_max - used) return FALSE;  // more than a line holds
+    if (used + len > lp->capacity()) {
         Line* bigger = line_alloc(ed, used + len);
         if (!bigger) return FALSE;
         std::memcpy(bigger->text, lp->text, static_cast<std::size_t>(used));
@@ -52,7 +52,7 @@ int macro_extend_text(Editor& ed, const unsigned char* text, int len) {
         m.current = lp = bigger;
     }
     std::memcpy(lp->text + used, text, static_cast<std::size_t>(len));
-    lp->used = static_cast<int16_t>(used + len);
+    lp->set_used(static_cast<int>(used + len));
     return TRUE;
 }
 

@@ -296,11 +296,11 @@ void restore_list_window(Editor& ed) {
     show_buffer(ed, c.previous, wp, wflag::MOVED | wflag::FULL);
     c.previous->alternate = alternate;
     wp->top_line = c.top_line;
-    wp->top_row_offset = static_cast<int16_t>(c.top_row_offset);
+    wp->top_row_offset = static_cast<int>(c.top_row_offset);
     wp->dot_line = c.dot_line;
-    wp->dot_offset = static_cast<int16_t>(c.dot_offset);
+    wp->dot_offset = static_cast<int>(c.dot_offset);
     wp->mark_line = c.mark_line;
-    wp->mark_offset = static_cast<int16_t>(c.mark_offset);
+    wp->mark_offset = static_cast<int>(c.mark_offset);
     wp->flags &= static_cast<uint8_t>(~wflag::REFRAME);  // keep the view it had
     ed.core.current_window = c.return_window;
     ed.core.current_buffer = c.return_window->buffer;

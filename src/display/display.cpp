@@ -1,6 +1,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/chars.h"
@@ -72,7 +73,7 @@ struct Walker {
     // Where the byte at `offset` shows once the bytes before it are walked:
     // a first byte that would fall in column W - 2 moves to the next row.
     RowColumn place_of(const Line* lp, int offset) const {
-        if (c == cols - 2 && offset < lp->used && chars::is_kanji(lp->text[offset])) return {rows + 1, 0};
+        if (c == cols - 2 && offset < lp->used() && chars::is_kanji(lp->text[offset])) return {rows + 1, 0};
         return {rows, c};
     }
 };
@@ -85,14 +86,64 @@ struct RowStart {
     bool carried_letter = false;
 };
 
+// A walk along a line that resumes from the line's nearest layout mark and
+// takes marks as it passes their places (long lines only).
+struct MarkedWalk {
+    const Line* lp;
+    LineRowMarks* m = nullptr;
+    Walker w;
+    int i = 0;  // the next byte to step over
+
+    MarkedWalk(Editor& ed, const Line* line, int cols) : lp(line), w{cols} {
+        if (lp->used() < ROW_MARK_MIN) return;
+        RowMarkCache& c = ed.row_marks;
+        for (LineRowMarks& e : c.lines)
+            if (e.line == lp && e.cols == cols) m = &e;
+        if (!m) {
+            m = &c.lines[static_cast<std::size_t>(c.next)];
+            c.next = (c.next + 1) % static_cast<int>(c.lines.size());
+            m->line = lp;
+            m->cols = cols;
+            m->marks.clear();
+        }
+    }
+    // Starts from the last mark that `before` accepts (marks are in order).
+    template <class Before>
+    void resume(Before before) {
+        if (!m) return;
+        auto it = std::partition_point(m->marks.begin(), m->marks.end(), before);
+        if (it == m->marks.begin()) return;
+        const RowMark& k = *(it - 1);
+        w.c = k.column;
+        w.rows = k.rows;
+        w.state = k.state;
+        w.first = k.first;
+        i = k.offset;
+    }
+    bool at_end() const { return i >= lp->used(); }
+    bool step() {
+        bool ended = w.step(lp->text[i++]);
+        if (m && i % ROW_MARK_STEP == 0 && static_cast<std::size_t>(i / ROW_MARK_STEP) == m->marks.size() + 1)
+            m->marks.push_back({i, w.rows, w.c, static_cast<int8_t>(w.state), w.first});
+        return ended;
+    }
+    void to_offset(int offset) {
+        resume([&](const RowMark& k) { return k.offset <= offset; });
+        while (i < offset && !at_end()) step();
+    }
+};
+
 RowStart row_start(Editor& ed, const Line* lp, int n) {
     if (n <= 0) return {};  // row 0 starts at the line's first byte
-    Walker w{width(ed)};
-    for (int i = 0; i < lp->used; ++i) {
-        w.step(lp->text[i]);
+    MarkedWalk mw(ed, lp, width(ed));
+    mw.resume([&](const RowMark& k) { return k.rows < n; });
+    while (!mw.at_end()) {
+        mw.step();
+        int i = mw.i - 1;
+        const Walker& w = mw.w;
         if (w.rows == n) return w.first ? RowStart{i, false} : RowStart{i + 1, w.c == 1};
     }
-    echo_print(ed, "Bug: skipline %d lines left", n - w.rows);
+    echo_print(ed, "Bug: skipline %d lines left", n - mw.w.rows);
     return {};
 }
 
@@ -100,14 +151,28 @@ RowStart row_start(Editor& ed, const Line* lp, int n) {
 
 int line_screen_rows(const Line* lp, int cols) {
     Walker w{cols};
-    for (int i = 0; i < lp->used; ++i) w.step(lp->text[i]);
+    for (int i = 0; i < lp->used(); ++i) w.step(lp->text[i]);
     return w.rows + 1;
+}
+
+int line_rows_upto(Editor& ed, const Line* lp, int limit) {
+    if (limit <= 1) return 1;
+    MarkedWalk mw(ed, lp, width(ed));
+    mw.resume([&](const RowMark& k) { return k.rows + 1 < limit; });
+    while (!mw.at_end() && mw.w.rows + 1 < limit) mw.step();
+    return mw.w.rows + 1;
 }
 
 RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
     Walker w{cols};
-    for (int i = 0; i < offset && i < lp->used; ++i) w.step(lp->text[i]);
+    for (int i = 0; i < offset && i < lp->used(); ++i) w.step(lp->text[i]);
     return w.place_of(lp, offset);
+}
+
+RowColumn line_place_of(Editor& ed, const Line* lp, int offset) {
+    MarkedWalk mw(ed, lp, width(ed));
+    mw.to_offset(offset);
+    return mw.w.place_of(lp, offset);
 }
 
 // The first byte that begins on row n: the moved first byte itself, else the
@@ -285,34 +350,32 @@ void draw_mode_line(Editor& ed, Window* wp) {
 
 namespace {
 
-// A window's dot line, walked once: the dot's row and column in the line
-// at once, the rest of the line only when its rows are asked for.
+// A window's dot line: the dot's row and column in the line, and the rows
+// of the line up to a bound only when they are asked for.
 struct DotLine {
-    const Line* lp;
-    Walker w;
-    int i = 0;
+    MarkedWalk mw;
     RowColumn at;
 
-    DotLine(const Window* wp, int cols) : lp(wp->dot_line), w{cols} {
-        for (; i < wp->dot_offset && i < lp->used; ++i) w.step(lp->text[i]);
-        at = w.place_of(lp, wp->dot_offset);
+    DotLine(Editor& ed, const Window* wp, int cols) : mw(ed, wp->dot_line, cols) {
+        mw.to_offset(wp->dot_offset);
+        at = mw.w.place_of(mw.lp, wp->dot_offset);
     }
-    int rows() {
-        for (; i < lp->used; ++i) w.step(lp->text[i]);
-        return w.rows + 1;
+    // The line's rows, or `limit` when it has at least that many.
+    int rows(int limit) {
+        while (!mw.at_end() && mw.w.rows + 1 < limit) mw.step();
+        return std::min(mw.w.rows + 1, std::max(limit, 1));
     }
 };
 
 // The dot's row in the window, given its row within the dot line; the
 // window's row count when the walk from the top line meets the window's end
 // or the buffer's end first (so a far-away dot costs only a window of lines).
-int dot_window_row(const Editor& ed, const Window* wp, int row_in_line) {
-    int W = width(ed);
+int dot_window_row(Editor& ed, const Window* wp, int row_in_line) {
     Line* header = wp->buffer->header;
     int r = -wp->top_row_offset;
     for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->fwd) {
         if (lp == header || r >= wp->rows) return wp->rows;
-        r += line_screen_rows(lp, W);
+        r += line_rows_upto(ed, lp, wp->rows - r + 1);
     }
     return r + row_in_line;
 }
@@ -320,7 +383,6 @@ int dot_window_row(const Editor& ed, const Window* wp, int row_in_line) {
 // Chooses the top line that puts the dot on the reframe row, or as near to
 // it as the buffer's start allows; returns the dot's row in the window.
 int reframe(Editor& ed, Window* wp, int row_in_line) {
-    int W = width(ed);
     int f = wp->reframe_row;
     int target;
     if (f > 0) target = std::min(f - 1, wp->rows - 1);
@@ -331,11 +393,11 @@ int reframe(Editor& ed, Window* wp, int row_in_line) {
     Line* header = wp->buffer->header;
     while (t > 0 && lp->back != header) {
         lp = lp->back;
-        t -= line_screen_rows(lp, W);
+        t -= line_rows_upto(ed, lp, INT_MAX);
     }
     int short_by = std::max(t, 0);  // the buffer starts fewer rows above
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(short_by - t);
+    wp->top_row_offset = static_cast<int>(short_by - t);
     wp->flags |= wflag::FULL;
     return target - short_by;
 }
@@ -352,7 +414,7 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
     DisplayState& d = ed.display;
     int end_row = r + line_rows;
     int window_end = wp->first_row + wp->rows;
-    int stop = lp->used;
+    int stop = lp->used();
     if (end_row > window_end) {
         stop = skipline(ed, lp, window_end - r);
         end_row = window_end;
@@ -370,7 +432,7 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
         screen_put(ed, chars::is_control(b) ? b ^ 0x40 : c1_letter(b));
     }
     for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
-    if (stop < lp->used) screen_fill(ed, '\\');
+    if (stop < lp->used()) screen_fill(ed, '\\');
     else screen_clear_rest(ed);
     return end_row;
 }
@@ -378,7 +440,6 @@ int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows
 // Draws what the window's flags ask for; the dot line of `dot_rows` rows
 // begins on screen row `dot_top`. True when that was every row.
 bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
-    int W = width(ed);
     Line* header = wp->buffer->header;
     if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
         if (wp->dot_line != header) draw_line(ed, wp, wp->dot_line, dot_top, dot_rows);
@@ -394,7 +455,7 @@ bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
             ++r;
             continue;
         }
-        r = draw_line(ed, wp, lp, r, lp == wp->dot_line ? dot_rows : line_screen_rows(lp, W));
+        r = draw_line(ed, wp, lp, r, lp == wp->dot_line ? dot_rows : line_rows_upto(ed, lp, window_end - r + 1));
         lp = lp->fwd;
     }
     return true;
@@ -405,14 +466,15 @@ bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
 // True when every row of the window was drawn.
 bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
     int row_in_line = dot.at.row;
-    int dot_rows = dot.rows();
+    // Rows of the dot line past the window's end are never shown.
+    int dot_rows = dot.rows(row_in_line + wp->rows + 1);
     if (dot_rows != wp->dot_line_height) wp->flags |= wflag::FULL;
     if (row < 0 || row >= wp->rows) row = reframe(ed, wp, row_in_line);
     bool whole = draw_window(ed, wp, wp->first_row + row - row_in_line, dot_rows);
     if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
     wp->flags = 0;
     wp->reframe_row = 0;
-    wp->dot_line_height = static_cast<int16_t>(dot_rows);
+    wp->dot_line_height = static_cast<int>(dot_rows);
     wp->drawn_top_row_offset = wp->top_row_offset;
     return whole;
 }
@@ -787,7 +849,7 @@ void display_update(Editor& ed) {
         // if only the dot line was edited.
         if (wp->top_row_offset != wp->drawn_top_row_offset) wp->flags |= wflag::FULL;
         if (wp->flags == 0 && wp != cur) continue;
-        DotLine dot(wp, W);
+        DotLine dot(ed, wp, W);
         int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, dot.at.row);
         if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ed, wp, dot, row);
         if (wp == cur) {

@@ -89,6 +89,11 @@ struct RowColumn {
 };
 RowColumn row_and_column_of(const Line* lp, int offset, int cols);
 int skipline(Editor& ed, const Line* lp, int n);
+// The same on the editor's screen, resuming from the layout marks of a long
+// line: rows counted only up to `limit` (the count when fewer), and the
+// place of a byte.
+int line_rows_upto(Editor& ed, const Line* lp, int limit);
+RowColumn line_place_of(Editor& ed, const Line* lp, int offset);
 
 // Rows of the lines from `from` up to `to` (excluded).
 int rows_between(const Line* from, const Line* to, int cols);

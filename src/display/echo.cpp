@@ -339,7 +339,7 @@ int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int fla
         Line* lp = m.current;
         int n = 0;
         if (lp && lp != m.text) {
-            n = lp->used < cap - 1 ? lp->used : cap - 1;
+            n = lp->used() < cap - 1 ? lp->used() : cap - 1;
             std::memcpy(buf, lp->text, static_cast<std::size_t>(n));
             buf[n] = '\0';
             m.current = lp->fwd;

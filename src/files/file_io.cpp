@@ -454,7 +454,7 @@ int file_write_buffer(Editor& ed, Buffer* bp) {
     if (bp->bom && code == KANJI_UTF8) std::fputs("\xef\xbb\xbf", f);
     bool crlf = bp->line_end == LineEnd::CRLF;
     for (Line* lp = bp->first_line(); lp != bp->header && !std::ferror(f); lp = lp->fwd) {
-        kanji_file_write_line(ed, lp->text, lp->used, f, code);
+        kanji_file_write_line(ed, lp->text, lp->used(), f, code);
         kanji_file_end_line(ed, f, code);
         // The last line never gets a line end.
         if (lp->fwd == bp->header) continue;

@@ -72,12 +72,12 @@ public:
     // the read stopped short, or null when it reached the end.
     const char* read_into(Buffer* bp, Line* before) {
         for (;;) {
-            int total = 0;
+            long total = 0;
             int n = 0;
             int s;
             while ((s = file_read_line(ed_, block_.get() + total, READ_PIECE, &n)) == fio::LONG) {
                 total += READ_PIECE;
-                if (total > LINE_MAX_BYTES) return "Line too long";
+                if (total > ed_.line_store.line_max) return "Line too long";
                 if (!grow(total + READ_PIECE)) return failure_;
             }
             if (s == fio::ERROR) {
@@ -86,13 +86,14 @@ public:
             }
             total += n;
             if (strip_cr_ && s == fio::OK && total > 0 && block_.get()[total - 1] == '\r') --total;
-            if (total > LINE_MAX_BYTES) return "Line too long";
+            if (total > ed_.line_store.line_max) return "Line too long";
             if (s == fio::OK) ++lines_;
-            Line* lp = line_store_alloc(ed_.line_store, total);
-            if (!lp) lp = line_alloc_exact(ed_, total);
-            if (!lp) return allocation_failure(static_cast<int>(LINE_HEADER) + total);
+            int len = static_cast<int>(total);
+            Line* lp = line_store_alloc(ed_.line_store, len);
+            if (!lp) lp = line_alloc_exact(ed_, len);
+            if (!lp) return allocation_failure(static_cast<long>(line_block_size(len)));
             std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
-            lp->used = static_cast<int16_t>(kanji_read_line(ed_, lp->text, total, bp));
+            lp->set_used(static_cast<int>(kanji_read_line(ed_, lp->text, len, bp)));
             line_link_before(lp, before);
             ++linked_;
             inserted_ = true;
@@ -109,15 +110,18 @@ public:
 private:
     Editor& ed_;
     std::unique_ptr<unsigned char, decltype(&std::free)> block_{nullptr, &std::free};
-    int capacity_ = 0;
+    long capacity_ = 0;
     int lines_ = 0;
     long linked_ = 0;
     bool inserted_ = false;
     bool strip_cr_ = false;
     char failure_[96] = {};
 
-    bool grow(int size) {
+    // At least `size` bytes of room; a long line doubles it, so reading it
+    // copies its bytes a few times, not once per piece.
+    bool grow(long size) {
         if (size <= capacity_) return true;
+        size = std::max(size, std::min(2 * capacity_, ed_.line_store.line_max + READ_PIECE));
         void* fresh = std::realloc(block_.get(), static_cast<std::size_t>(size));
         if (!fresh) {
             allocation_failure(size);
@@ -129,8 +133,8 @@ private:
         return true;
     }
 
-    const char* allocation_failure(int size) {
-        std::snprintf(failure_, sizeof failure_, "Can't get %d bytes", size);
+    const char* allocation_failure(long size) {
+        std::snprintf(failure_, sizeof failure_, "Can't get %ld bytes", size);
         return failure_;
     }
 };
@@ -172,11 +176,11 @@ void rejoin(Editor& ed, Line* f, int offset, bool inserted) {
     if (inserted) {
         Line* last = wp->dot_line->back;
         wp->mark_line = wp->dot_line = last;
-        wp->mark_offset = wp->dot_offset = last->used;
+        wp->mark_offset = wp->dot_offset = last->used();
         join_lines(ed);
     }
     wp->dot_line = f;
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
     join_lines(ed);
 }
 

@@ -352,7 +352,7 @@ void record_rewrites(BufferJournal& j) {
         put_uint(j.pending, static_cast<uint64_t>(no));
         put_uint(j.pending, 1);
         put_uint(j.pending, 1);
-        put_bytes(j.pending, lp->text, static_cast<std::size_t>(lp->used));
+        put_bytes(j.pending, lp->text, static_cast<std::size_t>(lp->used()));
     }
     j.rewrites.clear();
 }
@@ -403,7 +403,7 @@ void put_head(std::string& out, char op, long no) {
 
 // The texts of `count` lines from lp.
 void put_lines(std::string& out, const Line* lp, long count) {
-    for (long i = 0; i < count; ++i, lp = lp->fwd) put_bytes(out, lp->text, static_cast<std::size_t>(lp->used));
+    for (long i = 0; i < count; ++i, lp = lp->fwd) put_bytes(out, lp->text, static_cast<std::size_t>(lp->used()));
 }
 
 }  // namespace
@@ -571,7 +571,7 @@ JournalBase journal_base_of(const Buffer* bp) {
     JournalBase base;
     uint64_t h = 0x51654A6F75726E6Cull;
     for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
-        h = hash_bytes(h, lp->text, static_cast<std::size_t>(lp->used));
+        h = hash_bytes(h, lp->text, static_cast<std::size_t>(lp->used()));
         ++base.lines;
     }
     base.hash = h;
@@ -705,16 +705,16 @@ bool apply_edit(Editor& ed, Buffer& b, LineNumbering& n, Reader& r, long no, App
     std::size_t added;
     if (!r.uint(off) || !r.uint(removed) || !r.bytes(bytes, added)) return false;
     Line* lp = line_numbered(b, n, no);
-    if (!lp || lp == b.header || off > static_cast<uint64_t>(lp->used) || removed > lp->used - off) return false;
+    if (!lp || lp == b.header || off > static_cast<uint64_t>(lp->used()) || removed > lp->used() - off) return false;
     int o = static_cast<int>(off);
     int rm = static_cast<int>(removed);
-    long len = lp->used - rm + static_cast<long>(added);
-    if (len > LINE_MAX_BYTES) return false;
+    long len = lp->used() - rm + static_cast<long>(added);
+    if (len > ed.line_store.line_max) return false;
     Line* fresh = line_alloc(ed, static_cast<int>(len));
     if (!fresh) return false;
     std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(o));
     std::memcpy(fresh->text + o, bytes, added);
-    std::memcpy(fresh->text + o + added, lp->text + o + rm, static_cast<std::size_t>(lp->used - o - rm));
+    std::memcpy(fresh->text + o + added, lp->text + o + rm, static_cast<std::size_t>(lp->used() - o - rm));
     line_replace(ed, lp, fresh);
     n.anchor = fresh;
     a.last_offset = o + static_cast<int>(added);
@@ -725,12 +725,12 @@ bool apply_split(Editor& ed, Buffer& b, LineNumbering& n, Reader& r, long no, Ap
     uint64_t off;
     if (!r.uint(off)) return false;
     Line* lp = line_numbered(b, n, no);
-    if (!lp || lp == b.header || off > static_cast<uint64_t>(lp->used)) return false;
+    if (!lp || lp == b.header || off > static_cast<uint64_t>(lp->used())) return false;
     int o = static_cast<int>(off);
-    Line* fresh = line_alloc(ed, lp->used - o);
+    Line* fresh = line_alloc(ed, lp->used() - o);
     if (!fresh) return false;
-    std::memcpy(fresh->text, lp->text + o, static_cast<std::size_t>(lp->used - o));
-    lp->used = static_cast<int16_t>(o);
+    std::memcpy(fresh->text, lp->text + o, static_cast<std::size_t>(lp->used() - o));
+    lp->set_used(static_cast<int>(o));
     line_link_before(fresh, lp->fwd);
     ++n.lines;
     a.last_offset = o;
@@ -741,13 +741,13 @@ bool apply_join(Editor& ed, Buffer& b, LineNumbering& n, long no, Applied& a) {
     Line* lp = line_numbered(b, n, no);
     if (!lp || lp == b.header || lp->fwd == b.header) return false;
     Line* next = lp->fwd;
-    long len = static_cast<long>(lp->used) + next->used;
-    if (len > LINE_MAX_BYTES) return false;
+    long len = static_cast<long>(lp->used()) + next->used();
+    if (len > ed.line_store.line_max) return false;
     Line* fresh = line_alloc(ed, static_cast<int>(len));
     if (!fresh) return false;
-    std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(lp->used));
-    std::memcpy(fresh->text + lp->used, next->text, static_cast<std::size_t>(next->used));
-    a.last_offset = lp->used;
+    std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(lp->used()));
+    std::memcpy(fresh->text + lp->used(), next->text, static_cast<std::size_t>(next->used()));
+    a.last_offset = lp->used();
     line_unlink(next);
     line_replace(ed, lp, fresh);
     line_release(ed, next);
@@ -766,7 +766,7 @@ bool apply_lines(Editor& ed, Buffer& b, LineNumbering& n, Reader& r, long no, Ap
         const unsigned char* text;
         std::size_t len;
         Line* lp = nullptr;
-        ok = r.bytes(text, len) && len <= LINE_MAX_BYTES && (lp = line_alloc(ed, static_cast<int>(len)));
+        ok = r.bytes(text, len) && static_cast<long>(len) <= ed.line_store.line_max && (lp = line_alloc(ed, static_cast<int>(len)));
         if (!ok) break;
         std::memcpy(lp->text, text, len);
         fresh.push_back(lp);
@@ -828,11 +828,11 @@ void park_windows(Editor& ed, Buffer& b) {
 void place_windows(Editor& ed, Buffer& b, LineNumbering& n, const Applied& a) {
     Line* lp = line_numbered(b, n, std::min(a.last_no, n.lines + 1));
     if (!lp) lp = b.header;
-    int off = lp == b.header ? 0 : std::min<int>(a.last_offset, lp->used);
+    int off = lp == b.header ? 0 : std::min<int>(a.last_offset, lp->used());
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
         wp->top_line = wp->dot_line = lp;
-        wp->dot_offset = static_cast<int16_t>(off);
+        wp->dot_offset = static_cast<int>(off);
         wp->flags |= wflag::REFRAME | wflag::FULL | wflag::MODE;
     }
 }

@@ -61,10 +61,10 @@ private:
         const Line* lp = wp_->dot_line;
         int d = wp_->dot_offset;
         Char c;
-        if (d >= lp->used) {
+        if (d >= lp->used()) {
             c.line_end = true;
             if (lp->fwd == end_line_ || lp->fwd == ed_.cb()->header) end_ = true;
-        } else if (chars::is_kanji(lp->text[d]) && d + 1 < lp->used) {
+        } else if (chars::is_kanji(lp->text[d]) && d + 1 < lp->used()) {
             c.b1 = lp->text[d];
             c.b2 = lp->text[d + 1];
         } else {
@@ -135,15 +135,15 @@ private:
     bool blank_or_end_at_dot() const {
         const Line* lp = wp_->dot_line;
         int d = wp_->dot_offset;
-        return d >= lp->used || is_blank(lp->text[d]);
+        return d >= lp->used() || is_blank(lp->text[d]);
     }
 
     // Whether a word of the paragraph follows the dot.
     bool more_follows() const {
         const Line* lp = wp_->dot_line;
         int d = wp_->dot_offset;
-        while (d < lp->used && is_blank(lp->text[d])) ++d;
-        return d < lp->used || (lp->fwd != end_line_ && lp->fwd != ed_.cb()->header);
+        while (d < lp->used() && is_blank(lp->text[d])) ++d;
+        return d < lp->used() || (lp->fwd != end_line_ && lp->fwd != ed_.cb()->header);
     }
 
     int place(const Char& c, bool breaks) {
@@ -212,6 +212,46 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int FILL_PIECE = 256;  // the length a long line is cut to before filling
+
+// Whether a space at p may become a line end without changing the filling:
+// plain letters around it (a line end between 2-byte characters joins them
+// with no space) and no sentence end before it (it keeps two spaces after a
+// line end, one after a single space).
+bool plain_break(const Line* lp, int p) {
+    auto plain = [](unsigned char b) { return b > ' ' && b < 0x7f; };
+    return lp->text[p] == ' ' && plain(lp->text[p - 1]) && plain(lp->text[p + 1]) &&
+           !chars::has(lp->text[p - 1], chars::SENTENCE_END);
+}
+
+// Cuts the part of the dot line after the dot into pieces of about
+// FILL_PIECE bytes at single spaces, from the end, so that the filling,
+// which deletes what it reads at the dot, moves only a piece's rest each
+// time, not the rest of a long line. The dot stays where it is.
+int cut_long_line(Editor& ed) {
+    Window* wp = ed.cw();
+    Line* lp = wp->dot_line;
+    int start = wp->dot_offset;
+    int end = lp->used();
+    if (end - start <= 2 * FILL_PIECE || ed.fill.prefix_length > 0) return TRUE;
+    int s = TRUE;
+    for (int p = end - FILL_PIECE; p > start + FILL_PIECE && s == TRUE; p -= FILL_PIECE) {
+        while (p > start + 1 && !plain_break(lp, p)) --p;
+        if (p <= start + 1) break;
+        wp->dot_offset = p;
+        s = ldelete(ed, 1, 0);
+        if (s == TRUE) s = split_line(ed);
+        wp->dot_line = lp;  // the split leaves lp the first part
+    }
+    wp->dot_line = lp;
+    wp->dot_offset = start;
+    return s;
+}
+
+}  // namespace
+
 int insert_fill_prefix(Editor& ed) {
     return insert_bytes(ed, reinterpret_cast<const unsigned char*>(ed.fill.prefix), ed.fill.prefix_length);
 }
@@ -219,9 +259,9 @@ int insert_fill_prefix(Editor& ed) {
 namespace {
 
 bool has_word_char(const Line* lp) {
-    for (int i = 0; i < lp->used; ++i) {
+    for (int i = 0; i < lp->used(); ++i) {
         int c = lp->text[i];
-        if (!chars::is_kanji(c) || i + 1 == lp->used) {
+        if (!chars::is_kanji(c) || i + 1 == lp->used()) {
             if (chars::is_word(c)) return true;
         } else if (kanji_is_word_char(c, lp->text[++i])) {
             return true;
@@ -237,9 +277,9 @@ bool in_wordless_block(Editor& ed) {
     const FillState& f = ed.fill;
     Line* header = ed.cb()->header;
     Line* dot = ed.cw()->dot_line;
-    if (dot == header || dot->used <= f.prefix_length) return false;
+    if (dot == header || dot->used() <= f.prefix_length) return false;
     Line* top = dot;
-    while (top->back != header && top->back->used > f.prefix_length && continues_paragraph(f, top)) top = top->back;
+    while (top->back != header && top->back->used() > f.prefix_length && continues_paragraph(f, top)) top = top->back;
     Line* bottom = dot->fwd;
     while (bottom != header && continues_paragraph(f, bottom)) bottom = bottom->fwd;
     for (const Line* lp = top; lp != bottom; lp = lp->fwd)
@@ -267,6 +307,7 @@ int fill_paragraph(Editor& ed, int, int) {
     // on with it, or at the end of the buffer.
     Line* end = wp->dot_line->fwd;
     while (end != header && continues_paragraph(ed.fill, end)) end = end->fwd;
+    if (cut_long_line(ed) != TRUE) return FALSE;
     return Filler(ed, end).run();
 }
 
@@ -312,7 +353,7 @@ int set_prefix(Editor& ed, const FillSetting& s) {
     }
     const Line* lp = ed.cw()->dot_line;
     int n = 0;
-    for (int col = 0; n < lp->used && col < c; ++n) col = column_after(col, lp->text[n]);
+    for (int col = 0; n < lp->used() && col < c; ++n) col = column_after(col, lp->text[n]);
     std::memcpy(f.prefix, lp->text, static_cast<std::size_t>(n));
     f.prefix[n] = '\0';
     f.prefix_length = n;

@@ -800,7 +800,7 @@ int line_with_private_pair(const KanjiState& k, const Buffer* bp) {
     if (k.private_chars.chars.empty()) return 0;
     int number = 1;
     for (const Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd, ++number) {
-        for (int i = 0; i + 1 < lp->used; ++i) {
+        for (int i = 0; i + 1 < lp->used(); ++i) {
             if (!chars::is_kanji(lp->text[i])) continue;
             if (private_char(k.private_chars, lp->text[i], lp->text[i + 1])) return number;
             ++i;

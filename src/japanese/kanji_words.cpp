@@ -36,10 +36,10 @@ namespace {
 // The byte at offset i of the dot line, or -1 past its end.
 int dot_byte(const Editor& ed, int i) {
     const Line* lp = ed.cw()->dot_line;
-    return i < lp->used ? lp->text[i] : -1;
+    return i < lp->used() ? lp->text[i] : -1;
 }
 
-bool at_line_end(const Editor& ed) { return ed.cw()->dot_offset >= ed.cw()->dot_line->used; }
+bool at_line_end(const Editor& ed) { return ed.cw()->dot_offset >= ed.cw()->dot_line->used(); }
 
 }  // namespace
 

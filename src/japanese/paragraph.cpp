@@ -14,7 +14,7 @@ namespace qe {
 
 bool continues_paragraph(const FillState& f, const Line* lp) {
     int p = f.prefix_length;
-    return lp->used > p && std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) == 0 &&
+    return lp->used() > p && std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) == 0 &&
            !is_blank(lp->text[p]);
 }
 
@@ -34,7 +34,7 @@ int forward_paragraph(Editor& ed, int flags, int n) {
         at_end = lp == header;
         move_dot(wp, lp, 0);
     }
-    if (at_end) move_dot(wp, header->back, header->back->used);
+    if (at_end) move_dot(wp, header->back, header->back->used());
     wp->flags |= wflag::MOVED;
     return TRUE;
 }
@@ -50,7 +50,7 @@ int backward_paragraph(Editor& ed, int flags, int n) {
         while (backward_char(ed, arg::QUIET, 1) == TRUE && !in_word(ed)) {
         }
         Line* lp = wp->dot_line;
-        while (lp->back != header && lp->back->used > ed.fill.prefix_length && continues_paragraph(ed.fill, lp))
+        while (lp->back != header && lp->back->used() > ed.fill.prefix_length && continues_paragraph(ed.fill, lp))
             lp = lp->back;
         move_dot(wp, lp, 0);
     }
@@ -75,7 +75,7 @@ int kill_paragraph(Editor& ed, int, int n) {
         if (s != TRUE) return s;
         // The line break after the paragraph's own: the blank line that ended it.
         Line* lp = wp->dot_line;
-        if (wp->dot_offset == lp->used && lp != ed.cb()->header && lp->fwd != ed.cb()->header) {
+        if (wp->dot_offset == lp->used() && lp != ed.cb()->header && lp->fwd != ed.cb()->header) {
             s = ldelete(ed, 1, 1);
             if (s != TRUE) return s;
         }

@@ -20,7 +20,7 @@ namespace {
 // Whether the character at offset p of lp may not begin a line.
 bool bol_at(const KinsokuState& k, const Line* lp, int p) {
     int c = lp->text[p];
-    if (chars::is_kanji(c) && p + 1 < lp->used) return kinsoku_is_bol_char(k, c, lp->text[p + 1]);
+    if (chars::is_kanji(c) && p + 1 < lp->used()) return kinsoku_is_bol_char(k, c, lp->text[p + 1]);
     return kinsoku_is_bol_char(k, 0, c);
 }
 
@@ -40,8 +40,8 @@ bool break_allowed(const KinsokuState& k, const Line* lp, int p) {
 // line shorter and neither the prefix nor the indentation is broken off.
 int text_start(const FillState& f, const Line* lp) {
     int p = f.prefix_length;
-    if (p == 0 || lp->used < p || std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) != 0) p = 0;
-    while (p < lp->used && is_blank(lp->text[p])) ++p;
+    if (p == 0 || lp->used() < p || std::memcmp(lp->text, f.prefix, static_cast<std::size_t>(p)) != 0) p = 0;
+    while (p < lp->used() && is_blank(lp->text[p])) ++p;
     return p;
 }
 
@@ -76,18 +76,18 @@ Break find_break(Editor& ed, int stop) {
     const KinsokuState& k = ed.kinsoku;
     const Line* lp = wp->dot_line;
     int start = text_start(ed.fill, lp);
-    if (start == lp->used) return Break::Nowhere;
-    wp->dot_offset = static_cast<int16_t>(std::max(stop, start));
-    if (wp->dot_offset == lp->used) return Break::AtDot;  // the line ends at the fill column
+    if (start == lp->used()) return Break::Nowhere;
+    wp->dot_offset = static_cast<int>(std::max(stop, start));
+    if (wp->dot_offset == lp->used()) return Break::AtDot;  // the line ends at the fill column
     if (bol_at(k, lp, wp->dot_offset)) {
-        while (wp->dot_offset < lp->used && bol_at(k, lp, wp->dot_offset)) forward_char(ed, arg::QUIET, 1);
-        if (wp->dot_offset == lp->used) return Break::AfterMarks;
+        while (wp->dot_offset < lp->used() && bol_at(k, lp, wp->dot_offset)) forward_char(ed, arg::QUIET, 1);
+        if (wp->dot_offset == lp->used()) return Break::AfterMarks;
     }
     while (wp->dot_offset > start && !break_allowed(k, lp, wp->dot_offset)) backward_char(ed, arg::QUIET, 1);
     if (wp->dot_offset <= start) {
-        while (wp->dot_offset < lp->used) {
+        while (wp->dot_offset < lp->used()) {
             forward_char(ed, arg::QUIET, 1);
-            if (wp->dot_offset == lp->used || break_allowed(k, lp, wp->dot_offset)) break;
+            if (wp->dot_offset == lp->used() || break_allowed(k, lp, wp->dot_offset)) break;
         }
     }
     return Break::AtDot;
@@ -107,10 +107,10 @@ int insert_with_wrap(Editor& ed, int flags, int n) {
         // At or beyond the fill column. A space at the line end waits for
         // the break (it may become the break); any other key goes in now.
         int after = 0;
-        if (second || wp->dot_offset < wp->dot_line->used) {
+        if (second || wp->dot_offset < wp->dot_line->used()) {
             int s = self_insert_command(ed, flags, n);
             if (s != TRUE) return s;
-            after = wp->dot_line->used - wp->dot_offset;
+            after = wp->dot_line->used() - wp->dot_offset;
         }
         Break b = find_break(ed, stop);
         if (b == Break::Nowhere) {
@@ -119,7 +119,7 @@ int insert_with_wrap(Editor& ed, int flags, int n) {
         }
         if (b == Break::AfterMarks) {
             if (second) {
-                wp->dot_offset = static_cast<int16_t>(wp->dot_line->used - after);
+                wp->dot_offset = static_cast<int>(wp->dot_line->used() - after);
             } else {
                 if (split_line(ed) != TRUE || insert_fill_prefix(ed) != TRUE) return FALSE;
             }
@@ -128,7 +128,7 @@ int insert_with_wrap(Editor& ed, int flags, int n) {
         }
         delete_horizontal_space(ed, arg::QUIET, 1);
         if (split_line(ed) != TRUE || insert_fill_prefix(ed) != TRUE) return FALSE;
-        move_dot(wp, wp->dot_line, std::max(prefix, wp->dot_line->used - after));
+        move_dot(wp, wp->dot_line, std::max(prefix, wp->dot_line->used() - after));
         if (second || after != 0 || wp->dot_offset <= prefix) return TRUE;
     }
 }

@@ -123,7 +123,7 @@ private:
     void mark_start() {
         Window* wp = window();
         wp->mark_line = start_.line;
-        wp->mark_offset = static_cast<int16_t>(start_.offset);
+        wp->mark_offset = static_cast<int>(start_.offset);
         echo_print(ed_, "Mark set");
     }
 

@@ -22,15 +22,15 @@ long longest_line_after(Editor& ed, int plen, int r, bool text_has_newline) {
     const Window* wp = ed.cw();
     const Line* header = ed.cb()->header;
     const Line* lp = wp->dot_line;
-    long total = lp->used;
+    long total = lp->used();
     int back = plen;
     int off = wp->dot_offset;
     bool spans = false;
     while (back > off && lp->back != header) {
         back -= off + 1;
         lp = lp->back;
-        off = lp->used;
-        total += lp->used;
+        off = lp->used();
+        total += lp->used();
         spans = true;
     }
     if (!spans && !text_has_newline) return total - plen + r;
@@ -41,7 +41,7 @@ long longest_line_after(Editor& ed, int plen, int r, bool text_has_newline) {
 
 int replace_match(Editor& ed, int plen, const char* text, bool exact) {
     int r = static_cast<int>(std::strlen(text));
-    if (longest_line_after(ed, plen, r, std::strchr(text, '\n') != nullptr) > LINE_MAX_BYTES) {
+    if (longest_line_after(ed, plen, r, std::strchr(text, '\n') != nullptr) > ed.line_store.line_max) {
         echo_print(ed, "Line too long");
         return FALSE;
     }

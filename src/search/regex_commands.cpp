@@ -63,13 +63,13 @@ int regex_search_forward(Editor& ed) {
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
     if (lp == header) return FALSE;
-    if (start == lp->used) {
+    if (start == lp->used()) {
         lp = lp->fwd;
         start = 0;
     }
     long lines = 0;
     for (; lp != header; lp = lp->fwd, start = 0) {
-        int s = search_line(ed, lp, start, lp->used - start, lines);
+        int s = search_line(ed, lp, start, lp->used() - start, lines);
         if (s == TRUE) move_dot(wp, lp, ed.search.regex.ends[0]);
         if (s != FALSE) return s;
     }
@@ -83,10 +83,10 @@ int regex_search_backward(Editor& ed) {
     int start = wp->dot_offset - 1;
     if (start < 0) {
         lp = lp->back;
-        start = lp->used;
+        start = lp->used();
     }
     long lines = 0;
-    for (; lp != header; lp = lp->back, start = lp->used) {
+    for (; lp != header; lp = lp->back, start = lp->used()) {
         int s = search_line(ed, lp, start, -start, lines);
         if (s == TRUE) move_dot(wp, lp, ed.search.regex.starts[0]);
         if (s != FALSE) return s;
@@ -235,7 +235,7 @@ namespace {
 Line* first_tested_line(Editor& ed) {
     const Window* wp = ed.cw();
     Line* lp = wp->dot_line;
-    if (lp != ed.cb()->header && wp->dot_offset == lp->used) lp = lp->fwd;
+    if (lp != ed.cb()->header && wp->dot_offset == lp->used()) lp = lp->fwd;
     return lp;
 }
 
@@ -257,7 +257,7 @@ int delete_lines(Editor& ed, const char* word, bool matching) {
     int count = 0;
     long lines = 0;
     for (Line* lp = first_tested_line(ed); lp != header;) {
-        s = search_line(ed, lp, 0, lp->used, lines);
+        s = search_line(ed, lp, 0, lp->used(), lines);
         if (s != TRUE && s != FALSE) return line_search_stopped(ed, s);
         if ((s == TRUE) != matching) {
             lp = lp->fwd;
@@ -265,7 +265,7 @@ int delete_lines(Editor& ed, const char* word, bool matching) {
         }
         move_dot(wp, lp, 0);
         ++count;
-        if (ldelete(ed, lp->used + 1L, 0) != TRUE) return FALSE;
+        if (ldelete(ed, lp->used() + 1L, 0) != TRUE) return FALSE;
         lp = wp->dot_line;
     }
     echo_print(ed, "%d line(s) deleted", count);
@@ -279,7 +279,7 @@ int count_lines(Editor& ed, const char* word, bool matching, const char* report)
     int count = 0;
     long lines = 0;
     for (Line* lp = first_tested_line(ed); lp != ed.cb()->header; lp = lp->fwd) {
-        s = search_line(ed, lp, 0, lp->used, lines);
+        s = search_line(ed, lp, 0, lp->used(), lines);
         if (s != TRUE && s != FALSE) return line_search_stopped(ed, s);
         if ((s == TRUE) == matching) ++count;
     }

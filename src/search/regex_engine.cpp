@@ -378,13 +378,13 @@ RegexMatch regex_search_line(RegexState& rs, const Line* lp, int start, int rang
     std::vector<int>& at = prog->offsets;
     s.clear();
     at.clear();
-    for (int i = 0; i < lp->used;) {
-        Char c = char_at(lp->text, i, lp->used);
+    for (int i = 0; i < lp->used();) {
+        Char c = char_at(lp->text, i, lp->used());
         s.push_back(code_of(c, rs.case_fold));
         at.push_back(i);
         i += c.len;
     }
-    at.push_back(lp->used);
+    at.push_back(lp->used());
     int chars = static_cast<int>(s.size());
     // Character indexes of the first and the last start to try: a byte
     // offset inside a character stands for that character going backward,

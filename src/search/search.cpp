@@ -40,7 +40,7 @@ inline bool skipped_forward(const unsigned char* t, int kp, bool ks, int i) {
 // A match never begins or ends inside a character, counted from the line
 // start: a pattern whose last byte begins a character matches only where
 // that byte stands alone.
-inline bool ends_whole(const TextPos& p) { return chars::on_boundary(p.line->text, p.line->used, p.offset); }
+inline bool ends_whole(const TextPos& p) { return chars::on_boundary(p.line->text, p.line->used(), p.offset); }
 
 // The offsets of a line holding byte a or b, found with memchr: forward
 // from an offset, or backward below one. Each byte's last answer is kept
@@ -77,7 +77,7 @@ struct ByteFinder {
 bool rest_forward(Line* header, Line* lp, int off, const unsigned char* p, TextPos* end) {
     for (; *p; ++p) {
         unsigned t;
-        if (off == lp->used) {
+        if (off == lp->used()) {
             if (lp->fwd == header) return false;
             lp = lp->fwd;
             off = 0;
@@ -99,7 +99,7 @@ bool rest_backward(Line* header, Line* lp, int off, const unsigned char* p, int 
         if (off == 0) {
             if (lp->back == header) return false;
             lp = lp->back;
-            off = lp->used;
+            off = lp->used();
             t = '\n';
         } else {
             t = lp->text[--off];
@@ -120,7 +120,7 @@ bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* foun
     int lo = from.offset;
     for (;;) {
         const unsigned char* t = lp->text;
-        int used = lp->used;
+        int used = lp->used();
         int kp = lo;      // the scan's state is known at kp
         bool ks = false;  // a line begins after a newline, never skipped
         if (first != '\n') {
@@ -151,25 +151,25 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
         // The end of the buffer follows the last line with no line break.
         lp = header->back;
         if (lp == header) return false;
-        hi = lp->used;
+        hi = lp->used();
     }
     const unsigned last = pat[n - 1];
     for (;;) {
         const unsigned char* t = lp->text;
         if (last != '\n') {
-            ByteFinder bytes{t, lp->used, last, other_case(last), INT_MAX, INT_MAX};
+            ByteFinder bytes{t, lp->used(), last, other_case(last), INT_MAX, INT_MAX};
             for (int i = bytes.prev(hi); i >= 0; i = bytes.prev(i))
-                if (chars::on_boundary(t, lp->used, i + 1) && rest_backward(header, lp, i, pat, n - 1, found) &&
+                if (chars::on_boundary(t, lp->used(), i + 1) && rest_backward(header, lp, i, pat, n - 1, found) &&
                     ends_whole(*found))
                     return true;
         }
         if (lp->back == header) return false;
         // The line break before this line, at the end of the previous one.
         Line* prev = lp->back;
-        if (last == '\n' && rest_backward(header, prev, prev->used, pat, n - 1, found) && ends_whole(*found))
+        if (last == '\n' && rest_backward(header, prev, prev->used(), pat, n - 1, found) && ends_whole(*found))
             return true;
         lp = prev;
-        hi = lp->used;
+        hi = lp->used();
     }
 }
 

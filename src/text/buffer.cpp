@@ -111,7 +111,7 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
     // A dot kept while a first byte typed alone waited for its second may
     // since stand inside the character that byte made: it goes to its start.
     const Line* dl = wp->dot_line;
-    wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(dl->text, dl->used, wp->dot_offset));
+    wp->dot_offset = static_cast<int>(chars::boundary_at_or_before(dl->text, dl->used(), wp->dot_offset));
     // The top line still belongs to the old buffer, whose lines may be freed
     // or walked before the next redraw. Start from the dot and have the
     // display choose the top line, which it would do anyway for a top line

@@ -38,8 +38,8 @@ struct Buffer {
     Line* saved_mark = nullptr;
     Line* header = nullptr;       // the ring
     ModeRow* modes[MODE_SLOTS] = {};  // slot 0 is always fundamental
-    int16_t saved_dot_offset = 0;
-    int16_t saved_mark_offset = 0;
+    int32_t saved_dot_offset = 0;
+    int32_t saved_mark_offset = 0;
     int16_t top_mode = 0;         // index of the last used mode slot
     int8_t window_count = 0;
     uint8_t flags = 0;
@@ -82,15 +82,15 @@ struct Window {
     Line* top_line = nullptr;
     Line* dot_line = nullptr;
     Line* mark_line = nullptr;    // null until a mark is set
-    int16_t top_row_offset = 0;   // rows of the top line hidden above the window
-    int16_t dot_offset = 0;
-    int16_t mark_offset = 0;
+    int32_t top_row_offset = 0;   // rows of the top line hidden above the window
+    int32_t dot_offset = 0;
+    int32_t mark_offset = 0;
     int16_t first_row = 0;
     int16_t rows = 0;             // text rows, the mode line not counted
     int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
     uint8_t flags = 0;
-    int16_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)
-    int16_t drawn_top_row_offset = 0;  // the top row offset the window was last drawn with
+    int32_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)
+    int32_t drawn_top_row_offset = 0;  // the top row offset the window was last drawn with
 };
 
 Buffer* buffer_find(Editor& ed, const char* name, bool create);

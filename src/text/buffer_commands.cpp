@@ -106,7 +106,7 @@ namespace {
 
 long buffer_size(const Buffer* bp) {
     long size = 0;
-    for (Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd) size += lp->used + 1;
+    for (Line* lp = bp->first_line(); lp != bp->header; lp = lp->fwd) size += lp->used() + 1;
     return size > 0 ? size - 1 : 0;
 }
 
@@ -169,7 +169,7 @@ int insert_buffer(Editor& ed, int, int) {
     if (!newline) return FALSE;
     int lines = 0;
     for (Line* lp = source->first_line(); lp != source->header; lp = lp->fwd) {
-        for (int i = 0; i < lp->used; ++i)
+        for (int i = 0; i < lp->used(); ++i)
             if (linsert(ed, 1, lp->text[i]) != TRUE) return FALSE;
         if (lp->fwd == source->header) break;
         if (newline(ed, arg::QUIET, 1) != TRUE) return FALSE;

@@ -20,7 +20,7 @@ namespace {
 
 long bytes_of(const Line* lp, long lines) {
     long n = 0;
-    for (; lines > 0; --lines, lp = lp->fwd) n += lp->used + 1;
+    for (; lines > 0; --lines, lp = lp->fwd) n += lp->used() + 1;
     return n;
 }
 
@@ -43,49 +43,77 @@ void follow_length(Buffer* b, const TextChange& c) {
 
 void text_changed(Editor& ed, const TextChange& change) {
     follow_length(change.buffer, change);
+    // The layout of a changed line holds up to the change.
+    switch (change.kind) {
+    case TextChange::Kind::Edit:
+    case TextChange::Kind::Split:
+    case TextChange::Kind::Join:
+        row_marks_forget(ed.row_marks, change.line, change.offset);
+        break;
+    case TextChange::Kind::Lines:  // the first may be the old line, changed in place
+    case TextChange::Kind::Rewrite:
+        row_marks_forget(ed.row_marks, change.line, 0);
+        break;
+    default:
+        break;
+    }
     if (ed.text_changes.changed) ed.text_changes.changed(ed, change);
 }
 
 std::size_t line_block_size(int n) {
     std::size_t block = LINE_HEADER + static_cast<std::size_t>(n);
+    if (n > LINE_SHORT_MAX) block += sizeof(LongLengths);
     if (block < 16) block = 16;
     return (block + 7) & ~std::size_t{7};
 }
 
 Line* line_make(void* room, std::size_t block, int n) {
-    auto* lp = static_cast<Line*>(room);
-    // The rounding may give more room than a 16-bit capacity can count.
-    lp->capacity = static_cast<int16_t>(std::min<std::size_t>(block - LINE_HEADER, LINE_MAX_BYTES));
-    lp->used = static_cast<int16_t>(n);
+    Line* lp;
+    if (n > LINE_SHORT_MAX) {
+        lp = reinterpret_cast<Line*>(static_cast<unsigned char*>(room) + sizeof(LongLengths));
+        lp->capacity16 = -1;
+        lp->used16 = 0;
+        std::size_t cap = block - sizeof(LongLengths) - LINE_HEADER;
+        lp->long_lengths()->capacity = static_cast<int32_t>(std::min<std::size_t>(cap, LINE_MAX_BYTES));
+        lp->long_lengths()->used = n;
+    } else {
+        lp = static_cast<Line*>(room);
+        // The rounding may give more room than a 16-bit capacity can count.
+        lp->capacity16 = static_cast<int16_t>(std::min<std::size_t>(block - LINE_HEADER, LINE_SHORT_MAX));
+        lp->used16 = static_cast<int>(n);
+    }
     lp->fwd = lp->back = lp;
     return lp;
 }
 
 Line* line_alloc_exact(Editor& ed, int n) {
-    if (n < 0 || n > LINE_MAX_BYTES) {
+    if (n < 0 || n > ed.line_store.line_max) {
         echo_print(ed, "Line too long");
         return nullptr;
     }
     std::size_t block = line_block_size(n);
     void* room = std::malloc(block);
     if (!room) {
-        echo_print(ed, "Can't get %d bytes", static_cast<int>(block));
+        echo_print(ed, "Can't get %ld bytes", static_cast<long>(block));
         return nullptr;
     }
     return line_make(room, block, n);
 }
 
-Line* line_alloc(Editor& ed, int n) {
-    if (n < 0 || n > LINE_MAX_BYTES) return nullptr;  // callers check the length first
-    int room = (n / 16 + 1) * 16;  // the smallest multiple of 16 above n
-    if (room > LINE_MAX_BYTES) room = n;
-    Line* lp = line_alloc_exact(ed, room);
-    if (lp) lp->used = static_cast<int16_t>(n);
+Line* line_alloc(Editor& ed, long n) {
+    if (n < 0 || n > ed.line_store.line_max) return nullptr;  // callers check the length first
+    long room = (n / 16 + 1) * 16;  // the smallest multiple of 16 above n
+    if (n > LINE_SHORT_MAX) room += n / 8;
+    if (room > ed.line_store.line_max) room = n;
+    if (n <= LINE_SHORT_MAX && room > LINE_SHORT_MAX) room = n;  // stays a short line
+    Line* lp = line_alloc_exact(ed, static_cast<int>(room));
+    if (lp) lp->set_used(n);
     return lp;
 }
 
 void line_release(Editor& ed, Line* lp) {
-    if (!line_store_release(ed.line_store, lp)) std::free(lp);
+    row_marks_forget(ed.row_marks, lp, 0);
+    if (!line_store_release(ed.line_store, lp)) std::free(lp->room());
 }
 
 void line_replace(Editor& ed, Line* old, Line* fresh) {
@@ -129,11 +157,9 @@ namespace {
 // A line that got shorter may no longer have the rows that a window with it
 // as top line hides above its first row; such a window shows it from its start.
 void keep_top_offsets(Editor& ed, const Line* lp) {
-    int rows = -1;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->top_line != lp || wp->top_row_offset == 0) continue;
-        if (rows < 0) rows = line_screen_rows(lp, ed.term.cols);
-        if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
+        if (wp->top_row_offset >= line_rows_upto(ed, lp, wp->top_row_offset + 1)) wp->top_row_offset = 0;
     }
 }
 
@@ -144,7 +170,7 @@ void report(Editor& ed, TextChange::Kind kind, Line* lp, int offset, long remove
 }
 
 bool too_long(Editor& ed, long n) {
-    if (n <= LINE_MAX_BYTES) return false;
+    if (n <= ed.line_store.line_max) return false;
     echo_print(ed, "Line too long");
     return true;
 }
@@ -155,7 +181,7 @@ bool too_long(Editor& ed, long n) {
 bool chunk_splits_pair(const Line* lp, int d, long k) {
     bool lead = false;
     for (long i = 0; i < k; ++i) lead = chars::split_after(lead, lp->text[d + i]);
-    return lead && d + k < lp->used;
+    return lead && d + k < lp->used();
 }
 
 // Moves every window's top line, dot and mark on `from` to `to`: the dot and
@@ -168,11 +194,11 @@ void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
         }
         if (wp->dot_line == from) {
             wp->dot_line = to;
-            wp->dot_offset = static_cast<int16_t>(wp->dot_offset + shift);
+            wp->dot_offset = static_cast<int>(wp->dot_offset + shift);
         }
         if (wp->mark_line == from) {
             wp->mark_line = to;
-            wp->mark_offset = static_cast<int16_t>(wp->mark_offset + shift);
+            wp->mark_offset = static_cast<int>(wp->mark_offset + shift);
         }
     }
 }
@@ -202,16 +228,16 @@ int linsert(Editor& ed, int n, int c) {
         std::memset(fresh->text, c, static_cast<std::size_t>(n));
         line_link_before(fresh, header);
         move_positions(ed, header, fresh, 0);
-        cur->dot_offset = static_cast<int16_t>(n);
+        cur->dot_offset = static_cast<int>(n);
         report(ed, TextChange::Kind::Lines, fresh, 0, 0, 1);
         undo_after(ed, fresh, 1);
         return TRUE;
     }
 
-    int used = lp->used;
+    int used = lp->used();
     if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
     Line* result = lp;
-    if (used + n > lp->capacity) {
+    if (used + n > lp->capacity()) {
         Line* fresh = line_alloc(ed, used + n);
         if (!fresh) return FALSE;
         std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(d));
@@ -219,7 +245,7 @@ int linsert(Editor& ed, int n, int c) {
         line_replace(ed, lp, fresh);
         result = fresh;
     } else {
-        lp->used = static_cast<int16_t>(used + n);
+        lp->set_used(static_cast<int>(used + n));
         std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
     }
     std::memset(result->text + d, c, static_cast<std::size_t>(n));
@@ -231,11 +257,11 @@ int linsert(Editor& ed, int n, int c) {
         }
         if (wp->dot_line == lp) {
             wp->dot_line = result;
-            if (wp == cur || wp->dot_offset > d) wp->dot_offset = static_cast<int16_t>(wp->dot_offset + n);
+            if (wp == cur || wp->dot_offset > d) wp->dot_offset = static_cast<int>(wp->dot_offset + n);
         }
         if (wp->mark_line == lp) {
             wp->mark_line = result;
-            if (wp->mark_offset > d) wp->mark_offset = static_cast<int16_t>(wp->mark_offset + n);
+            if (wp->mark_offset > d) wp->mark_offset = static_cast<int>(wp->mark_offset + n);
         }
     }
     report(ed, TextChange::Kind::Edit, result, d, 0, n);
@@ -296,7 +322,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     auto seg_len = [&](std::size_t i) { return (i < m ? starts[i + 1] - 1 : n) - starts[i]; };
     auto seg = [&](std::size_t i) { return text + starts[i]; };
     bool at_end = lp == header;
-    int used = at_end ? 0 : lp->used;
+    int used = at_end ? 0 : lp->used();
     int rest = used - d;
     if (m == 0) {
         if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
@@ -317,7 +343,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     std::size_t first_new = at_end ? 0 : 1;
     std::size_t last_new = at_end && !any_text ? m - 1 : m;
     Line* head = lp;
-    if (!at_end && (m == 0 ? used + n : d + seg_len(0)) > lp->capacity) {
+    if (!at_end && (m == 0 ? used + n : d + seg_len(0)) > lp->capacity()) {
         head = m == 0 ? piece(ed, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
                       : piece(ed, true, {lp->text, d}, {seg(0), seg_len(0)});
         if (!head) return FALSE;
@@ -342,10 +368,10 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
         if (m == 0) {
             std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(rest));
             std::memcpy(lp->text + d, text, static_cast<std::size_t>(n));
-            lp->used = static_cast<int16_t>(used + n);
+            lp->set_used(static_cast<int>(used + n));
         } else {
             std::memcpy(lp->text + d, seg(0), static_cast<std::size_t>(seg_len(0)));
-            lp->used = static_cast<int16_t>(d + seg_len(0));
+            lp->set_used(static_cast<int>(d + seg_len(0)));
         }
     }
     if (!at_end) lines.insert(lines.begin(), head);
@@ -361,7 +387,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
 
     // Positions on the old line: before the dot they stay on the first line,
     // after it they move with the rest of the line to the last one.
-    auto place = [&](Line*& line, int16_t& offset, bool dot_of_cur) {
+    auto place = [&](Line*& line, int32_t& offset, bool dot_of_cur) {
         if (line != lp) return;
         long p = offset;
         if (p < d) {
@@ -375,7 +401,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
             line = line_of(sticky);
             p = sticky == 0 ? d : 0;
         }
-        offset = static_cast<int16_t>(p);
+        offset = static_cast<int32_t>(p);
     };
     bool first_changed = at_end || head != lp || seg_len(0) > 0 || m == 0;
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
@@ -419,21 +445,21 @@ int split_line(Editor& ed) {
         return TRUE;
     }
 
-    int rest = lp->used - d;
+    int rest = lp->used() - d;
     Line* fresh = line_alloc(ed, rest);
     if (!fresh) return FALSE;
     std::memcpy(fresh->text, lp->text + d, static_cast<std::size_t>(rest));
-    lp->used = static_cast<int16_t>(d);
+    lp->set_used(static_cast<int>(d));
     line_link_before(fresh, lp->fwd);
     keep_top_offsets(ed, lp);
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->dot_line == lp && wp->dot_offset >= d) {
             wp->dot_line = fresh;
-            wp->dot_offset = static_cast<int16_t>(wp->dot_offset - d);
+            wp->dot_offset = static_cast<int>(wp->dot_offset - d);
         }
         if (wp->mark_line == lp && wp->mark_offset >= d) {
             wp->mark_line = fresh;
-            wp->mark_offset = static_cast<int16_t>(wp->mark_offset - d);
+            wp->mark_offset = static_cast<int>(wp->mark_offset - d);
         }
     }
     report(ed, TextChange::Kind::Split, lp, d, 0, 0);
@@ -482,7 +508,7 @@ int ldelete(Editor& ed, long n, int direction) {
         Line* lp = cur->dot_line;
         int d = cur->dot_offset;
         if (lp == header) return FALSE;
-        long chunk = std::min<long>(n, lp->used - d);
+        long chunk = std::min<long>(n, lp->used() - d);
         if (chunk == 0) {
             if (lp->fwd == header) return FALSE;
             // The room comes first, so a line end is never deleted without being killed.
@@ -509,14 +535,14 @@ int ldelete(Editor& ed, long n, int direction) {
         if (kill_room(ed, k, direction) != TRUE) return FALSE;
         kill_put(ed.kill, lp->text + d, k, direction, front);
         if (direction == 2) front += k;
-        std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used - d - chunk));
-        lp->used = static_cast<int16_t>(lp->used - chunk);
+        std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used() - d - chunk));
+        lp->set_used(static_cast<int>(lp->used() - chunk));
         keep_top_offsets(ed, lp);
         for (Window* wp = ed.core.windows; wp; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= d)
-                wp->dot_offset = static_cast<int16_t>(std::max<long>(d, wp->dot_offset - chunk));
+                wp->dot_offset = static_cast<int>(std::max<long>(d, wp->dot_offset - chunk));
             if (wp->mark_line == lp && wp->mark_offset >= d)
-                wp->mark_offset = static_cast<int16_t>(std::max<long>(d, wp->mark_offset - chunk));
+                wp->mark_offset = static_cast<int>(std::max<long>(d, wp->mark_offset - chunk));
         }
         report(ed, TextChange::Kind::Edit, lp, d, chunk, 0);
         undo_after(ed, lp, 0);
@@ -531,15 +557,15 @@ int join_lines(Editor& ed) {
     Line* next = lp->fwd;
     Line* header = ed.cb()->header;
     if (next == header || lp == header) return TRUE;
-    int old_used = lp->used;
-    if (too_long(ed, static_cast<long>(old_used) + next->used)) return FALSE;
+    int old_used = lp->used();
+    if (too_long(ed, static_cast<long>(old_used) + next->used())) return FALSE;
     undo_before_join(ed, lp);
     announce(ed, lp);
 
-    if (next->used <= lp->capacity - lp->used) {
-        std::memcpy(lp->text + lp->used, next->text, static_cast<std::size_t>(next->used));
+    if (next->used() <= lp->capacity() - lp->used()) {
+        std::memcpy(lp->text + lp->used(), next->text, static_cast<std::size_t>(next->used()));
         move_positions(ed, next, lp, old_used);
-        lp->used = static_cast<int16_t>(lp->used + next->used);
+        lp->set_used(static_cast<int>(lp->used() + next->used()));
         line_unlink(next);
         line_release(ed, next);
         report(ed, TextChange::Kind::Join, lp, old_used, 0, 0);
@@ -547,10 +573,10 @@ int join_lines(Editor& ed) {
         return TRUE;
     }
 
-    Line* fresh = line_alloc_exact(ed, old_used + next->used);
+    Line* fresh = line_alloc_exact(ed, old_used + next->used());
     if (!fresh) return FALSE;
     std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(old_used));
-    std::memcpy(fresh->text + old_used, next->text, static_cast<std::size_t>(next->used));
+    std::memcpy(fresh->text + old_used, next->text, static_cast<std::size_t>(next->used()));
     move_positions(ed, lp, fresh, 0);
     move_positions(ed, next, fresh, old_used);
     line_unlink(next);
@@ -613,7 +639,7 @@ bool deletion_rounds_up(const Editor& ed, long n) {
     const Line* lp = ed.cw()->dot_line;
     int d = ed.cw()->dot_offset;
     while (n > 0 && lp != header) {
-        long chunk = std::min<long>(n, lp->used - d);
+        long chunk = std::min<long>(n, lp->used() - d);
         if (chunk == 0) {  // a line break
             lp = lp->fwd;
             d = 0;
@@ -634,7 +660,7 @@ int delete_exactly(Editor& ed, long n) {
     bool rounds = deletion_rounds_up(ed, n);
     if (ldelete(ed, n, 0) != TRUE) return FALSE;
     if (!rounds) return TRUE;
-    int16_t offset = ed.cw()->dot_offset;
+    int offset = ed.cw()->dot_offset;
     if (linsert(ed, 1, ' ') != TRUE) return FALSE;
     ed.cw()->dot_offset = offset;
     return TRUE;
@@ -647,12 +673,12 @@ int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     const Line* lp = wp->dot_line;
-    int16_t start = wp->dot_offset;
+    int start = wp->dot_offset;
     bool capitalise = false;
     bool all_upper = false;
-    if (!exact && start < lp->used && chars::is_upper(lp->text[start])) {
+    if (!exact && start < lp->used() && chars::is_upper(lp->text[start])) {
         capitalise = true;
-        all_upper = start + 1 < lp->used && chars::is_upper(lp->text[start + 1]);
+        all_upper = start + 1 < lp->used() && chars::is_upper(lp->text[start + 1]);
     }
 
     // Make the old text exactly as long as the new, then overwrite it.
@@ -669,11 +695,11 @@ int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
         if (all_upper || (capitalise && i == 0)) c = chars::to_upper(c);
         Line* dl = wp->dot_line;
         if (c == '\n') {
-            if (wp->dot_offset == dl->used) forward_char(ed, arg::QUIET, 1);
+            if (wp->dot_offset == dl->used()) forward_char(ed, arg::QUIET, 1);
             else if (delete_exactly(ed, 1) == TRUE) split_line(ed);
         } else if (dl == header) {
             linsert(ed, 1, c);
-        } else if (wp->dot_offset == dl->used) {
+        } else if (wp->dot_offset == dl->used()) {
             // A line break of the old text stands here.
             if (ldelete(ed, 1, 0) == TRUE) linsert(ed, 1, c);
         } else {

@@ -18,24 +18,56 @@ namespace qe {
 struct Buffer;
 struct Editor;
 
+// A short line (up to LINE_SHORT_MAX bytes) keeps its lengths in the two
+// 16-bit fields, so the header stays at 20 bytes. A longer line is marked by
+// a capacity field of -1 and keeps 32-bit lengths in the 8 bytes just before
+// the record (its allocation starts there); its text stays at `text`. All
+// reads and writes of lengths go through the accessors.
+struct LongLengths {
+    int32_t capacity;
+    int32_t used;
+};
+
 struct Line {
     Line* fwd;          // next line in the ring
     Line* back;         // previous line
-    int16_t capacity;   // bytes of text room
-    int16_t used;       // bytes in use, 0 <= used <= capacity
-    unsigned char text[];  // capacity bytes
+    int16_t capacity16; // bytes of text room, or -1 for a long line
+    int16_t used16;     // bytes in use of a short line
+    unsigned char text[];  // capacity() bytes
+
+    bool is_long() const { return capacity16 < 0; }
+    LongLengths* long_lengths() {
+        return reinterpret_cast<LongLengths*>(reinterpret_cast<unsigned char*>(this) - sizeof(LongLengths));
+    }
+    const LongLengths* long_lengths() const {
+        return reinterpret_cast<const LongLengths*>(reinterpret_cast<const unsigned char*>(this) -
+                                                    sizeof(LongLengths));
+    }
+    int used() const { return is_long() ? long_lengths()->used : used16; }
+    int capacity() const { return is_long() ? long_lengths()->capacity : capacity16; }
+    // 0 <= n <= capacity()
+    void set_used(long n) {
+        if (is_long()) long_lengths()->used = static_cast<int32_t>(n);
+        else used16 = static_cast<int16_t>(n);
+    }
+    // The start of the line's allocation.
+    void* room() { return is_long() ? static_cast<void*>(long_lengths()) : static_cast<void*>(this); }
 };
 
 inline constexpr std::size_t LINE_HEADER = offsetof(Line, text);
-inline constexpr int LINE_MAX_BYTES = 32767;
+static_assert(LINE_HEADER == 2 * sizeof(Line*) + 4, "short lines keep two links and two 16-bit lengths");
+inline constexpr int LINE_SHORT_MAX = 32767;       // most a 16-bit length counts
+inline constexpr int LINE_MAX_BYTES = 2147483647;  // most a line holds
 
-// Allocation: exact size (header + n, at least 16, rounded up to 8), or with
-// slack (the smallest multiple of 16 above n). Null after "Can't get %d bytes".
+// Allocation: exact size (header + n, at least 16, rounded up to 8; 8 more
+// for a long line), or with slack (the smallest multiple of 16 above n, and
+// an eighth more for a long line so that typing into it does not copy it
+// every few bytes). Null after "Line too long" or "Can't get %d bytes".
 Line* line_alloc_exact(Editor& ed, int n);
 // The exact allocation's size for n bytes, and a record made in such room.
 std::size_t line_block_size(int n);
 Line* line_make(void* room, std::size_t block, int n);
-Line* line_alloc(Editor& ed, int n);
+Line* line_alloc(Editor& ed, long n);
 // Frees the record, from the heap or from a block of lines (line_store.h);
 // no window bookkeeping.
 void line_release(Editor& ed, Line* lp);

@@ -30,6 +30,7 @@ struct LineStore {
     std::map<const unsigned char*, LineBlock> blocks;  // by base address
     LineBlock* filling = nullptr;                       // the block new lines come from
     std::size_t next_size = LINE_BLOCK_FIRST;           // doubles up to LINE_BLOCK_MOST
+    long line_max = 2147483647;  // most bytes a line holds (lowered by tests to try the limit)
 
     LineStore() = default;
     ~LineStore();
@@ -37,7 +38,7 @@ struct LineStore {
     LineStore& operator=(const LineStore&) = delete;
 };
 
-// A line for n bytes of text (0 <= n <= LINE_MAX_BYTES) from the current
+// A line for n bytes of text (0 <= n <= line_max) from the current
 // block, or a fresh one; null when no block can be had (nothing is shown).
 Line* line_store_alloc(LineStore& s, int n);
 // Frees a block line; false when lp is not one.

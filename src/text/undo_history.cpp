@@ -137,7 +137,7 @@ Line* line_at(Buffer& b, UndoLog& u, long no) {
     return lp;
 }
 
-std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used); }
+std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used()); }
 
 void account(Editor& ed, UndoLog& u, UndoStep& s, std::size_t n) {
     if (s.bytes + n > ed.undo.step_limit) throw std::bad_alloc();
@@ -206,14 +206,14 @@ inline void mix(Fingerprint& f, std::uint64_t word) {
 // No line and one empty line are the same text.
 bool no_text(const Buffer& b) {
     const Line* first = b.header->fwd;
-    return first == b.header || (first->fwd == b.header && first->used == 0);
+    return first == b.header || (first->fwd == b.header && first->used() == 0);
 }
 
 Fingerprint fingerprint(const Buffer& b) {
     Fingerprint f;
     if (no_text(b)) return f;
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
-        std::size_t n = static_cast<std::size_t>(lp->used);
+        std::size_t n = static_cast<std::size_t>(lp->used());
         const unsigned char* p = lp->text;
         mix(f, n);  // each line's length stands for its line break too
         for (; n >= 8; n -= 8, p += 8) {
@@ -224,7 +224,7 @@ Fingerprint fingerprint(const Buffer& b) {
         std::uint64_t tail = 0;
         std::memcpy(&tail, p, n);
         if (n) mix(f, tail);
-        f.length += static_cast<std::size_t>(lp->used) + 1;
+        f.length += static_cast<std::size_t>(lp->used()) + 1;
     }
     return f;
 }
@@ -232,7 +232,7 @@ Fingerprint fingerprint(const Buffer& b) {
 void note_clean_text(Buffer& b, UndoLog& u) {
     Fingerprint f = fingerprint(b);
     b.text_bytes = 0;
-    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) b.text_bytes += lp->used + 1;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) b.text_bytes += lp->used() + 1;
     u.clean_known = true;
     u.clean_length = f.length;
     u.clean_hash[0] = f.hash[0];
@@ -243,7 +243,7 @@ std::size_t text_length(const Buffer& b) {
     std::size_t n = 0;
     if (no_text(b)) return n;
     if (b.text_bytes >= 0) return static_cast<std::size_t>(b.text_bytes);
-    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used()) + 1;
     return n;
 }
 
@@ -316,7 +316,7 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
         UndoChange& c = s.changes.back();
         if (no >= c.first && no < c.first + c.count) return;
         if (no == c.first + c.count || no == c.first - 1) {
-            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used));
+            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used()));
             if (no == c.first - 1) {
                 c.old().push_front(lp->text, used_of(lp));
                 --c.first;
@@ -327,7 +327,7 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
             return;
         }
     }
-    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used));
+    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used()));
     UndoChange c;
     c.first = no;
     c.count = 1;
@@ -362,19 +362,19 @@ void before(Editor& ed, Line* lp, bool join) {
 // lines put in their place (the i-th to the i-th, or to the last of them),
 // or to `after` when none were.
 void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const std::vector<Line*>& fresh, Line* after) {
-    auto target = [&](Line* lp, int16_t& offset) -> Line* {
+    auto target = [&](Line* lp, int32_t& offset) -> Line* {
         auto it = std::find(gone.begin(), gone.end(), lp);
         if (it == gone.end()) return lp;
         std::size_t i = static_cast<std::size_t>(it - gone.begin());
         Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
-        int limit = to == after && fresh.empty() ? 0 : to->used;
-        if (offset > limit) offset = static_cast<int16_t>(limit);
-        offset = static_cast<int16_t>(chars::boundary_at_or_before(to->text, to->used, offset));
+        int limit = to == after && fresh.empty() ? 0 : to->used();
+        if (offset > limit) offset = static_cast<int32_t>(limit);
+        offset = static_cast<int>(chars::boundary_at_or_before(to->text, to->used(), offset));
         return to;
     };
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
-        int16_t top = 0;
+        int32_t top = 0;
         Line* t = target(wp->top_line, top);
         if (t != wp->top_line) {
             wp->top_line = t;
@@ -447,7 +447,7 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
     redo.count = static_cast<long>(fresh.size());
     long gone_bytes = 0;
     for (Line* g : gone) {
-        gone_bytes += g->used + 1;
+        gone_bytes += g->used() + 1;
         if (redo_ok) {
             try {
                 redo.old().push_back(g->text, used_of(g));
@@ -484,10 +484,10 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
     Window* wp = ed.cw();
     Line* lp = line_at(b, u, no);
     if (!lp) lp = b.header;
-    int limit = lp == b.header ? 0 : lp->used;
+    int limit = lp == b.header ? 0 : lp->used();
     wp->dot_line = lp;
     // The line may pair its bytes otherwise than when the place was kept.
-    wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(lp->text, limit, std::min(offset, limit)));
+    wp->dot_offset = static_cast<int>(chars::boundary_at_or_before(lp->text, limit, std::min(offset, limit)));
     wp->flags |= wflag::MOVED;
 }
 

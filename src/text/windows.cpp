@@ -1,6 +1,7 @@
 #include "text/windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "core/editor.h"
@@ -33,26 +34,26 @@ void window_move_top(Editor& ed, Window* wp, int k) {
     if (k >= 0) {
         int r = wp->top_row_offset + k;
         while (lp != header) {
-            int h = line_screen_rows(lp, cols(ed));
+            int h = line_rows_upto(ed, lp, r == INT_MAX ? r : r + 1);
             if (r < h) break;
             r -= h;
             lp = lp->fwd;
         }
         wp->top_line = lp;
-        wp->top_row_offset = static_cast<int16_t>(lp == header ? 0 : r);
+        wp->top_row_offset = static_cast<int>(lp == header ? 0 : r);
         return;
     }
     int r = -k - wp->top_row_offset;  // rows still to go above the top line's first row
     if (r <= 0) {
-        wp->top_row_offset = static_cast<int16_t>(-r);
+        wp->top_row_offset = static_cast<int>(-r);
         return;
     }
     while (r > 0 && lp->back != header) {
         lp = lp->back;
-        r -= line_screen_rows(lp, cols(ed));
+        r -= line_rows_upto(ed, lp, INT_MAX);
     }
     wp->top_line = lp;
-    wp->top_row_offset = static_cast<int16_t>(r < 0 ? -r : 0);
+    wp->top_row_offset = static_cast<int>(r < 0 ? -r : 0);
 }
 
 void window_show_inserted_lines(Editor& ed, int lines) {

@@ -118,10 +118,11 @@ TEST(CIndent, TheSettingsShapeTheColumn) {
 
 TEST(CIndent, HugeSettingsGiveAColumnTooWideForALine) {
     EditorFixture f;
-    c_buffer(f, "{\n  if (a)\nx", 2, 0);
+    c_buffer(f, "{\n  if (a)\n   x", 2, 0);
+    f.ed().line_store.line_max = 1000000;  // the indentation's tabs pass it without 2 GB of them
     f.type(count(2000000000) + mx("set-c-indent-level") + count(2000000000) +
            mx("set-c-continued-statement-offset") + "\t");
-    EXPECT_EQ(line_of(f, 2), "x");
+    EXPECT_EQ(line_of(f, 2), "   x");  // the old indentation stays
     EXPECT_EQ(f.echo_line(), "Line too long");
     EXPECT_EQ(f.bells(), 1);
 }

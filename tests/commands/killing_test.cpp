@@ -111,7 +111,8 @@ TEST(Yank, TwoByteTextComesBackWhole) {
 
 TEST(Yank, AYankThatWouldMakeATooLongLineInsertsNothing) {
     EditorFixture f;
-    std::string half(LINE_MAX_BYTES / 2 + 1, 'k');
+    f.ed().line_store.line_max = TEST_LINE_LIMIT;
+    std::string half(TEST_LINE_LIMIT / 2 + 1, 'k');
     f.set_text(half + "\n" + half);
     f.type("\x0b");  // the first line's text
     f.type("\x0e\x05\x19");  // at the end of the other, whose text makes it too long

@@ -179,7 +179,7 @@ TEST(Undo, TheChangedFlagIsClearExactlyAtTheTextAsRead) {
         std::string text;  // afterwards; empty: the file's text
         bool changed;
     };
-    const std::string long_line(LINE_MAX_BYTES, 'a');
+    const std::string long_line(TEST_LINE_LIMIT, 'a');
     const Case cases[] = {
         {"foo foo\n", "\x1b%foo\rbar\r!" + std::string(UNDO), "", false},
         {"foo foo\n", "\x1b%foo\rbar\r \x1b" + std::string(UNDO), "", false},
@@ -199,6 +199,7 @@ TEST(Undo, TheChangedFlagIsClearExactlyAtTheTextAsRead) {
         TempDir dir;
         std::string path = dir.write("file", c.file);
         EditorFixture f;
+        f.ed().line_store.line_max = TEST_LINE_LIMIT;
         f.type("\x18\x06" + path + "\r");
         ASSERT_FALSE(f.ed().cb()->changed());
         f.type(c.keys);
@@ -216,10 +217,10 @@ TEST(Undo, TheDotLandsOnACharacterBoundary) {
     set_dot(f.ed(), 1, 4);
     f.type("\\\xd0\x80\xf1\x10\x7f\x7f" + std::string(UNDO) + UNDO);
     const Line* lp = f.ed().cw()->dot_line;
-    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used, f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
+    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used(), f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
     f.type(UNDO);
     lp = f.ed().cw()->dot_line;
-    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used, f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
+    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used(), f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
 }
 
 // A visited file's lines are counted as they are read, so changes at its
@@ -250,7 +251,7 @@ TEST(Undo, AnotherWindowKeepsAValidDot) {
     EXPECT_EQ(f.text(), "one\n");
     f.type(std::string(count(3)) + UNDO);
     EXPECT_EQ(f.text(), "one\ntwo\nthree");
-    EXPECT_LE(other->dot_offset, other->dot_line->used);
+    EXPECT_LE(other->dot_offset, other->dot_line->used());
     EXPECT_LE(line_index(f.ed(), other->dot_line), 2);
     f.type("\x18o");  // the other window shown from its dot
     EXPECT_EQ(f.ed().cw(), other);

@@ -102,8 +102,9 @@ TEST(CountLimits, EveryCountingCommandReturnsFromTheExtremeCounts) {
 // Typed at the end of the buffer (the dot on no line yet), a count past the
 // longest line is refused like anywhere else, and nothing is inserted.
 TEST(CountLimits, AnInsertTooLongForALineIsRefusedAtTheBufferEnd) {
-    for (const char* keys : {"\x15" "40000x", "\x15" "2147483647x"}) {
+    for (const char* keys : {"\x15" "40001x", "\x15" "2147483647x"}) {
         EditorFixture f;
+        f.ed().line_store.line_max = TEST_LINE_LIMIT;
         f.type(keys);
         EXPECT_EQ(f.echo_line(), "Line too long") << keys;
         EXPECT_EQ(f.text(), "");

@@ -66,7 +66,7 @@ private:
         if (lines == 0) return;
         int n = pick(lines);
         const Line* lp = h_.line(n);
-        int target = pick(lp->used + 1);
+        int target = pick(lp->used() + 1);
         int offset = 0;
         while (offset < target) {
             int next = offset + (chars::is_kanji(lp->text[offset]) ? 2 : 1);
@@ -85,9 +85,9 @@ private:
 // The cell under the cursor shows the character at the dot.
 ::testing::AssertionResult cursor_on_dot(ScreenHarness& h) {
     const Window* wp = h.ed().cw();
-    if (wp->dot_line == wp->buffer->header || wp->dot_offset >= wp->dot_line->used) return ::testing::AssertionSuccess();
+    if (wp->dot_line == wp->buffer->header || wp->dot_offset >= wp->dot_line->used()) return ::testing::AssertionSuccess();
     const unsigned char* c = wp->dot_line->text + wp->dot_offset;
-    int n = chars::is_kanji(*c) && wp->dot_offset + 1 < wp->dot_line->used ? 2 : 1;
+    int n = chars::is_kanji(*c) && wp->dot_offset + 1 < wp->dot_line->used() ? 2 : 1;
     std::string want = *c == '\t'                    ? " "
                        : chars::is_control(*c)         ? "^"
                        : n == 1 && is_c1_control(*c)   ? "~"

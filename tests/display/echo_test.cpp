@@ -53,7 +53,7 @@ protected:
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
         for (Line* lp = ed.macro.text->fwd; lp != ed.macro.text; lp = lp->fwd)
-            out.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+            out.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
         return out;
     }
 };

@@ -29,7 +29,8 @@ TEST_F(Files, ReadAndWriteBackByteForByte) {
         {"\n", "(Read 1 line)"},
         {"x\n\n\ny", "(Read 3 lines)"},
         {std::string(256, 'p') + "\n" + std::string(1000, 'q') + "\n" + std::string(300, 'r'), "(Read 2 lines)"},
-        {std::string(32767, 'm') + "\nend\n", "(Read 2 lines)"},  // the longest line there is
+        {std::string(32767, 'm') + "\nend\n", "(Read 2 lines)"},  // the longest short line
+        {std::string(32768, 'm') + "\n" + std::string(100000, 'n') + "\nend\n", "(Read 3 lines)"},
         {std::string("tab\tnul") + '\0' + "c\rr\n\x7f\x01", "(Read 1 line)"},
     };
     int n = 0;
@@ -226,7 +227,8 @@ TEST_F(Files, SaveSomeBuffersSavesThroughTheHook) {
 }
 
 TEST_F(Files, IncompleteReadMakesTheBufferReadOnly) {
-    std::string big = "first\nsecond\n" + std::string(40000, 'z') + "\nlast\n";
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    std::string big = "first\nsecond\n" + std::string(TEST_LINE_LIMIT + 1, 'z') + "\nlast\n";
     std::string path = d.write("big", big);
     find(path);
     EXPECT_EQ(f.echo_line(), "Line too long: file partly read; buffer made read-only");
@@ -241,7 +243,7 @@ TEST_F(Files, IncompleteReadMakesTheBufferReadOnly) {
     EXPECT_EQ(TempDir::read(path), big);
 
     // The longest line plus one byte.
-    find(d.write("edge", "a\n" + std::string(32768, 'e')));
+    find(d.write("edge", "a\n" + std::string(TEST_LINE_LIMIT + 1, 'e')));
     EXPECT_TRUE(ed.cb()->read_only());
     EXPECT_EQ(f.text(), "a");
 

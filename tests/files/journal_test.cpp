@@ -55,8 +55,8 @@ std::vector<std::string> checked_lines(const Buffer* bp) {
     std::vector<std::string> lines;
     for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
         EXPECT_EQ(lp->fwd->back, lp);
-        EXPECT_LE(lp->used, lp->capacity);
-        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+        EXPECT_LE(lp->used(), lp->capacity());
+        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
     }
     EXPECT_EQ(bp->header->back->fwd, bp->header);
     return lines;

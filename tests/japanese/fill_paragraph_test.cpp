@@ -118,7 +118,8 @@ TEST(FillParagraph, AWordOverTheLimitKeepsEveryByte) {
 
 TEST(FillParagraph, AJoinTooLongFailsWithoutLosingAWord) {
     EditorFixture f;
-    std::string wide(LINE_MAX_BYTES, 'x');
+    f.ed().line_store.line_max = TEST_LINE_LIMIT;
+    std::string wide(TEST_LINE_LIMIT, 'x');
     f.set_text("aaa bbb\n" + wide + "\n");
     f.type("\x1bq");
     EXPECT_EQ(f.bells(), 1);

@@ -18,7 +18,7 @@ bool same_letter(unsigned t, unsigned p) {
 
 // The next character of the stream, or false at its end.
 bool next_char(Line* header, Line*& lp, int& off, unsigned& c) {
-    if (off == lp->used) {
+    if (off == lp->used()) {
         if (lp->fwd == header) return false;
         lp = lp->fwd;
         off = 0;
@@ -33,7 +33,7 @@ bool prev_char(Line* header, Line*& lp, int& off, unsigned& c) {
     if (off == 0) {
         if (lp->back == header) return false;
         lp = lp->back;
-        off = lp->used;
+        off = lp->used();
         c = '\n';
         return true;
     }
@@ -42,7 +42,7 @@ bool prev_char(Line* header, Line*& lp, int& off, unsigned& c) {
 }
 
 // A place between characters, the characters counted from the line start.
-bool whole(Line* lp, int off) { return chars::on_boundary(lp->text, lp->used, off); }
+bool whole(Line* lp, int off) { return chars::on_boundary(lp->text, lp->used(), off); }
 
 // Whether pat follows from (lp, off), and the place after it.
 bool follows(Line* header, Line* lp, int off, const std::string& pat, TextPos* end) {
@@ -68,7 +68,7 @@ bool slow_backward(Line* header, Line* lp, int off, const std::string& pat, Text
     if (lp == header) {
         lp = header->back;
         if (lp == header) return false;
-        off = lp->used;
+        off = lp->used();
     }
     for (unsigned c;;) {
         Line* l2 = lp;
@@ -101,7 +101,7 @@ TEST(Matchers, AgreeWithTheByteByByteReading) {
         f.set_text(random_bytes(rng, 4 + static_cast<int>(rng() % 40), true));
         std::string pat = random_bytes(rng, 1 + static_cast<int>(rng() % 3), rng() % 4 == 0);
         for (Line* lp = header->fwd;; lp = lp->fwd) {
-            for (int off = 0; off <= lp->used; ++off) {
+            for (int off = 0; off <= lp->used(); ++off) {
                 if (!whole(lp, off)) continue;  // the dot is never inside a character
                 TextPos want{}, got{};
                 bool w = slow_forward(header, lp, off, pat, &want);

@@ -285,7 +285,7 @@ TEST(RegexReference, RandomExpressionsOnTextWithLoneBytes) {
         Reference ref{text, rs.case_fold};
         int from = ref.bounds[static_cast<std::size_t>(g.pick(static_cast<int>(ref.bounds.size())))];
         auto [start, end] = ref.search(s, from);
-        RegexMatch m = regex_search_line(rs, lp, from, lp->used - from);
+        RegexMatch m = regex_search_line(rs, lp, from, lp->used() - from);
         ASSERT_EQ(m == RegexMatch::Found, start >= 0);
         if (start < 0) continue;
         ++found;

@@ -75,7 +75,7 @@ TEST(RegexEngine, Syntax) {
         f.set_text(c.text);
         ASSERT_EQ(regex_compile(rs, c.pattern), nullptr);
         const Line* lp = line_at(f.ed().cb(), 0);
-        bool found = regex_search_line(rs, lp, 0, lp->used) == RegexMatch::Found;
+        bool found = regex_search_line(rs, lp, 0, lp->used()) == RegexMatch::Found;
         EXPECT_EQ(found, c.start >= 0);
         if (found && c.start >= 0) {
             EXPECT_EQ(rs.starts[0], c.start);

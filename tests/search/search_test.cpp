@@ -165,16 +165,17 @@ TEST(QueryReplace, RefusesInReadOnlyBufferAndWhileDefiningAMacro) {
 
 TEST(QueryReplace, LineTooLongStopsAndKeepsWhatWasDone) {
     EditorFixture f;
-    f.set_text("a\n" + std::string(LINE_MAX_BYTES - 5, 'b') + "a\na");
+    f.ed().line_store.line_max = TEST_LINE_LIMIT;
+    f.set_text("a\n" + std::string(TEST_LINE_LIMIT - 5, 'b') + "a\na");
     f.type(QUERY + "a\rxxxxxxxxxx\r!");
     EXPECT_EQ(f.echo_line(), "Line too long");
     EXPECT_EQ(f.bells(), 1);
     const std::vector<std::string> lines = buffer_lines(f.ed().cb());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "xxxxxxxxxx");
-    EXPECT_EQ(lines[1], std::string(LINE_MAX_BYTES - 5, 'b') + "a");
+    EXPECT_EQ(lines[1], std::string(TEST_LINE_LIMIT - 5, 'b') + "a");
     EXPECT_EQ(lines[2], "a");
-    EXPECT_EQ(f.dot(), std::make_pair(1, LINE_MAX_BYTES - 4));  // after the match that was refused
+    EXPECT_EQ(f.dot(), std::make_pair(1, TEST_LINE_LIMIT - 4));  // after the match that was refused
 }
 
 }  // namespace

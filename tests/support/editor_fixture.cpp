@@ -59,7 +59,7 @@ std::string buffer_text(const Buffer* bp) {
     std::string s;
     for (Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
         if (lp != bp->header->fwd) s += '\n';
-        s.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+        s.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
     }
     return s;
 }
@@ -67,7 +67,7 @@ std::string buffer_text(const Buffer* bp) {
 std::vector<std::string> buffer_lines(const Buffer* bp) {
     std::vector<std::string> lines;
     for (Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd)
-        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+        lines.emplace_back(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
     return lines;
 }
 

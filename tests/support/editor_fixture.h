@@ -14,6 +14,11 @@
 
 namespace qe::test {
 
+// The line limit the tests of refusals lower the editor's to, so that
+// passing it takes no 2 GB line; above the longest short line, so the
+// longer form of a line is what meets it.
+inline constexpr int TEST_LINE_LIMIT = 40000;
+
 class EditorFixture {
 public:
     explicit EditorFixture(int rows = 24, int cols = 80);

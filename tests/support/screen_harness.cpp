@@ -142,7 +142,7 @@ Line* ScreenHarness::line(int n) const {
 void ScreenHarness::move_dot(int n, int offset) {
     Window* wp = ed_->cw();
     wp->dot_line = line(n);
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
     wp->flags |= wflag::MOVED;
 }
 

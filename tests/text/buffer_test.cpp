@@ -50,7 +50,7 @@ TEST_F(BufferTest, FindCreatesOnlyWhenAsked) {
     EXPECT_EQ(bp->name, "new");
     EXPECT_EQ(bp->header->fwd, bp->header);
     EXPECT_EQ(bp->header->back, bp->header);
-    EXPECT_EQ(bp->header->used, 0);
+    EXPECT_EQ(bp->header->used(), 0);
     EXPECT_EQ(bp->saved_dot, bp->header);
     EXPECT_EQ(bp->saved_dot_offset, 0);
     EXPECT_EQ(bp->saved_mark, nullptr);
@@ -73,10 +73,11 @@ TEST_F(BufferTest, AppendLineAddsAnExactLineAtTheEnd) {
     Buffer* bp = make("list", {"one", "two"});
     EXPECT_EQ(buffer_text(bp), "one\ntwo");
     EXPECT_EQ(line_at(bp, 1)->fwd, bp->header);
-    EXPECT_LT(line_at(bp, 1)->capacity - line_at(bp, 1)->used, 8);
+    EXPECT_LT(line_at(bp, 1)->capacity() - line_at(bp, 1)->used(), 8);
     EXPECT_FALSE(bp->changed());
 
-    std::string big(LINE_MAX_BYTES + 1, 'x');
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    std::string big(TEST_LINE_LIMIT + 1, 'x');
     EXPECT_EQ(buffer_append_line(ed, bp, big.c_str()), FALSE);
     EXPECT_EQ(buffer_text(bp), "one\ntwo");
 }

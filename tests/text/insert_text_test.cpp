@@ -49,7 +49,7 @@ void set_up(EditorFixture& f, const Case& c, int other) {
     Window* cur = ed.cw();
     Window* second = cur->next;
     Line* lp = line_at(ed.cb(), c.line);
-    int used = lp == ed.cb()->header ? 0 : lp->used;
+    int used = lp == ed.cb()->header ? 0 : lp->used();
     int at = std::min(std::max(c.offset + other, 0), used);
     for (Window* wp : {cur, second}) {
         wp->top_line = lp;
@@ -103,7 +103,8 @@ TEST(InsertText, AnInsertionThatMakesATooLongLineIsRefusedWhole) {
     f.set_text("ab\ncd");
     set_dot(ed.cw(), line_at(ed.cb(), 0), 1);
     // The last piece and the rest of the line ("b") pass the limit together.
-    std::string text = "x\n" + std::string(LINE_MAX_BYTES, 'y');
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    std::string text = "x\n" + std::string(TEST_LINE_LIMIT, 'y');
     EXPECT_EQ(insert_text(ed, reinterpret_cast<const unsigned char*>(text.data()), static_cast<long>(text.size())), FALSE);
     EXPECT_EQ(f.echo_line(), "Line too long");
     EXPECT_TRUE(f.text() == "ab\ncd");

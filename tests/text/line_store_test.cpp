@@ -24,18 +24,18 @@ TEST(LineStore, LinesHaveTheExactAllocationsCapacityAndFollowEachOther) {
     EditorFixture f;
     LineStore& s = f.ed().line_store;
     Line* previous = nullptr;
-    for (int n : {0, 1, 4, 5, 12, 13, 100, 1001, LINE_MAX_BYTES, LINE_MAX_BYTES}) {
+    for (int n : {0, 1, 4, 5, 12, 13, 100, 1001, LINE_SHORT_MAX, LINE_SHORT_MAX, LINE_SHORT_MAX + 1}) {
         Line* lp = line_store_alloc(s, n);
         Line* heap = line_alloc_exact(f.ed(), n);
         ASSERT_TRUE(lp && heap);
-        EXPECT_EQ(lp->capacity, heap->capacity) << n;
-        EXPECT_EQ(lp->used, n);
+        EXPECT_EQ(lp->capacity(), heap->capacity()) << n;
+        EXPECT_EQ(lp->used(), n);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lp) % alignof(Line), 0u);
         if (previous) {
             // Carved in order; a line too big for the block's rest starts a new one.
             auto gap = reinterpret_cast<unsigned char*>(lp) - reinterpret_cast<unsigned char*>(previous);
             if (s.blocks.size() == 1) {
-                EXPECT_EQ(gap, static_cast<long>(LINE_HEADER) + previous->capacity);
+                EXPECT_EQ(gap, static_cast<long>(LINE_HEADER) + previous->capacity());
             }
         }
         std::memset(lp->text, 'x', static_cast<std::size_t>(n));
@@ -43,7 +43,7 @@ TEST(LineStore, LinesHaveTheExactAllocationsCapacityAndFollowEachOther) {
         previous = lp;
     }
     EXPECT_EQ(s.blocks.size(), 2u);  // the second 32 KiB did not fit after the others
-    EXPECT_EQ(live_lines(s), 10);
+    EXPECT_EQ(live_lines(s), 11);
     EXPECT_FALSE(line_store_release(s, nullptr));
 }
 
@@ -51,9 +51,9 @@ TEST(LineStore, ABlockGoesWhenItsLastLineIsFreedUnlessItIsStillFilled) {
     EditorFixture f;
     LineStore& s = f.ed().line_store;
     // Two of the longest lines do not fit in the first block, two do in the next.
-    Line* first = line_store_alloc(s, LINE_MAX_BYTES);
-    Line* second = line_store_alloc(s, LINE_MAX_BYTES);
-    Line* third = line_store_alloc(s, LINE_MAX_BYTES);
+    Line* first = line_store_alloc(s, LINE_SHORT_MAX);
+    Line* second = line_store_alloc(s, LINE_SHORT_MAX);
+    Line* third = line_store_alloc(s, LINE_SHORT_MAX);
     ASSERT_EQ(s.blocks.size(), 2u);
     line_release(f.ed(), second);
     EXPECT_EQ(s.blocks.size(), 2u);

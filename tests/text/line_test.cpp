@@ -39,8 +39,8 @@ TEST_F(LineTest, AllocExactRoundsHeaderAndTextToEightBytes) {
     for (int n : {0, 1, 4, 5, 12, 13, 100, 1001}) {
         Line* lp = line_alloc_exact(ed, n);
         ASSERT_NE(lp, nullptr);
-        EXPECT_EQ(lp->capacity, exact_capacity(n)) << n;
-        EXPECT_EQ(lp->used, n);
+        EXPECT_EQ(lp->capacity(), exact_capacity(n)) << n;
+        EXPECT_EQ(lp->used(), n);
         line_release(ed, lp);
     }
     if (LINE_HEADER == 20) {  // 64-bit: the header leaves 4 bytes of an 24-byte block
@@ -56,20 +56,21 @@ TEST_F(LineTest, AllocAsksForTheNextMultipleOfSixteenAboveN) {
     for (Case c : {Case{0, 16}, {15, 16}, {16, 32}, {31, 32}, {32, 48}}) {
         Line* lp = line_alloc(ed, c.n);
         ASSERT_NE(lp, nullptr);
-        EXPECT_EQ(lp->capacity, exact_capacity(c.request)) << c.n;
-        EXPECT_EQ(lp->used, c.n);
+        EXPECT_EQ(lp->capacity(), exact_capacity(c.request)) << c.n;
+        EXPECT_EQ(lp->used(), c.n);
         line_release(ed, lp);
     }
 }
 
-TEST_F(LineTest, AllocationStopsAtTheSixteenBitLimit) {
-    Line* lp = line_alloc(ed, LINE_MAX_BYTES);
+TEST_F(LineTest, AllocationStopsAtTheLimit) {
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    Line* lp = line_alloc(ed, TEST_LINE_LIMIT);
     ASSERT_NE(lp, nullptr);
-    EXPECT_EQ(lp->capacity, LINE_MAX_BYTES);
-    EXPECT_EQ(lp->used, LINE_MAX_BYTES);
+    EXPECT_GE(lp->capacity(), TEST_LINE_LIMIT);
+    EXPECT_EQ(lp->used(), TEST_LINE_LIMIT);
     line_release(ed, lp);
-    EXPECT_EQ(line_alloc_exact(ed, LINE_MAX_BYTES + 1), nullptr);
-    EXPECT_EQ(line_alloc(ed, LINE_MAX_BYTES + 1), nullptr);
+    EXPECT_EQ(line_alloc_exact(ed, TEST_LINE_LIMIT + 1), nullptr);
+    EXPECT_EQ(line_alloc(ed, TEST_LINE_LIMIT + 1), nullptr);
     EXPECT_EQ(f.echo_line(), "Line too long");
 }
 
@@ -117,7 +118,7 @@ TEST_F(LineTest, InsertIntoEmptyBufferMakesTheFirstLine) {
     EXPECT_EQ(other->top_line, first);
     EXPECT_EQ(other->dot_line, first);
     EXPECT_EQ(other->dot_offset, 0);
-    EXPECT_EQ(first->capacity, exact_capacity(16));  // made with slack
+    EXPECT_EQ(first->capacity(), exact_capacity(16));  // made with slack
 }
 
 TEST_F(LineTest, TypingIntoEmptyBufferLeavesDotAfterTheText) {
@@ -144,7 +145,7 @@ TEST_F(LineTest, InsertKeepsEveryWindowPosition) {
         SCOPED_TRACE(n);
         f.set_text("abcdefgh\nz");
         Line* lp = L(0);
-        int capacity = lp->capacity;
+        int capacity = lp->capacity();
         set_dot(cur(), lp, 3);
         set_mark(cur(), lp, 3);
         set_dot(other, lp, 3);
@@ -155,8 +156,8 @@ TEST_F(LineTest, InsertKeepsEveryWindowPosition) {
         ASSERT_EQ(linsert(ed, n, '-'), TRUE);
         EXPECT_EQ(f.text(), "abc" + std::string(n, '-') + "defgh\nz");
         Line* now = L(0);
-        if (8 + n <= capacity) EXPECT_EQ(now->capacity, capacity);  // the room was there
-        else EXPECT_EQ(now->capacity, exact_capacity((8 + n) / 16 * 16 + 16));
+        if (8 + n <= capacity) EXPECT_EQ(now->capacity(), capacity);  // the room was there
+        else EXPECT_EQ(now->capacity(), exact_capacity((8 + n) / 16 * 16 + 16));
         EXPECT_EQ(now->fwd, L(1));
         EXPECT_EQ(now->back, bp()->header);
         EXPECT_EQ(L(1)->back, now);
@@ -193,7 +194,7 @@ TEST_F(LineTest, SplitAtLineStartAddsAnEmptyLineAbove) {
     EXPECT_EQ(other->top_line, L(1));
     EXPECT_EQ(other->top_row_offset, 0);
     EXPECT_EQ(other->dot_line, L(0));
-    EXPECT_EQ(L(1)->capacity, exact_capacity(16));
+    EXPECT_EQ(L(1)->capacity(), exact_capacity(16));
 }
 
 TEST_F(LineTest, SplitAtEndOfBufferAddsAnEmptyLastLine) {
@@ -211,7 +212,7 @@ TEST_F(LineTest, SplitInsideLineMovesPositionsAtOrAfterTheBreak) {
     f.set_text("abcdef");
     Window* other = split();
     Line* first = L(0);
-    int capacity = first->capacity;
+    int capacity = first->capacity();
     set_dot(cur(), first, 2);
     set_mark(cur(), first, 4);
     set_dot(other, first, 2);
@@ -220,9 +221,9 @@ TEST_F(LineTest, SplitInsideLineMovesPositionsAtOrAfterTheBreak) {
     EXPECT_EQ(split_line(ed), TRUE);
     EXPECT_EQ(f.text(), "ab\ncdef");
     EXPECT_EQ(L(0), first);
-    EXPECT_EQ(first->capacity, capacity);
+    EXPECT_EQ(first->capacity(), capacity);
     Line* second = L(1);
-    EXPECT_EQ(second->capacity, exact_capacity(16));
+    EXPECT_EQ(second->capacity(), exact_capacity(16));
     EXPECT_EQ(std::make_pair(cur()->dot_line, int{cur()->dot_offset}), std::make_pair(second, 0));
     EXPECT_EQ(std::make_pair(cur()->mark_line, int{cur()->mark_offset}), std::make_pair(second, 2));
     EXPECT_EQ(std::make_pair(other->dot_line, int{other->dot_offset}), std::make_pair(second, 0));
@@ -407,7 +408,7 @@ TEST_F(LineTest, JoinAppendsInPlaceWhenTheFirstLineHasRoom) {
     f.set_text("ab\ncd");
     Window* other = split();
     Line* first = L(0);
-    ASSERT_GE(first->capacity - first->used, 2);
+    ASSERT_GE(first->capacity() - first->used(), 2);
     set_dot(cur(), first, 1);
     set_mark(cur(), first, 2);
     set_dot(other, L(1), 1);
@@ -433,7 +434,7 @@ TEST_F(LineTest, JoinAppendsInPlaceWhenTheFirstLineHasRoom) {
 TEST_F(LineTest, JoinWithoutRoomBuildsALineWithoutSlack) {
     f.set_text("abcd\nef\ng");
     Window* other = split();
-    ASSERT_LT(L(0)->capacity - L(0)->used, 2);
+    ASSERT_LT(L(0)->capacity() - L(0)->used(), 2);
     set_dot(cur(), L(0), 2);
     set_mark(cur(), L(1), 1);
     cur()->top_line = L(1);
@@ -445,8 +446,8 @@ TEST_F(LineTest, JoinWithoutRoomBuildsALineWithoutSlack) {
     EXPECT_EQ(join_lines(ed), TRUE);
     EXPECT_EQ(f.text(), "abcdef\ng");
     Line* joined = L(0);
-    EXPECT_EQ(joined->used, 6);
-    EXPECT_EQ(joined->capacity, exact_capacity(6));
+    EXPECT_EQ(joined->used(), 6);
+    EXPECT_EQ(joined->capacity(), exact_capacity(6));
     EXPECT_EQ(joined->back, bp()->header);
     EXPECT_EQ(joined->fwd, L(1));
     EXPECT_EQ(L(1)->back, joined);
@@ -505,43 +506,44 @@ TEST_F(LineTest, FreeMovesPositionsToTheNextLine) {
     EXPECT_EQ(std::make_pair(hidden->saved_mark, int{hidden->saved_mark_offset}), std::make_pair(line_at(hidden, 0), 0));
 }
 
-// A line holds at most 32767 bytes: longer results are refused, and the text
-// stays as it was.
+// Results longer than a line holds are refused, and the text stays as it was.
 TEST_F(LineTest, LinesPastTheLimitAreRefused) {
-    std::string big(LINE_MAX_BYTES - 7, 'x');
-    f.set_text(big + "\n" + std::string(20000, 'y') + "\n" + std::string(20000, 'z'));
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    std::string big(TEST_LINE_LIMIT - 7, 'x');
+    f.set_text(big + "\n" + std::string(20000, 'y') + "\n" + std::string(20001, 'z'));
     set_dot(cur(), L(0), 100);
     EXPECT_EQ(linsert(ed, 8, 'i'), FALSE);
     EXPECT_EQ(f.echo_line(), "Line too long");
-    EXPECT_EQ(L(0)->used, LINE_MAX_BYTES - 7);
+    EXPECT_EQ(L(0)->used(), TEST_LINE_LIMIT - 7);
     EXPECT_EQ(linsert(ed, 7, 'i'), TRUE);
-    EXPECT_EQ(L(0)->used, LINE_MAX_BYTES);
-    EXPECT_EQ(line_text(L(0)), std::string(100, 'x') + "iiiiiii" + std::string(LINE_MAX_BYTES - 107, 'x'));
+    EXPECT_EQ(L(0)->used(), TEST_LINE_LIMIT);
+    EXPECT_EQ(line_text(L(0)), std::string(100, 'x') + "iiiiiii" + std::string(TEST_LINE_LIMIT - 107, 'x'));
 
-    // Joining 20000 + 20000 bytes, directly and by deleting the line end.
+    // Joining 20000 + 20001 bytes, directly and by deleting the line end.
     set_dot(cur(), L(1), 20000);
     EXPECT_EQ(join_lines(ed), FALSE);
     kill_clear(ed);
     ASSERT_EQ(kinsert(ed, 'K', 1), TRUE);
     EXPECT_EQ(ldelete(ed, 1, 1), FALSE);
     EXPECT_EQ(kill_text(ed), "K");  // the line end was not deleted, so it was not killed
-    EXPECT_EQ(L(1)->used, 20000);
-    EXPECT_EQ(L(2)->used, 20000);
+    EXPECT_EQ(L(1)->used(), 20000);
+    EXPECT_EQ(L(2)->used(), 20001);
     EXPECT_EQ(L(3), bp()->header);
 
     // A new last line of more than the limit.
     set_dot(cur(), bp()->header, 0);
-    EXPECT_EQ(linsert(ed, LINE_MAX_BYTES + 1, 'n'), FALSE);
+    EXPECT_EQ(linsert(ed, TEST_LINE_LIMIT + 1, 'n'), FALSE);
     EXPECT_EQ(L(3), bp()->header);
 }
 
 TEST_F(LineTest, JoinUpToTheLimitSucceeds) {
-    f.set_text(std::string(32000, 'a') + "\n" + std::string(LINE_MAX_BYTES - 32000, 'b'));
+    ed.line_store.line_max = TEST_LINE_LIMIT;
+    f.set_text(std::string(32000, 'a') + "\n" + std::string(TEST_LINE_LIMIT - 32000, 'b'));
     set_dot(cur(), L(0), 32000);
     EXPECT_EQ(ldelete(ed, 1, 0), TRUE);
-    EXPECT_EQ(L(0)->used, LINE_MAX_BYTES);
+    EXPECT_EQ(L(0)->used(), TEST_LINE_LIMIT);
     EXPECT_EQ(L(0)->fwd, bp()->header);
-    EXPECT_EQ(line_text(L(0)), std::string(32000, 'a') + std::string(LINE_MAX_BYTES - 32000, 'b'));
+    EXPECT_EQ(line_text(L(0)), std::string(32000, 'a') + std::string(TEST_LINE_LIMIT - 32000, 'b'));
 }
 
 }  // namespace

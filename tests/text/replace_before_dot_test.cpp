@@ -34,12 +34,12 @@ TEST(ReplaceBeforeDot, FollowsTheCaseOfTheReplacedText) {
         // The dot after the matched text, which starts after the "<".
         Line* lp = f.ed().cb()->header->fwd;
         int left = c.plen + 1;
-        while (left > lp->used) {
-            left -= lp->used + 1;
+        while (left > lp->used()) {
+            left -= lp->used() + 1;
             lp = lp->fwd;
         }
         f.ed().cw()->dot_line = lp;
-        f.ed().cw()->dot_offset = static_cast<int16_t>(left);
+        f.ed().cw()->dot_offset = static_cast<int>(left);
         EXPECT_EQ(replace_before_dot(f.ed(), c.plen, c.replacement.c_str(), c.exact), TRUE);
         EXPECT_EQ(f.text(), c.expected) << c.text << " -> " << c.replacement;
         // The dot ends after the replacement.

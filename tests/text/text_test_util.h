@@ -19,12 +19,12 @@ inline Line* line_at(const Buffer* bp, int i) {
 
 inline void set_dot(Window* wp, Line* lp, int offset) {
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(offset);
+    wp->dot_offset = static_cast<int>(offset);
 }
 
 inline void set_mark(Window* wp, Line* lp, int offset) {
     wp->mark_line = lp;
-    wp->mark_offset = static_cast<int16_t>(offset);
+    wp->mark_offset = static_cast<int>(offset);
 }
 
 inline std::string kill_text(const Editor& ed) {
@@ -34,7 +34,7 @@ inline std::string kill_text(const Editor& ed) {
 }
 
 inline std::string line_text(const Line* lp) {
-    return std::string(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+    return std::string(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used()));
 }
 
 }  // namespace qe::test

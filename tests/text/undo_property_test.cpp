@@ -77,7 +77,7 @@ void expect_kept_length(EditorFixture& f) {
     const Buffer* bp = f.ed().cb();
     if (bp->text_bytes < 0) return;
     long walked = 0;
-    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) walked += lp->used + 1;
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) walked += lp->used() + 1;
     ASSERT_EQ(bp->text_bytes, walked);
 }
 
