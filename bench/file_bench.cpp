@@ -24,7 +24,7 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "bench_editor.h"
 #include "core/editor.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "text/line.h"
 

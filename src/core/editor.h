@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "codecs/kanji_state.h"
 #include "commands/c_mode.h"
 #include "commands/motion.h"
 #include "commands/region.h"
@@ -14,7 +15,6 @@
 #include "files/file_io.h"
 #include "files/journal.h"
 #include "japanese/fill.h"
-#include "japanese/kanji.h"
 #include "japanese/kanji_words.h"
 #include "japanese/kinsoku.h"
 #include "display/completion.h"

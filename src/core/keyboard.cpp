@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"
 #include "japanese/fill.h"
-#include "japanese/kanji.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"

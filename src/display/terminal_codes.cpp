@@ -1,8 +1,8 @@
 #include "display/terminal_codes.h"
 
 #include "core/editor.h"
-#include "japanese/kanji_input.h"
-#include "japanese/kanji_output.h"
+#include "codecs/kanji_input.h"
+#include "codecs/kanji_output.h"
 #include "display/display.h"
 
 namespace qe {

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"

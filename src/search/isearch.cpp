@@ -3,7 +3,7 @@
 // did, so the dot and the pattern return to what they were.
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "search/search.h"

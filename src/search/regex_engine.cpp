@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "text/line.h"
 
 namespace qe {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "search/search_internal.h"
 #include "text/line.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
 #include "text/text_change.h"
@@ -34,7 +34,8 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
     bp->flags = ed.core.default_flags;
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
     for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
-    kanji_buffer_init(ed, bp);
+    bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code);
+    bp->kanji_code_default = kanji_default_yields_to_read(bp->kanji_code);
     bp->next = ed.core.buffers;
     ed.core.buffers = bp;
     return bp;

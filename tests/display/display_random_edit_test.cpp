@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "display/terminal_codes.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"

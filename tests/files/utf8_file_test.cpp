@@ -8,8 +8,8 @@
 #include "core/editor.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 
 namespace qe::test {
 namespace {

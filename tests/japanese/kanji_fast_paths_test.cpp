@@ -9,11 +9,12 @@
 #include <random>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
+#include "codecs/kanji_lines.h"
 #include "japanese/kanji.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 #include "support/editor_fixture.h"
 #include "support/memory_stream.h"
 

@@ -3,10 +3,10 @@
 // template parameter so that the compiler inlines the whole step.
 #pragma once
 
-#include "core/chars.h"
-#include "japanese/kanji.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_codes.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 
 namespace qe {
 

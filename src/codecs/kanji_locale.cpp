@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/editor.h"
-#include "japanese/kanji.h"
+#include "codecs/kanji_state.h"
 
 namespace qe {
 
@@ -40,14 +39,14 @@ int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang
     return KANJI_NIL;
 }
 
-void kanji_locale_init(Editor& ed) {
+void kanji_locale_init(KanjiState& k) {
     int code = kanji_locale_code(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     if (code == KANJI_NIL) return;
-    ed.kanji.display_code = code;
-    ed.kanji.input_code = code;
-    ed.kanji.name_code = code;
+    k.display_code = code;
+    k.input_code = code;
+    k.name_code = code;
     // Text typed into a new buffer is saved as the system writes text.
-    if (code == KANJI_UTF8) ed.kanji.default_fileio_code = code;
+    if (code == KANJI_UTF8) k.default_fileio_code = code;
 }
 
 }  // namespace qe

@@ -1,7 +1,7 @@
-#include "japanese/kanji_input.h"
+#include "codecs/kanji_input.h"
 
-#include "core/chars.h"
-#include "japanese/kanji.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_codes.h"
 
 namespace qe {
 
