@@ -1,9 +1,15 @@
-// The kanji codes by number and letter, the state of a byte-by-byte output
-// conversion, and the JIS X 0208 pair arithmetic between EUC, JIS and
-// Shift-JIS.
+// The kanji codes: their table (one row per code), the state of a
+// byte-by-byte output conversion, and the JIS X 0208 pair arithmetic
+// between EUC, JIS and Shift-JIS.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 namespace qe {
+
+struct JisFinals;
+struct PrivateChars;
 
 // The numbers are typed by users and index the name tables.
 enum KanjiCode : int {
@@ -19,9 +25,87 @@ enum KanjiCode : int {
 inline constexpr int KANJI_CODE_COUNT = 7;
 inline constexpr const char* KANJI_LETTERS = "NSJE-TU";
 
+// What a line decoder is given besides the line: where to clear whether
+// the line would be written back as it was read (null: no check), where
+// to record the JIS escapes' finals, the private pairs, and where to say
+// that none was left for a character.
+struct LineDecode {
+    bool* back = nullptr;
+    JisFinals* finals = nullptr;
+    PrivateChars* extra = nullptr;
+    bool full = false;
+};
+
+// One kanji code. A new code is a new row (and its number in KanjiCode):
+// everything that names codes, takes them or lists them reads this table.
+struct KanjiCodeRow {
+    int code;
+    char letter;             // the mode line and the brief listing
+    const char* long_name;   // the listings and messages
+    const char* upper_name;  // the names a reply may give, exactly
+    const char* lower_name;
+    // Codesets of a locale (after its "."; case aside) that name the code.
+    std::array<const char*, 3> locale_names{};
+    bool settable = true;    // a code that the settings can hold (T is only expected)
+    bool detected = false;   // detection can give it for a file
+    bool converts = false;   // a code of its own: a file or terminal bytes differ from EUC
+    int cycle_next = 0;      // the next code of the change- commands' cycles
+    // Converts a line in place to EUC and returns its new length; null:
+    // the bytes stay as they are.
+    int (*decode)(unsigned char* text, int n, LineDecode& d) = nullptr;
+};
+
+int decode_jis_line(unsigned char* text, int n, LineDecode& d);
+int decode_sjis_line(unsigned char* text, int n, LineDecode& d);
+int decode_utf8_line(unsigned char* text, int n, LineDecode& d);
+
+inline constexpr KanjiCodeRow kanji_codes[KANJI_CODE_COUNT] = {
+    {.code = KANJI_NOCONV, .letter = 'N', .long_name = "No-conversion", .upper_name = "NOCONV", .lower_name = "noconv",
+     .cycle_next = KANJI_SJIS},
+    {.code = KANJI_SJIS, .letter = 'S', .long_name = "Shift-JIS", .upper_name = "SHIFT-JIS", .lower_name = "shift-jis",
+     .locale_names = {"SJIS", "Shift_JIS", "CP932"}, .detected = true, .converts = true, .cycle_next = KANJI_JIS,
+     .decode = decode_sjis_line},
+    {.code = KANJI_JIS, .letter = 'J', .long_name = "JIS", .upper_name = "JIS", .lower_name = "jis", .detected = true,
+     .converts = true, .cycle_next = KANJI_EUC, .decode = decode_jis_line},
+    {.code = KANJI_EUC, .letter = 'E', .long_name = "EUC", .upper_name = "EUC", .lower_name = "euc",
+     .locale_names = {"eucJP", "EUC-JP"}, .detected = true, .converts = true, .cycle_next = KANJI_NIL},
+    {.code = KANJI_NIL, .letter = '-', .long_name = "NIL", .upper_name = "NIL", .lower_name = "nil",
+     .cycle_next = KANJI_NOCONV},
+    {.code = KANJI_T, .letter = 'T', .long_name = "T", .upper_name = "T", .lower_name = "t", .settable = false,
+     .cycle_next = KANJI_T},
+    {.code = KANJI_UTF8, .letter = 'U', .long_name = "UTF-8", .upper_name = "UTF-8", .lower_name = "utf-8",
+     .locale_names = {"UTF-8", "UTF8"}, .detected = true, .converts = true, .cycle_next = KANJI_NOCONV,
+     .decode = decode_utf8_line},
+};
+
+constexpr bool kanji_codes_in_order() {
+    for (int c = 0; c < KANJI_CODE_COUNT; ++c)
+        if (kanji_codes[c].code != c || kanji_codes[c].letter != KANJI_LETTERS[c]) return false;
+    return true;
+}
+static_assert(kanji_codes_in_order(), "a code's row is at its number, with its letter");
+
+// The row of a code; null for a number that is none.
+constexpr const KanjiCodeRow* kanji_code_row(long code) {
+    return code >= 0 && code < KANJI_CODE_COUNT ? &kanji_codes[code] : nullptr;
+}
+
 // The letter of a code, as the mode line and the brief listing show it.
 constexpr char kanji_letter(int code) {
-    return code >= KANJI_NOCONV && code < KANJI_CODE_COUNT ? KANJI_LETTERS[code] : '?';
+    const KanjiCodeRow* r = kanji_code_row(code);
+    return r ? r->letter : '?';
+}
+
+constexpr const char* kanji_long_name(int code) {
+    const KanjiCodeRow* r = kanji_code_row(code);
+    return r ? r->long_name : "?";
+}
+
+// The code whose upper- or lower-case name is exactly `reply`; -1 for none.
+constexpr int kanji_code_named(std::string_view reply) {
+    for (const KanjiCodeRow& r : kanji_codes)
+        if (reply == r.upper_name || reply == r.lower_name) return r.code;
+    return -1;
 }
 
 // Whether a new buffer's code given by default yields to the code that its

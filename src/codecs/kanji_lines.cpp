@@ -534,6 +534,17 @@ void sjis_to_euc(unsigned char* text, int n, bool* back) {
         *back = false;
 }
 
+int decode_jis_line(unsigned char* text, int n, LineDecode& d) { return jis_to_euc(text, n, d.back, d.finals); }
+
+int decode_sjis_line(unsigned char* text, int n, LineDecode& d) {
+    sjis_to_euc(text, n, d.back);
+    return n;
+}
+
+int decode_utf8_line(unsigned char* text, int n, LineDecode& d) {
+    return utf8_to_euc(text, n, *d.extra, d.back, &d.full);
+}
+
 namespace {
 
 // A line in UTF-8, gathered in pieces for fwrite: the file writer's step

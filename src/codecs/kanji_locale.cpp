@@ -13,9 +13,9 @@ namespace qe {
 
 namespace {
 
-bool codeset_is(const std::string& codeset, std::initializer_list<const char*> names) {
+bool codeset_is(const std::string& codeset, const std::array<const char*, 3>& names) {
     for (const char* n : names)
-        if (strcasecmp(codeset.c_str(), n) == 0) return true;
+        if (n && strcasecmp(codeset.c_str(), n) == 0) return true;
     return false;
 }
 
@@ -33,9 +33,8 @@ int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang
     const char* dot = std::strchr(name, '.');
     if (!dot) return KANJI_NIL;
     std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));  // ja_JP.UTF-8@modifier
-    if (codeset_is(codeset, {"UTF-8", "UTF8"})) return KANJI_UTF8;
-    if (codeset_is(codeset, {"eucJP", "EUC-JP"})) return KANJI_EUC;
-    if (codeset_is(codeset, {"SJIS", "Shift_JIS", "CP932"})) return KANJI_SJIS;
+    for (const KanjiCodeRow& r : kanji_codes)
+        if (codeset_is(codeset, r.locale_names)) return r.code;
     return KANJI_NIL;
 }
 

@@ -41,15 +41,11 @@ int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
     }
     // Lines read before the code was decided pass unchanged: only the
     // converted ones can fail to come back.
-    bool* back = k.read_check ? &k.read_comes_back : nullptr;
-    if (k.read_code == KANJI_JIS)
-        n = jis_to_euc(text, n, back, &k.read_finals);
-    else if (k.read_code == KANJI_SJIS)
-        sjis_to_euc(text, n, back);
-    else if (k.read_code == KANJI_UTF8) {
-        bool full = false;
-        n = utf8_to_euc(text, n, k.private_chars, back, &full);
-        if (full) k.read_stop = "No pair left for a character";
+    const KanjiCodeRow* row = kanji_code_row(k.read_code);
+    if (row && row->decode) {
+        LineDecode d{k.read_check ? &k.read_comes_back : nullptr, &k.read_finals, &k.private_chars};
+        n = row->decode(text, n, d);
+        if (d.full) k.read_stop = "No pair left for a character";
     }
     if (bp && (bp->kanji_code == KANJI_NIL || bp->kanji_code_default)) {
         bp->kanji_code = static_cast<int8_t>(k.read_code);
