@@ -4,12 +4,20 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace qe {
 
 struct JisFinals;
+struct KanjiInput;
+struct KanjiOutput;
+struct KanjiSelect;
+struct KeyStep;
 struct PrivateChars;
+
+// The most bytes the form of one pair takes (UTF-8 and a space on a terminal).
+inline constexpr int KANJI_PAIR_BYTES = 8;
 
 // The numbers are typed by users and index the name tables.
 enum KanjiCode : int {
@@ -48,34 +56,63 @@ struct KanjiCodeRow {
     std::array<const char*, 3> locale_names{};
     bool settable = true;    // a code that the settings can hold (T is only expected)
     bool detected = false;   // detection can give it for a file
-    bool converts = false;   // a code of its own: a file or terminal bytes differ from EUC
-    int cycle_next = 0;      // the next code of the change- commands' cycles
+    // What it can hold: every character (a private pair too), or only
+    // those of JIS X 0208.
+    bool holds_any = false;
+    // Kanji and ASCII are shifted into by escapes (ended at every line end,
+    // their final bytes the select characters).
+    bool shifts = false;
+    // A terminal shows a byte that is no part of a character as a mark.
+    bool marks_lone_bytes = false;
+    int cycle_next = 0;  // the next code of the change- commands' cycles
     // Converts a line in place to EUC and returns its new length; null:
     // the bytes stay as they are.
     int (*decode)(unsigned char* text, int n, LineDecode& d) = nullptr;
+    // Writes a line of EUC to a file; null: the bytes as they are.
+    void (*encode_line)(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n,
+                        std::FILE* stream) = nullptr;
+    // The form of one pair (after the shift's escape), into `out`; returns
+    // the byte count. Null: the two bytes as they are.
+    int (*encode_pair)(const KanjiSelect& sel, int first, int second, unsigned char* out) = nullptr;
+    // The keyboard's step for one raw byte; null: every byte is a key.
+    KeyStep (*input)(KanjiInput& in, int c, PrivateChars* extra) = nullptr;
 };
 
 int decode_jis_line(unsigned char* text, int n, LineDecode& d);
 int decode_sjis_line(unsigned char* text, int n, LineDecode& d);
 int decode_utf8_line(unsigned char* text, int n, LineDecode& d);
+void encode_jis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);
+void encode_sjis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);
+void encode_utf8_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);
+int encode_jis_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
+int encode_sjis_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
+int encode_utf8_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
+KeyStep input_jis_step(KanjiInput& in, int c, PrivateChars* extra);
+KeyStep input_sjis_step(KanjiInput& in, int c, PrivateChars* extra);
+KeyStep input_euc_step(KanjiInput& in, int c, PrivateChars* extra);
+KeyStep input_utf8_step(KanjiInput& in, int c, PrivateChars* extra);
 
 inline constexpr KanjiCodeRow kanji_codes[KANJI_CODE_COUNT] = {
     {.code = KANJI_NOCONV, .letter = 'N', .long_name = "No-conversion", .upper_name = "NOCONV", .lower_name = "noconv",
      .cycle_next = KANJI_SJIS},
     {.code = KANJI_SJIS, .letter = 'S', .long_name = "Shift-JIS", .upper_name = "SHIFT-JIS", .lower_name = "shift-jis",
-     .locale_names = {"SJIS", "Shift_JIS", "CP932"}, .detected = true, .converts = true, .cycle_next = KANJI_JIS,
-     .decode = decode_sjis_line},
+     .locale_names = {"SJIS", "Shift_JIS", "CP932"}, .detected = true, .cycle_next = KANJI_JIS,
+     .decode = decode_sjis_line, .encode_line = encode_sjis_line, .encode_pair = encode_sjis_pair,
+     .input = input_sjis_step},
     {.code = KANJI_JIS, .letter = 'J', .long_name = "JIS", .upper_name = "JIS", .lower_name = "jis", .detected = true,
-     .converts = true, .cycle_next = KANJI_EUC, .decode = decode_jis_line},
+     .shifts = true, .cycle_next = KANJI_EUC, .decode = decode_jis_line,
+     .encode_line = encode_jis_line, .encode_pair = encode_jis_pair, .input = input_jis_step},
     {.code = KANJI_EUC, .letter = 'E', .long_name = "EUC", .upper_name = "EUC", .lower_name = "euc",
-     .locale_names = {"eucJP", "EUC-JP"}, .detected = true, .converts = true, .cycle_next = KANJI_NIL},
+     .locale_names = {"eucJP", "EUC-JP"}, .detected = true, .cycle_next = KANJI_NIL,
+     .input = input_euc_step},
     {.code = KANJI_NIL, .letter = '-', .long_name = "NIL", .upper_name = "NIL", .lower_name = "nil",
      .cycle_next = KANJI_NOCONV},
     {.code = KANJI_T, .letter = 'T', .long_name = "T", .upper_name = "T", .lower_name = "t", .settable = false,
      .cycle_next = KANJI_T},
     {.code = KANJI_UTF8, .letter = 'U', .long_name = "UTF-8", .upper_name = "UTF-8", .lower_name = "utf-8",
-     .locale_names = {"UTF-8", "UTF8"}, .detected = true, .converts = true, .cycle_next = KANJI_NOCONV,
-     .decode = decode_utf8_line},
+     .locale_names = {"UTF-8", "UTF8"}, .detected = true, .holds_any = true,
+     .marks_lone_bytes = true, .cycle_next = KANJI_NOCONV, .decode = decode_utf8_line,
+     .encode_line = encode_utf8_line, .encode_pair = encode_utf8_pair, .input = input_utf8_step},
 };
 
 constexpr bool kanji_codes_in_order() {
@@ -88,6 +125,13 @@ static_assert(kanji_codes_in_order(), "a code's row is at its number, with its l
 // The row of a code; null for a number that is none.
 constexpr const KanjiCodeRow* kanji_code_row(long code) {
     return code >= 0 && code < KANJI_CODE_COUNT ? &kanji_codes[code] : nullptr;
+}
+
+// The row whose forms a code takes: a number that is none passes bytes
+// as No-conversion does.
+constexpr const KanjiCodeRow& output_row(int code) {
+    const KanjiCodeRow* r = kanji_code_row(code);
+    return r ? *r : kanji_codes[KANJI_NOCONV];
 }
 
 // The letter of a code, as the mode line and the brief listing show it.

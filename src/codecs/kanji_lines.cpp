@@ -551,7 +551,10 @@ namespace {
 // for each pair, without a call per byte. Runs of ASCII go eight bytes at a
 // time, and a pair of JIS X 0208 by table (its characters are at most three
 // bytes long).
-void utf8_write_line(KanjiOutput& file_out, KanjiSelect sel, const unsigned char* text, int n, std::FILE* stream) {
+}  // namespace
+
+void encode_utf8_line(KanjiOutput& file_out, const KanjiSelect& sel, const unsigned char* text, int n,
+                      std::FILE* stream) {
     constexpr int ROOM = 4096;
     unsigned char out[ROOM + 16];
     const uint32_t* table = jis_utf8_table();
@@ -594,6 +597,8 @@ void utf8_write_line(KanjiOutput& file_out, KanjiSelect sel, const unsigned char
     fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
 }
 
+namespace {
+
 // The Shift-JIS form of an EUC pair by table: the first byte depends on the
 // EUC first byte alone, the second on the EUC second byte and the parity of
 // the first.
@@ -633,7 +638,9 @@ static_assert(euc_sjis_agrees());
 // A line in Shift-JIS, as the byte-by-byte step gives it: every byte of
 // 0xA1..0xFE with a byte after it is a pair, every other byte goes out as it
 // is, and a first byte that ends the line waits for the line end.
-void sjis_write_line(KanjiOutput& out, const unsigned char* text, int n, std::FILE* stream) {
+}  // namespace
+
+void encode_sjis_line(KanjiOutput& out, const KanjiSelect&, const unsigned char* text, int n, std::FILE* stream) {
     constexpr int ROOM = 4096;
     unsigned char piece[ROOM + 16];
     int o = 0;
@@ -669,33 +676,10 @@ void sjis_write_line(KanjiOutput& out, const unsigned char* text, int n, std::FI
 }
 
 
-}  // namespace
-
-void kanji_encode_line(KanjiOutput& out, int code, KanjiSelect sel, const unsigned char* text, int n,
-                       std::FILE* stream) {
-    auto sink = [stream](int c) { putc_unlocked(c, stream); };
-    if (out.pending) {
-        // Left by a step of one byte: go on byte by byte.
-        for (int i = 0; i < n; ++i) kanji_output_byte(out, code, sel, text[i], sink);
-        return;
-    }
-    if (code == KANJI_UTF8) {
-        utf8_write_line(out, sel, text, n, stream);
-        return;
-    }
-    if (code == KANJI_SJIS) {
-        sjis_write_line(out, text, n, stream);
-        return;
-    }
-    if (code != KANJI_JIS) {
-        // Every other code passes the bytes unchanged, a lone first byte at
-        // the end included, so the line goes out as it stands.
-        fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
-        return;
-    }
-    // Character by character, as the step of one byte would go. The
-    // converted bytes gather in a piece that goes out in one write; a
-    // character gives at most 5 bytes (an escape and a pair).
+// Character by character, as the step of one byte would go for a file.
+// The converted bytes gather in a piece that goes out in one write; a
+// character gives at most 5 bytes (an escape and a pair).
+void encode_jis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream) {
     unsigned char piece[4096];
     std::size_t used = 0;
     auto put = [&](int c) { piece[used++] = static_cast<unsigned char>(c); };
@@ -707,10 +691,13 @@ void kanji_encode_line(KanjiOutput& out, int code, KanjiSelect sel, const unsign
         }
         int c = text[i];
         if (!chars::is_kanji(c)) {
-            kanji_output_single(out, code, sel, c, put);
+            kanji_output_escape(out, 0, sel, put);
+            put(c);
             ++i;
         } else if (i + 1 < n) {
-            kanji_output_pair(out, code, sel, c, text[i + 1], put);
+            kanji_output_escape(out, 1, sel, put);
+            put(c & 0x7f);
+            put(text[i + 1] & 0x7f);
             i += 2;
         } else {
             out.pending = c;  // a lone first byte waits for the line end
@@ -720,9 +707,24 @@ void kanji_encode_line(KanjiOutput& out, int code, KanjiSelect sel, const unsign
     fwrite_unlocked(piece, 1, used, stream);
 }
 
+void kanji_encode_line(KanjiOutput& out, int code, KanjiSelect sel, const unsigned char* text, int n,
+                       std::FILE* stream) {
+    auto sink = [stream](int c) { putc_unlocked(c, stream); };
+    if (out.pending) {
+        // Left by a step of one byte: go on byte by byte.
+        for (int i = 0; i < n; ++i) kanji_output_byte(out, code, sel, text[i], sink);
+        return;
+    }
+    const KanjiCodeRow& row = output_row(code);
+    if (row.encode_line)
+        row.encode_line(out, sel, text, n, stream);
+    else
+        fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);  // a lone first byte at the end too
+}
+
 void kanji_encode_line_end(KanjiOutput& out, int code, KanjiSelect sel, std::FILE* stream) {
     auto sink = [stream](int c) { putc_unlocked(c, stream); };
-    if (code == KANJI_JIS) kanji_output_escape(out, 0, sel, sink);
+    if (output_row(code).shifts) kanji_output_escape(out, 0, sel, sink);
     if (out.pending) {
         putc_unlocked(out.pending, stream);
         out.pending = 0;

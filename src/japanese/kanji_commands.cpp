@@ -36,11 +36,11 @@ struct CodeRange {
 
 // The cycle of the codes' table: NIL -> No-conversion -> Shift-JIS -> JIS
 // -> EUC -> NIL; a code out of it starts again where its row says.
-int next_file_code(int code) { return kanji_codes[code].cycle_next; }
+int next_file_code(int code) { return output_row(code).cycle_next; }
 // The same without NIL: EUC -> No-conversion, and NIL stays.
 int next_terminal_code(int code) {
     if (code == KANJI_NIL) return code;
-    int next = kanji_codes[code].cycle_next;
+    int next = output_row(code).cycle_next;
     return next == KANJI_NIL ? KANJI_NOCONV : next;
 }
 
@@ -124,7 +124,8 @@ int new_select(Editor& ed, int flags, int count, KanjiKind which, int* c) {
 
 bool shows_select_characters(const Editor& ed) {
     const KanjiState& k = ed.kanji;
-    return ed.cb()->kanji_code == KANJI_JIS || k.default_fileio_code == KANJI_JIS || k.display_code == KANJI_JIS;
+    auto shifts = [](int code) { return output_row(code).shifts; };
+    return shifts(ed.cb()->kanji_code) || shifts(k.default_fileio_code) || shifts(k.display_code);
 }
 
 // What the screen shows again after a change.

@@ -111,11 +111,11 @@ int line_with_private_pair(const KanjiState& k, const Buffer* bp) {
 }  // namespace
 
 bool kanji_buffer_fits_code(const KanjiState& k, const Buffer* bp) {
-    return bp->kanji_code == KANJI_UTF8 || line_with_private_pair(k, bp) == 0;
+    return output_row(bp->kanji_code).holds_any || line_with_private_pair(k, bp) == 0;
 }
 
 bool kanji_buffer_writable(Editor& ed, const Buffer* bp) {
-    if (bp->kanji_code == KANJI_UTF8) return true;
+    if (output_row(bp->kanji_code).holds_any) return true;
     int line = line_with_private_pair(ed.kanji, bp);
     if (line == 0) return true;
     echo_print(ed, "Line %d holds a character that %s cannot hold; not written", line,
