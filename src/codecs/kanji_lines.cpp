@@ -166,6 +166,148 @@ int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
     return w;
 }
 
+#if defined(__SSE2__)
+// The bits of the bytes of x in [lo, hi], as unsigned bytes.
+inline unsigned bytes_within(__m128i x, int lo, int hi) {
+    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t)));
+}
+
+// Lines up to this long are taken by runs (see jis_line_by_runs).
+constexpr int JIS_RUNS_LINE = 4096;
+
+// One step of 16 bytes of a run that ends at e, to out: in kanji with bit
+// 7 set. Returns the bits of the bytes before e that need the step-by-step
+// converter: in kanji any but 0x21..0x7E, in ASCII (with Check) 0xA1..0xFE,
+// which would not come back.
+template <bool Check, class Src>
+[[gnu::always_inline]] inline unsigned jis_copy16(const Src& src, int at, int e, unsigned char* out, __m128i high,
+                                                  bool kanji) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(at)));
+    int left = e - at;
+    unsigned valid = left >= 16 ? 0xffffu : left > 0 ? (1u << left) - 1 : 0;
+    unsigned odd = 0;
+    if (kanji) odd = ~bytes_within(x, 0x21, 0x7e) & valid;
+    else if constexpr (Check) odd = bytes_within(x, 0xa1, 0xfe) & valid;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(x, high));
+    return odd;
+}
+
+// Copies the run [s, e) between two escapes to out; src(at) gives 16 bytes
+// of the line from at, and out has room for 32 bytes more. Returns nonzero
+// when the run needs the step-by-step converter (in kanji, an odd length
+// too).
+template <bool Check, class Src>
+[[gnu::always_inline]] inline unsigned jis_copy_run(const Src& text, int s, int e, unsigned char* out, bool kanji) {
+    __m128i high = kanji ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
+    unsigned odd = kanji ? static_cast<unsigned>(e - s) & 1 : 0;
+    // Two steps always, most runs being shorter than 32 bytes.
+    odd |= jis_copy16<Check>(text, s, e, out, high, kanji);
+    odd |= jis_copy16<Check>(text, s + 16, e, out + 16, high, kanji);
+    for (int at = s + 32; at < e; at += 16) odd |= jis_copy16<Check>(text, at, e, out + (at - s), high, kanji);
+    return odd;
+}
+
+// The JIS line converter for lines as the file writer makes them: runs
+// between valid escapes, a kanji run whole pairs of 0x21..0x7E. The escapes
+// are found first, 16 bytes at a time, and each run goes out in steps of 16
+// bytes, so that no step waits on where the run before it ended. Writes to
+// out (room for n + 32 bytes) and returns the length; -1, with nothing
+// recorded, for a line that needs the step-by-step converter.
+template <bool Check>
+int jis_line_by_runs(const unsigned char* text, int n, unsigned char* out, bool* back, JisFinals* finals) {
+    // 16 bytes from any position before n: from the line while they lie in
+    // it, else from a copy of its last 32 bytes followed by zeros.
+    alignas(16) unsigned char tail[112] = {};
+    int tail_from = n >= 32 ? n - 32 : 0;
+    if (n >= 32)
+        std::memcpy(tail, text + tail_from, 32);
+    else
+        std::memcpy(tail, text, static_cast<std::size_t>(n));
+    auto src = [&](int at) { return at + 16 <= n ? text + at : tail + (at - tail_from); };
+    uint64_t escs[JIS_RUNS_LINE / 64];
+    const __m128i esc = _mm_set1_epi8(ESC);
+    int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) {
+        uint64_t bits = 0;
+        for (int j = 0; j < 64 && 64 * k + j < n; j += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(64 * k + j)));
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, esc)))) << j;
+        }
+        escs[k] = bits;
+    }
+    bool kanji = false;
+    bool after_escape = false;
+    bool same = true;
+    unsigned odd = 0;
+    int seen_kanji = finals ? finals->kanji : 0;
+    int seen_ascii = finals ? finals->ascii : 0;
+    bool mixed = false;
+    int w = 0;
+    int start = 0;
+    for (int k = 0; k < words; ++k) {
+        for (uint64_t bits = escs[k]; bits; bits &= bits - 1) {
+            int p = 64 * k + __builtin_ctzll(bits);
+            if (p < start || p + 2 >= n) {
+                odd = 1;
+                continue;
+            }
+            odd |= jis_copy_run<Check>(src, start, p, out + w, kanji);
+            w += p - start;
+            if (p > start) after_escape = false;
+            int b = text[p + 1];
+            int f = text[p + 2];
+            bool kanji_in = b == '$' && jis_kanji_final(f);
+            bool ascii_in = b == '(' && jis_ascii_final(f);
+            odd |= !kanji_in && !ascii_in ? 1u : 0u;
+            if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
+            // The first final of each kind is kept; another one is mixed.
+            int was = kanji_in ? seen_kanji : seen_ascii;
+            int now = was ? was : f;
+            mixed |= now != f;
+            seen_kanji = kanji_in ? now : seen_kanji;
+            seen_ascii = kanji_in ? seen_ascii : now;
+            kanji = kanji_in;
+            after_escape = true;
+            start = p + 3;
+        }
+    }
+    if (start < n) {
+        odd |= jis_copy_run<Check>(src, start, n, out + w, kanji);
+        w += n - start;
+    }
+    if (odd) return -1;
+    if (finals) {
+        finals->kanji = seen_kanji;
+        finals->ascii = seen_ascii;
+        finals->mixed |= mixed;
+        same &= !mixed;
+    }
+    // The writer ends every line in ASCII.
+    if constexpr (Check) {
+        if (!same || kanji) *back = false;
+    }
+    return w;
+}
+#endif
+
+// The JIS line converter: by runs where the line allows, else step by step.
+template <bool Check>
+int jis_convert(unsigned char* text, int n, bool* back, JisFinals* finals) {
+#if defined(__SSE2__)
+    if (n <= JIS_RUNS_LINE) {
+        alignas(16) unsigned char out[JIS_RUNS_LINE + 32];
+        int w = jis_line_by_runs<Check>(text, n, out, back, finals);
+        if (w >= 0) {
+            std::memcpy(text, out, static_cast<std::size_t>(w));
+            return w;
+        }
+    }
+#endif
+    return jis_line<Check>(text, n, back, finals);
+}
+
 // Whether the file writer gives back the Shift-JIS pair s1 s2 from its
 // EUC form: it pairs only a first byte of 0xA1..0xFE, and the arithmetic
 // is not invertible outside the defined ranges.
@@ -419,9 +561,16 @@ bool sjis_line(unsigned char* text, int n) {
     return bad == 0;
 }
 
-// Eight bytes at a time while they are all ASCII: most of most files.
+// Eight bytes at a time while they are all ASCII: most of most files. A
+// 7-bit file is all ASCII, so whole blocks of 64 bytes are tested first,
+// their words ORed together, with no branch between the words.
 int ascii_run(const unsigned char* text, int n) {
     int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t w[8];
+        std::memcpy(w, text + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & 0x8080808080808080ULL) break;
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, text + i, 8);
@@ -524,7 +673,7 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
 }
 
 int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
-    return back ? jis_line<true>(text, n, back, finals) : jis_line<false>(text, n, nullptr, finals);
+    return back ? jis_convert<true>(text, n, back, finals) : jis_convert<false>(text, n, nullptr, finals);
 }
 
 void sjis_to_euc(unsigned char* text, int n, bool* back) {
