@@ -448,6 +448,20 @@ SjisMasks sjis_masks(const unsigned char* text, int n) {
         m.lead |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << k;
         m.alone_kanji |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(alone))) << k;
     }
+    if (k < n && n >= 16) {
+        // The bytes left, from the last 16 bytes (which they end).
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
+        auto in = [&x](int lo, int hi) {
+            __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+            return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+        };
+        int drop = 16 - (n - k);
+        unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc)))) >> drop;
+        unsigned alone = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe)))) >> drop;
+        m.lead |= static_cast<uint64_t>(lead) << k;
+        m.alone_kanji |= static_cast<uint64_t>(alone) << k;
+        k = n;
+    }
 #endif
     for (; k < n; ++k) {
         unsigned c = sjis_classes[text[k]];
@@ -494,10 +508,9 @@ inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
 // conversion, every byte at once; returns the bits of the pairs that the
 // writer would not give back.
 template <bool Check>
-unsigned sjis_pairs16(unsigned char* text, unsigned starts) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+__m128i sjis_pairs16(__m128i x, unsigned starts, unsigned second_bytes, unsigned* bad) {
     __m128i firsts = byte_mask(starts);
-    __m128i seconds = byte_mask(starts << 1);
+    __m128i seconds = byte_mask(second_bytes);
     // Each byte as a second byte: from 0x9F on the row is even and it
     // gains 2; below, it gains 0x61, less one above 0x7E.
     __m128i even_row = bytes_from(x, 0x9f);
@@ -508,11 +521,12 @@ unsigned sjis_pairs16(unsigned char* text, unsigned starts) {
     __m128i first = _mm_add_epi8(_mm_add_epi8(t, t), _mm_set1_epi8(-0x61));
     first = _mm_sub_epi8(first, _mm_srli_si128(even_row, 1));  // all ones: one more
     __m128i out = blend(firsts, first, blend(seconds, second, x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), out);
-    if constexpr (!Check) return 0;
-    unsigned lead_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x81, 0x9f), bytes_in(x, 0xe0, 0xef))));
-    unsigned second_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x1f, 0x7e), bytes_in(x, 0x80, 0xfd))));
-    return (starts & ~lead_ok) | ((starts << 1) & ~second_ok & 0xffff);
+    if constexpr (Check) {
+        unsigned lead_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x81, 0x9f), bytes_in(x, 0xe0, 0xef))));
+        unsigned second_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x1f, 0x7e), bytes_in(x, 0x80, 0xfd))));
+        *bad |= (starts & ~lead_ok) | (second_bytes & ~second_ok);
+    }
+    return out;
 }
 #endif
 
@@ -541,11 +555,25 @@ bool sjis_line(unsigned char* text, int n) {
         if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
         taken = len == 64 ? starts >> 63 : 0;
 #if defined(__SSE2__)
-        for (int k = 0; k + 16 <= len; k += 16) {
-            unsigned here = static_cast<unsigned>(starts >> k) & 0x7fff;
-            if (!here) continue;
-            bad |= sjis_pairs16<Check>(text + i + k, here);
-            starts &= ~(static_cast<uint64_t>(here) << k);
+        if (len >= 16) {
+            // Steps of 16 bytes 15 apart, the last one ending the block, so
+            // that every pair lies whole in one (all but one begun at the
+            // block's last byte). All are read before any is written, and
+            // written in order: where two overlap, the later one is right.
+            int at[5];
+            int steps = 0;
+            for (int k = 0; k < len - 16; k += 15) at[steps++] = k;
+            at[steps++] = len - 16;
+            __m128i x[5];
+            for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
+            uint64_t second_bytes = starts << 1;
+            unsigned wrong = 0;
+            for (int j = 0; j < steps; ++j)
+                x[j] = sjis_pairs16<Check>(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
+                                           static_cast<unsigned>(second_bytes >> at[j]) & 0xffff, &wrong);
+            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i + at[j]), x[j]);
+            bad |= wrong;
+            starts &= uint64_t{1} << (len - 1);
         }
 #endif
         for (uint64_t b = starts; b; b &= b - 1) {
