@@ -422,6 +422,11 @@ constexpr SjisPairs sjis_pairs = make_sjis_pairs();
 struct SjisMasks {
     uint64_t lead = 0;
     uint64_t alone_kanji = 0;
+    // With Check: lead bytes and second bytes whose pair the writer would
+    // not give back (lead bytes 0xF0..0xFC; second bytes but 0x1F..0x7E
+    // and 0x80..0xFD).
+    uint64_t bad_lead = 0;
+    uint64_t bad_second = 0;
 };
 
 constexpr std::array<unsigned char, 256> make_sjis_classes() {
@@ -432,34 +437,35 @@ constexpr std::array<unsigned char, 256> make_sjis_classes() {
 }
 constexpr std::array<unsigned char, 256> sjis_classes = make_sjis_classes();
 
+#if defined(__SSE2__)
+// The masks of 16 bytes, shifted right by `drop` and placed at bit k.
+template <bool Check>
+inline void sjis_masks16(SjisMasks& m, __m128i x, int drop, int k) {
+    // x in [lo, hi] as unsigned bytes: min(x - lo, hi - lo) == x - lo.
+    auto in = [&x](int lo, int hi) {
+        __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+    };
+    auto bits = [&](__m128i v) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)) >> drop) << k; };
+    m.lead |= bits(_mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc)));
+    m.alone_kanji |= bits(_mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe)));
+    if constexpr (Check) {
+        m.bad_lead |= bits(in(0xf0, 0xfc));
+        m.bad_second |= ~bits(_mm_or_si128(in(0x1f, 0x7e), in(0x80, 0xfd))) & (((uint64_t{1} << (16 - drop)) - 1) << k);
+    }
+}
+#endif
+
+template <bool Check>
 SjisMasks sjis_masks(const unsigned char* text, int n) {
     SjisMasks m;
     int k = 0;
 #if defined(__SSE2__)
-    for (; k + 16 <= n; k += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
-        // x in [lo, hi] as unsigned bytes: min(x - lo, hi - lo) == x - lo.
-        auto in = [&x](int lo, int hi) {
-            __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
-            return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
-        };
-        __m128i lead = _mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc));
-        __m128i alone = _mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe));
-        m.lead |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << k;
-        m.alone_kanji |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(alone))) << k;
-    }
+    for (; k + 16 <= n; k += 16)
+        sjis_masks16<Check>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), 0, k);
     if (k < n && n >= 16) {
         // The bytes left, from the last 16 bytes (which they end).
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
-        auto in = [&x](int lo, int hi) {
-            __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
-            return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
-        };
-        int drop = 16 - (n - k);
-        unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc)))) >> drop;
-        unsigned alone = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe)))) >> drop;
-        m.lead |= static_cast<uint64_t>(lead) << k;
-        m.alone_kanji |= static_cast<uint64_t>(alone) << k;
+        sjis_masks16<Check>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16)), 16 - (n - k), k);
         k = n;
     }
 #endif
@@ -468,7 +474,7 @@ SjisMasks sjis_masks(const unsigned char* text, int n) {
         m.lead |= static_cast<uint64_t>(c & 1) << k;
         m.alone_kanji |= static_cast<uint64_t>(c >> 1) << k;
     }
-    return m;
+    return m;  // the bad bits only where len >= 16: shorter blocks go by table
 }
 
 // Of the lead-byte bits `lead` (bit 0 cleared when the first byte is the
@@ -492,25 +498,19 @@ inline __m128i byte_mask(unsigned bits) {
     return _mm_cmpeq_epi8(_mm_and_si128(v, each), each);
 }
 
-inline __m128i bytes_in(__m128i x, int lo, int hi) {
-    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
-    return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
-}
-
 inline __m128i bytes_from(__m128i x, int lo) { return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(lo))), x); }
 
 inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// Converts the pairs of 16 bytes that begin at the bits of `starts` (none
+// Converts the pairs of 16 bytes x that begin at the bits of `starts` (none
 // at bit 15: its second byte lies beyond) by the arithmetic of the
-// conversion, every byte at once; returns the bits of the pairs that the
-// writer would not give back.
-template <bool Check>
-__m128i sjis_pairs16(__m128i x, unsigned starts, unsigned second_bytes, unsigned* bad) {
+// conversion, every byte at once, and with `carry` the first byte as the
+// second byte of a pair begun before.
+inline __m128i sjis_pairs16(__m128i x, unsigned starts, bool carry) {
     __m128i firsts = byte_mask(starts);
-    __m128i seconds = byte_mask(second_bytes);
+    __m128i seconds = _mm_or_si128(_mm_slli_si128(firsts, 1), _mm_cvtsi32_si128(carry ? 0xff : 0));
     // Each byte as a second byte: from 0x9F on the row is even and it
     // gains 2; below, it gains 0x61, less one above 0x7E.
     __m128i even_row = bytes_from(x, 0x9f);
@@ -520,13 +520,7 @@ __m128i sjis_pairs16(__m128i x, unsigned starts, unsigned second_bytes, unsigned
     __m128i t = _mm_sub_epi8(x, _mm_and_si128(bytes_from(x, 0xe0), _mm_set1_epi8(0x40)));
     __m128i first = _mm_add_epi8(_mm_add_epi8(t, t), _mm_set1_epi8(-0x61));
     first = _mm_sub_epi8(first, _mm_srli_si128(even_row, 1));  // all ones: one more
-    __m128i out = blend(firsts, first, blend(seconds, second, x));
-    if constexpr (Check) {
-        unsigned lead_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x81, 0x9f), bytes_in(x, 0xe0, 0xef))));
-        unsigned second_ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes_in(x, 0x1f, 0x7e), bytes_in(x, 0x80, 0xfd))));
-        *bad |= (starts & ~lead_ok) | (second_bytes & ~second_ok);
-    }
-    return out;
+    return blend(firsts, first, blend(seconds, second, x));
 }
 #endif
 
@@ -545,7 +539,7 @@ bool sjis_line(unsigned char* text, int n) {
             ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
             ascii8(text + i + 56))
             continue;
-        SjisMasks m = sjis_masks(text + i, len);
+        SjisMasks m = sjis_masks<Check>(text + i, len);
         uint64_t starts = sjis_pair_starts(m.lead & ~taken);
         // A last byte that no pair took stays as it is, and the writer
         // leaves a lone byte at a line's end so too.
@@ -567,12 +561,12 @@ bool sjis_line(unsigned char* text, int n) {
             __m128i x[5];
             for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
             uint64_t second_bytes = starts << 1;
-            unsigned wrong = 0;
             for (int j = 0; j < steps; ++j)
-                x[j] = sjis_pairs16<Check>(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
-                                           static_cast<unsigned>(second_bytes >> at[j]) & 0xffff, &wrong);
+                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
+                                    at[j] > 0 && (second_bytes >> at[j] & 1));
             for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i + at[j]), x[j]);
-            bad |= wrong;
+            uint64_t done = starts & ~(uint64_t{1} << (len - 1));
+            if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
             starts &= uint64_t{1} << (len - 1);
         }
 #endif
