@@ -83,11 +83,17 @@ void kanji_file_shift(Editor& ed, std::FILE* stream, int on) {
 
 void kanji_file_write_line(Editor& ed, const unsigned char* text, int n, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
+    // A code that keeps the bytes as they are: the line as it stands.
+    if (!k.file_out.pending && !output_row(code).encode_line) {
+        fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);
+        return;
+    }
     kanji_encode_line(k.file_out, code, file_select(k), text, n, stream);
 }
 
 void kanji_file_end_line(Editor& ed, std::FILE* stream, int code) {
     KanjiState& k = ed.kanji;
+    if (!k.file_out.pending && !output_row(code).shifts) return;  // nothing waits
     kanji_encode_line_end(k.file_out, code, file_select(k), stream);
 }
 
