@@ -25,6 +25,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "codecs/unicode.h"
+#include "japanese/kanji.h"
 
 namespace {
 

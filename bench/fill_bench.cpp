@@ -12,12 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
 #include "codecs/chars.h"
-#include "core/commands.h"
 #include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "japanese/fill.h"
+#include "japanese/kanji.h"
 #include "display/display.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "bench_editor.h"
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "files/files.h"
 #include "files/journal.h"
@@ -61,6 +61,7 @@ void key(Editor& ed, int c, Journal j) {
     undo_command_start(ed);
     if (c == '\r') newline(ed, 0, 1);
     else self_insert_command(ed, 0, 1);
+    undo_command_end(ed);
     journal_after_command(ed);
     if (j == Journal::EveryKey) journal_idle(ed);
     if (j == Journal::WriteEach) journal_flush(ed);

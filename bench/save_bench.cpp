@@ -16,6 +16,7 @@
 
 #include "bench_editor.h"
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"
 

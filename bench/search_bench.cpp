@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_editor.h"
+#include "commands/motion.h"
 #include "core/editor.h"
 #include "search/search.h"
 #include "text/line.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench_editor.h"
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "files/files.h"
 #include "display/display.h"

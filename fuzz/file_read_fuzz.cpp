@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "files/files.h"
 #include "japanese/kanji.h"
 #include "key_driver.h"

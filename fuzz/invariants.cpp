@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "codecs/chars.h"
+#include "core/commands.h"
+#include "core/macro.h"
 #include "core/editor.h"
 #include "text/line.h"
 
@@ -20,12 +23,15 @@ std::string walk_ring(const Buffer* bp, LineSet& lines) {
     const Line* header = bp->header;
     if (!header) return "buffer " + bp->name + " has no ring";
     const Line* lp = header;
+    long bytes = 0;
     do {
         if (!lp->fwd || lp->fwd->back != lp) return "broken ring in buffer " + bp->name;
+        if (lp != header) bytes += lp->used + 1;
         if (lp->used < 0 || lp->used > lp->capacity) return "line past its capacity in buffer " + bp->name;
         if (!lines.insert(lp).second) return "ring of buffer " + bp->name + " loops without its header";
         lp = lp->fwd;
     } while (lp != header);
+    if (bp->text_bytes >= 0 && bp->text_bytes != bytes) return "the kept length of buffer " + bp->name + " is not its text's";
     return {};
 }
 
@@ -128,6 +134,67 @@ std::string invariants(const Editor& ed, Boundaries boundaries) {
     for (const Buffer* bp : buffers)
         if (bp->window_count != shown[bp]) return "window count of " + bp->name + " is wrong";
     return {};
+}
+
+namespace {
+
+std::string text_of(const Buffer* bp) {
+    std::string t;
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
+        if (lp != bp->header->fwd) t += '\n';
+        t.append(reinterpret_cast<const char*>(lp->text), static_cast<std::size_t>(lp->used));
+    }
+    return t;
+}
+
+bool listed(const Editor& ed, const Buffer* b) {
+    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+        if (p == b) return true;
+    return false;
+}
+
+bool clears_by_hand(const Editor& ed, std::string_view name) {
+    if (name == "not-modified" || name == "execute-extended-command") return true;
+    // A macro replay, by its command or by a key outside the table.
+    if (name != "call-last-kbd-macro" && name != "(unnamed)") return false;
+    for (int i = 0; i < ed.macro.count && i < MACRO_SIZE; ++i)
+        if (ed.macro.entries[i].fn == not_modified || ed.macro.entries[i].fn == execute_extended_command) return true;
+    return false;
+}
+
+[[noreturn]] void broken(const char* after, const char* what) {
+    std::fprintf(stderr, "invariant broken after %s: %s\n", after, what);
+    std::abort();
+}
+
+}  // namespace
+
+ChangedFlag::ChangedFlag(Editor& ed) : buffer_(ed.cb()), clean_(text_of(ed.cb())) {
+    buffer_->flags &= static_cast<uint8_t>(~bflag::CHANGED);
+}
+
+void ChangedFlag::before(const Editor& ed) {
+    if (buffer_ && !listed(ed, buffer_)) buffer_ = nullptr;  // killed: nothing more to hold
+    if (!buffer_) return;
+    current_ = ed.cb() == buffer_;
+}
+
+void ChangedFlag::after(const Editor& ed, const char* name) {
+    if (!buffer_ || !listed(ed, buffer_)) return;
+    std::string now = text_of(buffer_);
+    bool changed = buffer_->changed();
+    // Clearing the flag by hand makes the text the one to hold it to, as a
+    // save does; so does a macro replay or a command by name that may do it.
+    // When the flag was cleared midway (in a macro), the text it was
+    // cleared for is not known here: until the flag is next seen clear.
+    if (clears_by_hand(ed, name) || !known_) {
+        known_ = !changed;
+        if (!changed) clean_ = now;
+        return;
+    }
+    if (!changed && now != clean_) broken(name, "the changed flag is clear on changed text");
+    if (!current_ || ed.cb() != buffer_) return;
+    if (changed && now == clean_) broken(name, "the text is the one last read and the changed flag is set");
 }
 
 void require_invariants(const Editor& ed, const char* after, Boundaries boundaries) {

@@ -33,4 +33,21 @@ std::string invariants(const Editor& ed, Boundaries boundaries = Boundaries::Eve
 // or the soak program stops at the first command that broke it.
 void require_invariants(const Editor& ed, const char* after, Boundaries boundaries = Boundaries::Every);
 
+// The changed flag of the buffer current at the start, held to the text it
+// had then (as if just read): the flag is clear only while the text is that
+// one, and after a command run in that buffer it is clear whenever the text
+// is that one again. Aborts as require_invariants.
+class ChangedFlag {
+public:
+    explicit ChangedFlag(Editor& ed);
+    void before(const Editor& ed);
+    void after(const Editor& ed, const char* name);
+
+private:
+    Buffer* buffer_;
+    std::string clean_;
+    bool current_ = false;
+    bool known_ = true;  // clean_ is the text the flag was last cleared for
+};
+
 }  // namespace qe::check

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "files/file_names.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe::check {

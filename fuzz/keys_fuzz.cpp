@@ -4,6 +4,7 @@
 // every command.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/editor.h"
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ed = std::make_unique<qe::Editor>();
     qe::check::editor_open(*ed, 24, 80);
     qe::check::insert_text(*ed, TEXT);
+    // The text stands for one just read: the changed flag is held to it.
+    qe::check::ChangedFlag flag(*ed);
     for (size_t i = 0; i < size; ++i) ed->term.script.push_back(data[i]);
     while (qe::check::keys_pending(*ed)) {
+        flag.before(*ed);
         // A first byte typed alone may stand before a second byte that was
         // there: a dot or mark is then inside their pair, until it moves (or
         // the dot takes the mark's place). Only a command that starts from
@@ -39,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool whole = qe::check::well_formed(ed->cb()) && !ed->keyboard.lead_byte_pending &&
                      qe::check::invariants(*ed, qe::check::Boundaries::Every).empty();
         const char* name = qe::check::drive_step(*ed);
+        // A macro replay may type a first byte alone and then run other
+        // commands, as a run of keys may: it is held as those keys are.
+        if (std::strcmp(name, "call-last-kbd-macro") == 0) whole = false;
         qe::check::require_invariants(*ed, name, whole ? qe::check::Boundaries::Dot : qe::check::Boundaries::None);
+        flag.after(*ed, name);
     }
     qe::display_update(*ed);
     qe::check::require_invariants(*ed, "the last display update", qe::check::Boundaries::None);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer. The layers, from the
 # bottom: codecs, text, terminal, display, core, then the commands, search,
-# files and japanese folders on top. Includes that still run upward are listed
-# in tools/layers_known.txt, one "file -> header" a line; the check fails on a
+# files and japanese folders, and on top app, which puts the program
+# together. Includes that still run upward are listed in
+# tools/layers_known.txt, one "file -> header" a line; the check fails on a
 # new one and on a listed one that is gone (so the list only shrinks).
 # "--update" writes the list anew from the tree.
 set -euo pipefail
@@ -16,6 +17,7 @@ rank() {
         display) echo 3 ;;
         core) echo 4 ;;
         commands|search|files|japanese) echo 5 ;;
+        app) echo 6 ;;
         *) echo -1 ;;
     esac
 }

@@ -13,6 +13,7 @@ need cmake command -v cmake
 need g++ command -v g++
 need make command -v make
 need libncurses-dev test -f /usr/include/term.h
+need libonig-dev test -f /usr/include/oniguruma.h
 if [ "${1:-editor}" = tests ]; then
     need libgtest-dev test -f /usr/include/gtest/gtest.h
     need libgmock-dev test -f /usr/include/gmock/gmock.h

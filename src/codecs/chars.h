@@ -60,4 +60,20 @@ inline std::size_t cut_length(std::string_view text, std::size_t n) {
     return i;
 }
 
+// Whether byte offset `at` of a line's text (n bytes) stands between
+// characters. A byte 0xA1..0xFE begins a 2-byte character with whatever
+// byte follows it on the line, so a place is a boundary when the run of
+// such bytes just before it is even, and the line end always is.
+inline bool on_boundary(const unsigned char* text, int n, int at) {
+    if (at <= 0 || at >= n) return true;
+    int run = 0;
+    while (at - run > 0 && is_kanji(text[at - run - 1])) ++run;
+    return run % 2 == 0;
+}
+
+// The boundary at `at`, or the one just before it inside a character.
+inline int boundary_at_or_before(const unsigned char* text, int n, int at) {
+    return on_boundary(text, n, at) ? at : at - 1;
+}
+
 }  // namespace qe::chars

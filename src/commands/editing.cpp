@@ -104,18 +104,17 @@ int delete_blank_lines(Editor& ed, int, int) {
 
 int delete_horizontal_space(Editor& ed, int, int) {
     if (refuse_read_only(ed)) return TRUE;
+    // The blanks are found on the dot line alone; one that is the second
+    // byte of a 2-byte character is part of that character and stays.
     Window* wp = ed.cw();
-    Line* lp = wp->dot_line;
+    const Line* lp = wp->dot_line;
     int end = wp->dot_offset;
     while (end < lp->used && is_blank(lp->text[end])) ++end;
-    while (wp->dot_offset > 0) {
-        backward_char(ed, arg::QUIET, 1);
-        if (!is_blank(lp->text[wp->dot_offset])) {
-            forward_char(ed, arg::QUIET, 1);
-            break;
-        }
-    }
-    ldelete(ed, end - wp->dot_offset, 0);
+    int start = wp->dot_offset;
+    while (start > 0 && is_blank(lp->text[start - 1]) && chars::on_boundary(lp->text, lp->used, start - 1)) --start;
+    if (end == start) return TRUE;
+    wp->dot_offset = static_cast<int16_t>(start);
+    ldelete(ed, end - start, 0);
     return TRUE;
 }
 

@@ -17,8 +17,7 @@ namespace {
 Line* header_of(const Editor& ed) { return ed.cb()->header; }
 
 // One step back over a byte or a line end; false at the start of the buffer.
-// `split` tells whether the dot stands between the bytes of a 2-byte character.
-bool back_one(Editor& ed, bool& split) {
+bool back_one(Editor& ed) {
     Window* wp = ed.cw();
     if (wp->dot_offset == 0) {
         Line* prev = wp->dot_line->back;
@@ -26,7 +25,6 @@ bool back_one(Editor& ed, bool& split) {
         move_dot(wp, prev, prev->used);
         return true;
     }
-    split = chars::split_after(split, wp->dot_line->text[wp->dot_offset - 1]);
     --wp->dot_offset;
     return true;
 }
@@ -58,12 +56,17 @@ int end_of_line(Editor& ed, int, int) {
 
 int backward_char(Editor& ed, int flags, int n) {
     if (n < 0) return forward_char(ed, flags, negated_count(n));
-    bool split = false;
     bool ok = true;
-    for (int i = 0; i < n && ok; ++i) ok = back_one(ed, split);
-    // Never stop inside a 2-byte character: go back to its first byte.
-    if (ok && split) ok = back_one(ed, split);
-    if (ok) return TRUE;
+    for (int i = 0; i < n && ok; ++i) ok = back_one(ed);
+    // Never stop inside a 2-byte character: go back to its first byte. The
+    // characters are counted from the line start, so that a first byte
+    // without its second pairs as it does everywhere else.
+    if (ok) {
+        Window* wp = ed.cw();
+        const Line* lp = wp->dot_line;
+        wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(lp->text, lp->used, wp->dot_offset));
+        return TRUE;
+    }
     if (!(flags & arg::QUIET)) echo_print(ed, "Beginning of buffer");
     return FALSE;
 }

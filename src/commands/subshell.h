@@ -1,5 +1,5 @@
-// The subshell escape's choices, kept apart from the escape itself so that
-// they can be checked without handing the terminal away.
+// The subshell escape, and its choices kept apart from the escape itself so
+// that they can be checked without handing the terminal away.
 #pragma once
 
 #include "core/defs.h"
@@ -14,5 +14,7 @@ const char* subshell_path(Editor& ed);
 // cursor left where the shell's output should start: the second-last row
 // for /bin/csh, the last row for any other shell.
 void subshell_park_cursor(Editor& ed, const char* shell);
+
+int suspend_vemla(Editor& ed, int flags, int count);
 
 }  // namespace qe

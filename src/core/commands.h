@@ -1,22 +1,13 @@
-// The command functions that the command table names, by subsystem.
+// The commands of the command core and of the buffers and windows below it.
+// Every command of the program, for its command table, is in app/commands.h.
 #pragma once
 
-#include "commands/c_mode.h"
-#include "commands/editing.h"
-#include "commands/killing.h"
-#include "commands/modes.h"
-#include "commands/motion.h"
-#include "commands/position.h"
-#include "commands/region.h"
-#include "commands/undo_command.h"
-#include "commands/words.h"
 #include "core/defs.h"
 #include "text/windows.h"
 
 namespace qe {
 
 // Command loop
-int save_buffers_kill_vemla(Editor& ed, int flags, int count);
 int keyboard_quit(Editor& ed, int flags, int count);
 
 // Keyboard input and arguments
@@ -55,8 +46,5 @@ int save_some_buffers_command(Editor& ed, int flags, int count);
 // Version information
 int vemla_version(Editor& ed, int flags, int count);
 int qe_version(Editor& ed, int flags, int count);
-
-// Subshell
-int suspend_vemla(Editor& ed, int flags, int count);
 
 }  // namespace qe

@@ -1,38 +1,11 @@
 #include "core/editor.h"
 
-#include <cstdlib>
-
 #include "core/commands.h"
-#include "core/emergency.h"
-#include "files/files.h"
-#include "files/journal.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
 #include "text/windows.h"
 
 namespace qe {
-
-Editor::Editor() {
-    keymaps_init(*this);
-    core.default_modes[0] = mode_row(*this, MapId::Fundamental);
-    completion_init(*this);
-    core.save_buffer = buffer_save;
-    // What the terminal reports, and who answers: the emergency save before
-    // a fatal exit, the exit when the terminal is gone, the new layout when
-    // the window size changes, a full repaint when rows cannot be scrolled;
-    // and the journal's writes while the editor waits for a key.
-    term.emergency_save = [this] { emergency_save_now(*this); };
-    term.lost = [this](const char* why) { emergency_exit(*this, why); };
-    term.resized = [this] { redraw_display(*this, arg::QUIET, 0); };
-    term.idle = [this] { return journal_idle(*this); };
-    display_watch_terminal(display, term);
-    text_changes.changed = journal_note;
-}
-
-Editor::~Editor() {
-    editor_free_text(*this);
-    macro_free_text(*this);
-}
 
 void editor_free_text(Editor& ed) {
     for (Window* wp = ed.core.windows; wp;) {
@@ -74,6 +47,7 @@ void before_command(Editor& ed) { ed.keyboard.lead_byte_fresh = false; }
 
 void after_command(Editor& ed) {
     if (!ed.keyboard.lead_byte_fresh) ed.keyboard.lead_byte_pending = false;
+    undo_command_end(ed);
 }
 
 CommandFn read_command(Editor& ed) {
@@ -91,7 +65,7 @@ int execute_key_sequence(Editor& ed, CommandFilter filter, CommandCall* ran) {
     before_command(ed);
     int s = call.fn(ed, call.flags, call.count);
     after_command(ed);
-    journal_after_command(ed);
+    if (ed.core.command_done) ed.core.command_done(ed);
     return s;
 }
 
@@ -115,17 +89,5 @@ void command_loop(Editor& ed) {
 }
 
 int keyboard_quit(Editor&, int, int) { return ABORT; }
-
-int save_buffers_kill_vemla(Editor& ed, int, int) {
-    int s = save_some_buffers(ed, 0);
-    if (s == ABORT) return ABORT;
-    if (s != 0) {
-        int answer = echo_yes_or_no(ed, "Some modified buffers exist, really exit");
-        if (answer != TRUE) return TRUE;
-    }
-    journal_remove_all(ed);
-    screen_finish(ed);
-    std::exit(0);
-}
 
 }  // namespace qe

@@ -3,25 +3,16 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
-#include "codecs/kanji_state.h"
-#include "commands/c_mode.h"
-#include "commands/motion.h"
-#include "commands/region.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
-#include "files/file_io.h"
-#include "files/journal.h"
-#include "japanese/fill.h"
-#include "japanese/kanji_words.h"
-#include "japanese/kinsoku.h"
 #include "display/completion.h"
 #include "display/display.h"
 #include "display/echo.h"
 #include "terminal/terminal.h"
-#include "search/search.h"
 #include "text/buffer.h"
 #include "text/kill_buffer.h"
 #include "text/line_store.h"
@@ -49,11 +40,32 @@ struct CoreState {
 
     // Writes a buffer to its file; set once the file layer is built in.
     int (*save_buffer)(Editor&, Buffer*) = nullptr;
+    // Runs after each command from keys (the journal's bookkeeping); set
+    // with the file layer too.
+    void (*command_done)(Editor&) = nullptr;
+    // Gives a new buffer its kanji file code; set with the kanji layer.
+    void (*buffer_made)(Editor&, Buffer*) = nullptr;
 };
 
 struct SubshellState {
     const char* shell = nullptr;  // chosen on first use
 };
+
+// The state records of the layers above the core. The core never looks
+// inside them, so it names them only; each layer that does includes its own
+// header. The program's assembly (app/) defines the Editor's constructor and
+// destructor, which build and free them with the rest.
+struct KanjiState;
+struct KanjiWordState;
+struct KinsokuState;
+struct FillState;
+struct MotionState;
+struct RegionState;
+struct CModeState;
+struct FileState;
+struct SearchState;
+struct JournalState;
+struct UpperStates;
 
 struct Editor {
     LineStore line_store;  // first in, last out: outlives every line
@@ -66,19 +78,24 @@ struct Editor {
     DisplayState display;
     EchoState echo;
     CompletionState completion;
-    KanjiState kanji;
-    KanjiWordState kanji_words;
-    KinsokuState kinsoku;
-    FillState fill;
-    MotionState motion;
-    RegionState region;
-    CModeState cmode;
-    FileState files;
     SubshellState subshell;
-    SearchState search;
     UndoState undo;
     TextChangeListener text_changes;
-    JournalState journal;
+
+  private:
+    std::unique_ptr<UpperStates> upper_;  // what the references below name
+
+  public:
+    KanjiState& kanji;
+    KanjiWordState& kanji_words;
+    KinsokuState& kinsoku;
+    FillState& fill;
+    MotionState& motion;
+    RegionState& region;
+    CModeState& cmode;
+    FileState& files;
+    SearchState& search;
+    JournalState& journal;
 
     Editor();
     ~Editor();

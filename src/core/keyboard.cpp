@@ -7,7 +7,6 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"
-#include "japanese/fill.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
@@ -82,7 +81,7 @@ void unread_key(Editor& ed, KeyCode k) {
 }
 
 bool key_arrives(Editor& ed, int ms) {
-    return ed.keyboard.key_pending || ed.kanji.input_pending || term_wait_key(ed.term, ms);
+    return ed.keyboard.key_pending || kanji_input_waiting(ed.kanji) || term_wait_key(ed.term, ms);
 }
 
 CommandFn read_command_keys(Editor& ed, KeyCode k) {
@@ -249,9 +248,9 @@ int self_insert_command(Editor& ed, int flags, int n) {
     KeyboardState& kb = ed.keyboard;
     bool second_byte = kb.lead_byte_pending;
     if (kb.lead_byte_pending) {
-        if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill) {
+        if ((bp->flags & bflag::AUTOFILL) && !kb.in_fill && kb.fill_insert) {
             kb.in_fill = true;
-            int s = insert_with_wrap(ed, flags, n);
+            int s = kb.fill_insert(ed, flags, n);
             kb.in_fill = false;
             return s;
         }

@@ -14,7 +14,10 @@ struct KeyboardState {
     KeyCode pending = 0;
     bool lead_byte_pending = false;  // first byte of a 2-byte character inserted
     bool lead_byte_fresh = false;    // ... by the command now running
-    bool in_fill = false;            // insert-with-wrap runs for self-insert-command
+    bool in_fill = false;            // fill_insert runs for self-insert-command
+    // What a character's second byte runs under auto-fill, so that the
+    // whole character may wrap (insert-with-wrap, set with the fill layer).
+    CommandFn fill_insert = nullptr;
     std::string paste;               // the text of the last KEY_PASTE, in EUC, newlines for line ends
 };
 

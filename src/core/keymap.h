@@ -48,7 +48,8 @@ struct CommandRow {
     const char* name;
 };
 
-// The command table, sorted by name in byte order.
+// The command table, sorted by name in byte order. The program's assembly
+// gives it (app/command_table.cpp): the core knows commands only from it.
 const CommandRow* command_table();
 int command_count();
 
@@ -64,8 +65,6 @@ struct KeyMapState {
     KeyMap* found_map = nullptr;
     int found = 0;  // index of the found range in found_map
 };
-
-void keymaps_init(Editor& ed);
 
 CommandFn keymap_lookup(Editor& ed, KeyMap* map, KeyCode key);
 int keymap_bind(Editor& ed, KeyMap* map, KeyCode key, CommandFn fn, KeyMap* sub);

@@ -330,10 +330,12 @@ bool completion_window_remove(Editor& ed) {
 namespace {
 
 bool completion_scroll(Editor& ed, bool forward) {
-    if (!ed.completion.list_window) return false;
+    // The scroll commands lie above the echo line: reached by name.
+    CommandFn scroll = command_by_name(forward ? "scroll-up" : "scroll-down");
+    if (!ed.completion.list_window || !scroll) return false;
     int row = ed.term.cursor_row;
     int col = ed.term.cursor_col;
-    (forward ? scroll_up : scroll_down)(ed, arg::QUIET, 0);
+    scroll(ed, arg::QUIET, 0);
     display_update(ed);
     term_move(ed.term, row, col);
     return true;

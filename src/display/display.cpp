@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/chars.h"
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"

@@ -1,5 +1,6 @@
 #include "display/terminal_codes.h"
 
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
 #include "codecs/kanji_input.h"
 #include "codecs/kanji_output.h"
@@ -57,5 +58,7 @@ int kanji_input_getc(Editor& ed) {
 }
 
 void kanji_input_reset(Editor& ed) { ed.kanji.input_pending = false; }
+
+bool kanji_input_waiting(const KanjiState& k) { return k.input_pending; }
 
 }  // namespace qe

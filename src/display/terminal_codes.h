@@ -6,6 +6,7 @@
 namespace qe {
 
 struct Editor;
+struct KanjiState;
 
 // A C1 control byte (0x80..0x9F) that is no part of a 2-byte character is
 // never sent as it is: a terminal in an 8-bit code would act on it (0x9B
@@ -24,5 +25,7 @@ void kanji_display_shift(Editor& ed, int on);
 int kanji_input_getc(Editor& ed);
 // Drops the second byte of a pair not yet handed on.
 void kanji_input_reset(Editor& ed);
+// True while the second byte of a pair waits to be handed on.
+bool kanji_input_waiting(const KanjiState& k);
 
 }  // namespace qe

@@ -12,6 +12,7 @@
 #include "japanese/kanji.h"
 #include "files/files.h"
 #include "files/files_internal.h"
+#include "japanese/kanji.h"
 
 namespace qe {
 

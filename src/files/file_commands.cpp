@@ -13,6 +13,7 @@
 #include "files/files_internal.h"
 #include "display/echo.h"
 #include "commands/motion.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {
@@ -219,8 +220,9 @@ int set_line_ends(Editor& ed, int flags, int count) {
     // and no undo gives back what was last read or saved.
     bp->line_end = end;
     bp->flags |= bflag::CHANGED;
-    bp->undo.clean_seq = 0;
-    bp->undo.clean_next = false;
+    bp->undo.clean_state = -1;
+    bp->undo.clean_seen = false;
+    bp->undo.clean_known = false;
     mark_mode_lines(ed, bp);
     return TRUE;
 }

@@ -19,6 +19,7 @@
 #include "files/file_names.h"
 #include "japanese/kanji.h"
 #include "display/echo.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {

@@ -12,6 +12,8 @@
 
 #include "core/editor.h"
 #include "codecs/file_name_code.h"
+#include "files/file_io.h"
+#include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 

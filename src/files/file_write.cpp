@@ -18,6 +18,7 @@
 #include "files/files_internal.h"
 #include "files/journal.h"
 #include "display/echo.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {

@@ -14,6 +14,7 @@
 #include "files/file_names.h"
 #include "files/files.h"
 #include "display/echo.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 #include "text/text_change.h"
 

@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "core/setting_commands.h"
 #include "japanese/fill.h"
+#include "japanese/kanji_words.h"
 #include "japanese/kinsoku.h"
 #include "display/echo.h"
 #include "text/line.h"
@@ -45,7 +46,7 @@ class Filler {
 public:
     Filler(Editor& ed, Line* end_line)
         : ed_(ed), wp_(ed.cw()), f_(ed.fill), k_(ed.kinsoku), end_line_(end_line),
-          column_(current_column(ed) - 1) {}
+          column_(current_column(ed) - 1), line_start_(column_) {}
 
     int run() {
         while (!end_) {
@@ -137,6 +138,14 @@ private:
         return d >= lp->used || is_blank(lp->text[d]);
     }
 
+    // Whether a word of the paragraph follows the dot.
+    bool more_follows() const {
+        const Line* lp = wp_->dot_line;
+        int d = wp_->dot_offset;
+        while (d < lp->used && is_blank(lp->text[d])) ++d;
+        return d < lp->used || (lp->fwd != end_line_ && lp->fwd != ed_.cb()->header);
+    }
+
     int place(const Char& c, bool breaks) {
         // Japanese text joined across lines gets no space; a first byte
         // left alone always gets one, so that it never pairs with the next.
@@ -145,10 +154,13 @@ private:
         int new_column = column_ + (sep ? 1 : 0) + width_ - hang_;
         // A sentence end keeps two spaces after it. The second does not count
         // for this word's fit (a break drops it) but does for the next.
-        bool sentence_space = chars::has(word_[len_ - 1], chars::SENTENCE_END) &&
-                              (c.line_end || blank_or_end_at_dot()) && len_ <= 254;
+        // The paragraph's last word gets none: no line ends in a space.
+        bool sentence_space = chars::has(word_[len_ - 1], chars::SENTENCE_END) && !end_ &&
+                              (c.line_end || blank_or_end_at_dot()) && len_ <= 254 && more_follows();
         if (sentence_space) word_[len_++] = ' ';
-        if (new_column <= f_.fill_column) {
+        // A word too long for the fill column stays on a line that has
+        // nothing before it yet, so no empty or prefix-only line is made.
+        if (new_column <= f_.fill_column || column_ <= line_start_) {
             if (sep) {
                 if (linsert(ed_, 1, ' ') != TRUE) return FALSE;
                 ++column_;
@@ -161,7 +173,7 @@ private:
             }
             if (split_line(ed_) != TRUE) return FALSE;
             if (insert_fill_prefix(ed_) != TRUE) return FALSE;
-            column_ = f_.prefix_column;
+            column_ = line_start_ = f_.prefix_column;
         }
         if (insert_bytes(ed_, word_, len_) != TRUE) return FALSE;
         column_ += width_ + (sentence_space ? 1 : 0);
@@ -180,6 +192,7 @@ private:
     const KinsokuState& k_;
     Line* end_line_;  // the line after the paragraph
     int column_;      // display column of the dot
+    int line_start_;  // the column where the text of the dot line begins
 
     unsigned char word_[256];
     int len_ = 0;
@@ -203,8 +216,42 @@ int insert_fill_prefix(Editor& ed) {
     return insert_bytes(ed, reinterpret_cast<const unsigned char*>(ed.fill.prefix), ed.fill.prefix_length);
 }
 
+namespace {
+
+bool has_word_char(const Line* lp) {
+    for (int i = 0; i < lp->used; ++i) {
+        int c = lp->text[i];
+        if (!chars::is_kanji(c) || i + 1 == lp->used) {
+            if (chars::is_word(c)) return true;
+        } else if (kanji_is_word_char(c, lp->text[++i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the dot stands in a block of lines that could be a paragraph
+// but holds no word character (a rule of dashes): there is nothing to fill,
+// and the paragraph after it is not the dot's.
+bool in_wordless_block(Editor& ed) {
+    const FillState& f = ed.fill;
+    Line* header = ed.cb()->header;
+    Line* dot = ed.cw()->dot_line;
+    if (dot == header || dot->used <= f.prefix_length) return false;
+    Line* top = dot;
+    while (top->back != header && top->back->used > f.prefix_length && continues_paragraph(f, top)) top = top->back;
+    Line* bottom = dot->fwd;
+    while (bottom != header && continues_paragraph(f, bottom)) bottom = bottom->fwd;
+    for (const Line* lp = top; lp != bottom; lp = lp->fwd)
+        if (has_word_char(lp)) return false;
+    return true;
+}
+
+}  // namespace
+
 int fill_paragraph(Editor& ed, int, int) {
     if (refuse_read_only(ed)) return TRUE;
+    if (in_wordless_block(ed)) return TRUE;
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     forward_paragraph(ed, arg::QUIET, 1);

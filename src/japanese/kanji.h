@@ -13,6 +13,9 @@ namespace qe {
 struct Editor;
 struct Buffer;
 
+// Gives a new buffer the default file code (the editor's buffer_made hook).
+void kanji_buffer_init(Editor& ed, Buffer* bp);
+
 // File input. kanji_read_begin chooses the read code for one file read;
 // kanji_read_line converts each line read, in place, to EUC and returns its
 // new length (never larger), and clears read_comes_back when the line

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {

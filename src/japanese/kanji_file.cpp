@@ -14,6 +14,11 @@
 
 namespace qe {
 
+void kanji_buffer_init(Editor& ed, Buffer* bp) {
+    bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code);
+    bp->kanji_code_default = kanji_default_yields_to_read(bp->kanji_code);
+}
+
 void kanji_read_begin(Editor& ed, Buffer* bp) {
     KanjiState& k = ed.kanji;
     k.read_code = k.expected_code;

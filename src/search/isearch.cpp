@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/chars.h"
+#include "commands/motion.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "search/search.h"
@@ -98,6 +99,13 @@ private:
         case '\t':
         case '\n':
             return add(k);
+        case KEY_PASTE:
+            // Pasted text goes into the pattern as into any reply: its first line.
+            for (char c : ed_.keyboard.paste) {
+                if (c == '\n') break;
+                if (Next n = add(static_cast<unsigned char>(c)); n != Next::Continue) return n;
+            }
+            return Next::Continue;
         default:
             break;
         }

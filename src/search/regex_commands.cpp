@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "commands/editing.h"
+#include "commands/motion.h"
 #include "core/editor.h"
+#include "terminal/terminal.h"
 #include "search/regex_engine.h"
+#include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 
@@ -30,26 +33,50 @@ int read_regex_pattern(Editor& ed, const char* word) {
     return TRUE;
 }
 
-bool regex_search_forward(Editor& ed) {
+constexpr int TOO_BIG = 3;      // a search status beside TRUE, FALSE and ABORT
+constexpr int QUIT_CHECK = 256;  // lines searched between looks for a typed C-g
+
+// Whether C-g was typed during a long search; any other key stays queued.
+bool quit_typed(Editor& ed) {
+    if (!term_wait_key(ed.term, 0)) return false;
+    int k = term_get(ed.term);
+    if (k == 7) return true;
+    term_unget(ed.term, k);
+    return false;
+}
+
+// One line's search as a status; every QUIT_CHECK lines a typed C-g ends it.
+int search_line(Editor& ed, const Line* lp, int start, int range, long& lines) {
+    if (++lines % QUIT_CHECK == 0 && quit_typed(ed)) return ABORT;
+    switch (regex_search_line(ed.search.regex, lp, start, range, [&ed] { return quit_typed(ed); })) {
+    case RegexMatch::Found: return TRUE;
+    case RegexMatch::None: return FALSE;
+    case RegexMatch::Quit: return ABORT;
+    case RegexMatch::TooBig: break;
+    }
+    return TOO_BIG;
+}
+
+int regex_search_forward(Editor& ed) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     Line* lp = wp->dot_line;
     int start = wp->dot_offset;
-    if (lp == header) return false;
+    if (lp == header) return FALSE;
     if (start == lp->used) {
         lp = lp->fwd;
         start = 0;
     }
+    long lines = 0;
     for (; lp != header; lp = lp->fwd, start = 0) {
-        if (regex_search_line(ed.search.regex, lp, start, lp->used - start)) {
-            move_dot(wp, lp, ed.search.regex.ends[0]);
-            return true;
-        }
+        int s = search_line(ed, lp, start, lp->used - start, lines);
+        if (s == TRUE) move_dot(wp, lp, ed.search.regex.ends[0]);
+        if (s != FALSE) return s;
     }
-    return false;
+    return FALSE;
 }
 
-bool regex_search_backward(Editor& ed) {
+int regex_search_backward(Editor& ed) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     Line* lp = wp->dot_line;
@@ -58,24 +85,31 @@ bool regex_search_backward(Editor& ed) {
         lp = lp->back;
         start = lp->used;
     }
+    long lines = 0;
     for (; lp != header; lp = lp->back, start = lp->used) {
-        if (regex_search_line(ed.search.regex, lp, start, -start)) {
-            move_dot(wp, lp, ed.search.regex.starts[0]);
-            return true;
-        }
+        int s = search_line(ed, lp, start, -start, lines);
+        if (s == TRUE) move_dot(wp, lp, ed.search.regex.starts[0]);
+        if (s != FALSE) return s;
     }
-    return false;
+    return FALSE;
 }
 
-int regex_search_command(Editor& ed, const char* word, bool (*search)(Editor&), int direction) {
+// The result of a search command: a failure shows why.
+int search_result(Editor& ed, int s) {
+    if (s == TRUE || s == ABORT) return s;
+    if (s == TOO_BIG)
+        echo_print(ed, "Regular expression too big");
+    else
+        show_search_failed(ed, ed.search.regex.pattern);
+    return FALSE;
+}
+
+int regex_search_command(Editor& ed, const char* word, int (*search)(Editor&), int direction) {
     int s = read_regex_pattern(ed, word);
     if (s != TRUE) return s;
-    if (!search(ed)) {
-        show_search_failed(ed, ed.search.regex.pattern);
-        return FALSE;
-    }
-    ed.search.regex.direction = direction;
-    return TRUE;
+    s = search_result(ed, search(ed));
+    if (s == TRUE) ed.search.regex.direction = direction;
+    return s;
 }
 
 }  // namespace
@@ -90,17 +124,9 @@ int re_search_backward(Editor& ed, int, int) {
 
 int re_search_again(Editor& ed, int, int) {
     RegexState& rs = ed.search.regex;
-    bool found;
-    if (rs.direction == FORWARD) {
-        found = regex_search_forward(ed);
-    } else if (rs.direction == BACKWARD) {
-        found = regex_search_backward(ed);
-    } else {
-        echo_print(ed, "No last search");
-        return FALSE;
-    }
-    if (found) return TRUE;
-    show_search_failed(ed, rs.pattern);
+    if (rs.direction == FORWARD) return search_result(ed, regex_search_forward(ed));
+    if (rs.direction == BACKWARD) return search_result(ed, regex_search_backward(ed));
+    echo_print(ed, "No last search");
     return FALSE;
 }
 
@@ -140,8 +166,8 @@ bool expand_replacement(const RegexState& rs, const Line* lp, const char* with, 
             group = group * 10 + (*++p - '0');
             if (group >= REGEX_REGISTERS) return false;
         }
-        regoff_t s = rs.starts[group];
-        regoff_t e = rs.ends[group];
+        int s = rs.starts[group];
+        int e = rs.ends[group];
         if (s >= 0 && e > s && !put(lp->text + s, e - s)) return false;
     }
     out[n] = '\0';
@@ -153,6 +179,7 @@ struct RegexReplacer : Replacer {
     bool exact;
     Line* last_line = nullptr;  // where the last handled match left the dot
     int last_offset = -1;
+    bool too_big = false;  // the last search could not finish
 
     RegexReplacer(const char* w, bool e) : with(w), exact(e) {
         backspace_skips = false;
@@ -164,7 +191,9 @@ struct RegexReplacer : Replacer {
         const Window* wp = ed.cw();
         const RegexState& rs = ed.search.regex;
         for (;;) {
-            if (!regex_search_forward(ed)) return false;
+            int s = regex_search_forward(ed);
+            too_big = s == TOO_BIG;
+            if (s != TRUE) return false;
             bool again = rs.starts[0] == rs.ends[0] && wp->dot_line == last_line && wp->dot_offset == last_offset;
             if (!again) return true;
             if (forward_char(ed, arg::QUIET, 1) != TRUE) return false;
@@ -193,7 +222,10 @@ int query_replace_regexp(Editor& ed, int flags, int) {
     if (echo_read(ed, "Query replace %s with: ", with, sizeof with, ed.search.regex.pattern) == ABORT) return ABORT;
     echo_print(ed, "Query replacing %s with %s:", ed.search.regex.pattern, with);
     RegexReplacer r(with, flags != 0);
-    return query_replace_loop(ed, r);
+    s = query_replace_loop(ed, r);
+    if (s != TRUE || !r.too_big) return s;
+    echo_print(ed, "Regular expression too big");
+    return FALSE;
 }
 
 namespace {
@@ -207,7 +239,14 @@ Line* first_tested_line(Editor& ed) {
     return lp;
 }
 
-bool line_matches(Editor& ed, const Line* lp) { return regex_search_line(ed.search.regex, lp, 0, lp->used); }
+// Stops a line command on a search that could not finish.
+int line_search_stopped(Editor& ed, int s) {
+    if (s == TOO_BIG) {
+        echo_print(ed, "Regular expression too big");
+        return FALSE;
+    }
+    return ABORT;
+}
 
 int delete_lines(Editor& ed, const char* word, bool matching) {
     int s = read_regex_pattern(ed, word);
@@ -216,8 +255,11 @@ int delete_lines(Editor& ed, const char* word, bool matching) {
     Window* wp = ed.cw();
     Line* header = ed.cb()->header;
     int count = 0;
+    long lines = 0;
     for (Line* lp = first_tested_line(ed); lp != header;) {
-        if (line_matches(ed, lp) != matching) {
+        s = search_line(ed, lp, 0, lp->used, lines);
+        if (s != TRUE && s != FALSE) return line_search_stopped(ed, s);
+        if ((s == TRUE) != matching) {
             lp = lp->fwd;
             continue;
         }
@@ -235,8 +277,12 @@ int count_lines(Editor& ed, const char* word, bool matching, const char* report)
     int s = read_regex_pattern(ed, word);
     if (s != TRUE) return s;
     int count = 0;
-    for (Line* lp = first_tested_line(ed); lp != ed.cb()->header; lp = lp->fwd)
-        if (line_matches(ed, lp) == matching) ++count;
+    long lines = 0;
+    for (Line* lp = first_tested_line(ed); lp != ed.cb()->header; lp = lp->fwd) {
+        s = search_line(ed, lp, 0, lp->used, lines);
+        if (s != TRUE && s != FALSE) return line_search_stopped(ed, s);
+        if ((s == TRUE) == matching) ++count;
+    }
     echo_print(ed, report, count);
     return TRUE;
 }

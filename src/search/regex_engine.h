@@ -1,16 +1,26 @@
-// The regular-expression engine: GNU regex through its classic interface,
-// on single bytes, with the upper-case map as translate table while case
-// folding is on and ten fixed match registers.
+// The regular-expression engine: the editor's syntax translated for
+// Oniguruma, matching over characters. A line is handed to the library as
+// one code point per character, so `.`, byte sets, `\w` and the repetition
+// operators take a 2-byte character whole and no match starts or ends
+// inside one. The match is the leftmost, and of those the longest.
 #pragma once
+
+#include <functional>
 
 #include "search/search.h"
 
 namespace qe {
 
-// Compiles pattern into rs.buffer; null on success, else the message to show.
+enum class RegexMatch { Found, None, TooBig, Quit };
+
+// Compiles pattern into rs; null on success, else the message to show.
 const char* regex_compile(RegexState& rs, const char* pattern);
-// Searches one line's text from start over range (negative: backward);
-// whether a match was found, its registers in rs.
-bool regex_search_line(RegexState& rs, const Line* lp, int start, int range);
+// Searches one line's text from byte offset start over range (negative:
+// backward), trying only starts on character boundaries; the registers of
+// a match are in rs.
+// A backward search asks `quit` now and then whether to give up (C-g was
+// typed); it then ends as RegexMatch::Quit.
+RegexMatch regex_search_line(RegexState& rs, const Line* lp, int start, int range,
+                             const std::function<bool()>& quit = {});
 
 }  // namespace qe

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "codecs/chars.h"
+#include "commands/motion.h"
 #include "core/editor.h"
+#include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 
@@ -35,13 +37,10 @@ inline bool skipped_forward(const unsigned char* t, int kp, bool ks, int i) {
     return j >= kp ? run & 1 : (run + ks) & 1;
 }
 
-// The same for a backward scan that met the bytes below kp, downward.
-inline bool skipped_backward(const unsigned char* t, int kp, bool ks, int i) {
-    int j = i + 1;
-    while (j < kp && chars::is_kanji(t[j])) ++j;
-    int run = j - i - 1;
-    return j < kp ? run & 1 : (run + ks) & 1;
-}
+// A match never begins or ends inside a character, counted from the line
+// start: a pattern whose last byte begins a character matches only where
+// that byte stands alone.
+inline bool ends_whole(const TextPos& p) { return chars::on_boundary(p.line->text, p.line->used, p.offset); }
 
 // The offsets of a line holding byte a or b, found with memchr: forward
 // from an offset, or backward below one. Each byte's last answer is kept
@@ -128,13 +127,14 @@ bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* foun
             ByteFinder bytes{t, used, first, other_case(first), -1, -1};
             for (int i = bytes.next(lo); i < used; i = bytes.next(i + 1)) {
                 bool skip = skipped_forward(t, kp, ks, i);
-                if (!skip && rest_forward(header, lp, i + 1, pat + 1, found)) return true;
+                if (!skip && rest_forward(header, lp, i + 1, pat + 1, found) && ends_whole(*found)) return true;
                 ks = !skip && chars::is_kanji(t[i]);
                 kp = i + 1;
             }
         }
         if (lp->fwd == header) return false;
-        if (first == '\n' && !skipped_forward(t, kp, ks, used) && rest_forward(header, lp->fwd, 0, pat + 1, found))
+        if (first == '\n' && !skipped_forward(t, kp, ks, used) && rest_forward(header, lp->fwd, 0, pat + 1, found) &&
+            ends_whole(*found))
             return true;
         lp = lp->fwd;
         lo = 0;
@@ -156,21 +156,17 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
     const unsigned last = pat[n - 1];
     for (;;) {
         const unsigned char* t = lp->text;
-        int kp = hi;
-        bool ks = false;
         if (last != '\n') {
             ByteFinder bytes{t, lp->used, last, other_case(last), INT_MAX, INT_MAX};
-            for (int i = bytes.prev(hi); i >= 0; i = bytes.prev(i)) {
-                bool skip = skipped_backward(t, kp, ks, i);
-                if (!skip && rest_backward(header, lp, i, pat, n - 1, found)) return true;
-                ks = !skip && chars::is_kanji(t[i]);
-                kp = i;
-            }
+            for (int i = bytes.prev(hi); i >= 0; i = bytes.prev(i))
+                if (chars::on_boundary(t, lp->used, i + 1) && rest_backward(header, lp, i, pat, n - 1, found) &&
+                    ends_whole(*found))
+                    return true;
         }
         if (lp->back == header) return false;
         // The line break before this line, at the end of the previous one.
         Line* prev = lp->back;
-        if (last == '\n' && !skipped_backward(t, kp, ks, -1) && rest_backward(header, prev, prev->used, pat, n - 1, found))
+        if (last == '\n' && rest_backward(header, prev, prev->used, pat, n - 1, found) && ends_whole(*found))
             return true;
         lp = prev;
         hi = lp->used;

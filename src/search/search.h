@@ -2,7 +2,7 @@
 // query replace, and the regular-expression commands.
 #pragma once
 
-#include <regex.h>
+#include <cstddef>
 
 #include "core/defs.h"
 
@@ -17,16 +17,21 @@ inline constexpr int REGEX_REGISTERS = 10;
 // incremental search; the regular-expression commands keep their own.
 enum SearchDirection : int { NO_SEARCH = -3, FORWARD = -1, BACKWARD = -2 };
 
-// The compiled expression and the match registers of the last search.
+struct RegexProgram;
+
+// The compiled expression and the match registers of the last search
+// (byte offsets in the line searched; -1 for a group that took no part).
 struct RegexState {
     char pattern[SEARCH_PATTERN_SIZE] = {};  // as typed; empty when nothing compiled is on offer
-    re_pattern_buffer buffer{};              // owns its program, fast map and translate table
-    bool compiled = false;
-    re_registers registers{};
-    regoff_t starts[REGEX_REGISTERS] = {};
-    regoff_t ends[REGEX_REGISTERS] = {};
+    RegexProgram* program = nullptr;         // owned; null when nothing is compiled
+    int starts[REGEX_REGISTERS] = {};
+    int ends[REGEX_REGISTERS] = {};
     int direction = NO_SEARCH;
     bool case_fold = true;
+    // Memory of the match stack and backtracking steps a line's search may
+    // take; past them the search fails as "Regular expression too big".
+    std::size_t stack_bytes = 64u << 20;
+    unsigned long retry_limit = 20'000'000;
 
     RegexState();
     ~RegexState();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "codecs/file_name_code.h"
 #include "display/echo.h"
@@ -34,8 +35,7 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
     bp->flags = ed.core.default_flags;
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
     for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
-    bp->kanji_code = static_cast<int8_t>(ed.kanji.default_fileio_code);
-    bp->kanji_code_default = kanji_default_yields_to_read(bp->kanji_code);
+    if (ed.core.buffer_made) ed.core.buffer_made(ed, bp);
     bp->next = ed.core.buffers;
     ed.core.buffers = bp;
     return bp;
@@ -108,6 +108,10 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
             }
         }
     }
+    // A dot kept while a first byte typed alone waited for its second may
+    // since stand inside the character that byte made: it goes to its start.
+    const Line* dl = wp->dot_line;
+    wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(dl->text, dl->used, wp->dot_offset));
     // The top line still belongs to the old buffer, whose lines may be freed
     // or walked before the next redraw. Start from the dot and have the
     // display choose the top line, which it would do anyway for a top line

@@ -57,6 +57,10 @@ struct Buffer {
     LineEnd line_end = LineEnd::LF;
     bool bom = false;
     UndoLog undo;
+    // The bytes of the text, a line break counted for each line, kept by the
+    // change reports once measured (-1: not known), so that telling whether
+    // the text may be the one last saved costs nothing per edit.
+    long text_bytes = -1;
 
     bool changed() const { return flags & bflag::CHANGED; }
     bool read_only() const { return flags & bflag::READONLY; }

@@ -163,6 +163,10 @@ int insert_buffer(Editor& ed, int, int) {
         echo_print(ed, "Cannot insert buffer into self");
         return FALSE;
     }
+    // Line ends go in as the newline command puts them (it lies above
+    // the buffers, so it is reached through the command table).
+    CommandFn newline = command_by_name("newline");
+    if (!newline) return FALSE;
     int lines = 0;
     for (Line* lp = source->first_line(); lp != source->header; lp = lp->fwd) {
         for (int i = 0; i < lp->used; ++i)

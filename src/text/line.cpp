@@ -16,7 +16,33 @@
 
 namespace qe {
 
+namespace {
+
+long bytes_of(const Line* lp, long lines) {
+    long n = 0;
+    for (; lines > 0; --lines, lp = lp->fwd) n += lp->used + 1;
+    return n;
+}
+
+void follow_length(Buffer* b, const TextChange& c) {
+    using K = TextChange::Kind;
+    if (!b) return;
+    if (c.kind == K::Cleared) b->text_bytes = -1;  // listings refill it unreported
+    if (b->text_bytes < 0) return;
+    switch (c.kind) {
+    case K::Edit: b->text_bytes += c.added - c.removed; break;
+    case K::Split: ++b->text_bytes; break;
+    case K::Join: --b->text_bytes; break;
+    case K::Lines: b->text_bytes += bytes_of(c.line, c.added) - c.removed_bytes; break;
+    case K::Linked: b->text_bytes += bytes_of(c.line->fwd, c.added); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 void text_changed(Editor& ed, const TextChange& change) {
+    follow_length(change.buffer, change);
     if (ed.text_changes.changed) ed.text_changes.changed(ed, change);
 }
 
@@ -364,7 +390,8 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     long made_lines = at_end ? static_cast<long>(lines.size()) : static_cast<long>(m);
     // The line at the dot (none at the end) gave way to the lines that now
     // hold it and the text.
-    report(ed, TextChange::Kind::Lines, first, 0, at_end ? 0 : 1, static_cast<long>(lines.size()));
+    text_changed(ed, {TextChange::Kind::Lines, ed.cb(), first, 0, at_end ? 0 : 1, static_cast<long>(lines.size()),
+                      at_end ? 0 : used + 1});
     undo_after(ed, first, static_cast<int>(made_lines));
     return TRUE;
 }

@@ -33,6 +33,7 @@ struct TextChange {
     int offset = 0;
     long removed = 0;
     long added = 0;
+    long removed_bytes = 0;  // Lines: what the removed lines held, a line break each
 };
 
 struct TextChangeListener {

@@ -149,9 +149,10 @@ void clear(UndoLog& u) {
     u.steps.clear();
     u.bytes = 0;
     u.open_serial = -1;
-    u.clean_seq = 0;
-    u.clean_next = false;
+    u.state = u.next_state++;
+    u.clean_state = -1;
     u.clean_seen = false;
+    u.clean_known = false;
     u.undo_from = 0;
     u.anchor = nullptr;
     u.lines = -1;
@@ -187,15 +188,89 @@ UndoLog* recording(Editor& ed) {
     return &u;
 }
 
-// The text is the one last read or saved. A step open without changes yet
-// starts from it; in the middle of a step no step boundary gives it back;
-// otherwise the next step opened starts from it (nothing is recorded
-// before that, so the text stays the same until then).
-void clean_now(Editor& ed, UndoLog& u) {
-    if (u.open_serial == ed.undo.serial && !u.steps.empty())
-        u.clean_seq = u.steps.back().changes.empty() ? u.steps.back().seq : 0;
-    else
-        u.clean_next = true;
+// The length and two 64-bit hashes of a buffer's text, taken eight bytes
+// at a time: a fingerprint of a large buffer costs about as much as reading
+// it once.
+struct Fingerprint {
+    std::size_t length = 0;
+    std::uint64_t hash[2] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+};
+
+inline void mix(Fingerprint& f, std::uint64_t word) {
+    f.hash[0] = (f.hash[0] ^ word) * 0xff51afd7ed558ccdull;
+    f.hash[0] ^= f.hash[0] >> 29;
+    f.hash[1] = (f.hash[1] + word) * 0xc4ceb9fe1a85ec53ull;
+    f.hash[1] ^= f.hash[1] >> 31;
+}
+
+// No line and one empty line are the same text.
+bool no_text(const Buffer& b) {
+    const Line* first = b.header->fwd;
+    return first == b.header || (first->fwd == b.header && first->used == 0);
+}
+
+Fingerprint fingerprint(const Buffer& b) {
+    Fingerprint f;
+    if (no_text(b)) return f;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
+        std::size_t n = static_cast<std::size_t>(lp->used);
+        const unsigned char* p = lp->text;
+        mix(f, n);  // each line's length stands for its line break too
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(f, w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        if (n) mix(f, tail);
+        f.length += static_cast<std::size_t>(lp->used) + 1;
+    }
+    return f;
+}
+
+void note_clean_text(Buffer& b, UndoLog& u) {
+    Fingerprint f = fingerprint(b);
+    b.text_bytes = 0;
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) b.text_bytes += lp->used + 1;
+    u.clean_known = true;
+    u.clean_length = f.length;
+    u.clean_hash[0] = f.hash[0];
+    u.clean_hash[1] = f.hash[1];
+}
+
+std::size_t text_length(const Buffer& b) {
+    std::size_t n = 0;
+    if (no_text(b)) return n;
+    if (b.text_bytes >= 0) return static_cast<std::size_t>(b.text_bytes);
+    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) n += static_cast<std::size_t>(lp->used) + 1;
+    return n;
+}
+
+bool is_clean_text(const Buffer& b, const UndoLog& u) {
+    if (!u.clean_known || text_length(b) != u.clean_length) return false;
+    Fingerprint f = fingerprint(b);
+    return f.length == u.clean_length && f.hash[0] == u.clean_hash[0] && f.hash[1] == u.clean_hash[1];
+}
+
+// The text now is the one last read or saved; a change follows, which
+// makes a new text.
+void clean_now(Buffer& b, UndoLog& u) {
+    u.clean_state = u.state;
+    u.clean_seen = true;
+    note_clean_text(b, u);
+    u.state = u.next_state++;
+}
+
+// The text may be the clean one again: the changed bit goes when it is.
+// The numbers of the texts only say where to look (a macro's step, which
+// holds several commands and their undos, can leave them behind); the
+// fingerprint decides.
+void back_to_clean(Editor& ed, Buffer& b, UndoLog& u) {
+    if (!is_clean_text(b, u)) return;
+    u.clean_state = u.state;
+    b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
+    mark_mode_lines(ed, &b);
 }
 
 UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
@@ -212,8 +287,11 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
         }
         st.start_buffer = nullptr;
     }
-    if (!b.changed() || u.clean_next) u.clean_seq = s.seq;
-    u.clean_next = false;
+    s.from_state = u.state;
+    if (!b.changed() && !u.clean_seen)
+        clean_now(b, u);
+    else
+        u.state = u.next_state++;
     trim(ed, u);
     u.steps.push_back(std::move(s));
     u.open_serial = st.serial;
@@ -223,7 +301,9 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
 // The step that takes a change at line number no.
 UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
     if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
-        if (!b.changed()) clean_now(ed, u);
+        // A command may change several bytes before it sets the changed
+        // bit: the clean text is the one before the first of them.
+        if (!b.changed() && !u.clean_seen) clean_now(b, u);
         return u.steps.back();
     }
     return new_step(ed, b, u, no);
@@ -265,8 +345,7 @@ void before(Editor& ed, Line* lp, bool join) {
         if (no < 0) return;  // a line of another buffer: nothing of this one changes
         u->anchor = lp;
         u->anchor_no = no;
-        // The changed bit that mark_changed sets next marks this same text.
-        u->clean_seen = !b.changed();
+        ++u->edits;
         UndoStep& s = open_step(ed, b, *u, no);
         u->anchor = lp;
         u->anchor_no = no;
@@ -290,6 +369,7 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
         Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
         int limit = to == after && fresh.empty() ? 0 : to->used;
         if (offset > limit) offset = static_cast<int16_t>(limit);
+        offset = static_cast<int16_t>(chars::boundary_at_or_before(to->text, to->used, offset));
         return to;
     };
     for (Window* wp = ed.core.windows; wp; wp = wp->next) {
@@ -365,7 +445,9 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
     redo_ok = copy;
     redo.first = c.first;
     redo.count = static_cast<long>(fresh.size());
+    long gone_bytes = 0;
     for (Line* g : gone) {
+        gone_bytes += g->used + 1;
         if (redo_ok) {
             try {
                 redo.old().push_back(g->text, used_of(g));
@@ -377,7 +459,7 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
         line_release(ed, g);
     }
     text_changed(ed, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
-                      static_cast<long>(fresh.size())});
+                      static_cast<long>(fresh.size()), gone_bytes});
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
@@ -404,7 +486,8 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
     if (!lp) lp = b.header;
     int limit = lp == b.header ? 0 : lp->used;
     wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(std::min(offset, limit));
+    // The line may pair its bytes otherwise than when the place was kept.
+    wp->dot_offset = static_cast<int16_t>(chars::boundary_at_or_before(lp->text, limit, std::min(offset, limit)));
     wp->flags |= wflag::MOVED;
 }
 
@@ -433,10 +516,8 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
         }
     }
     put_dot(ed, b, u, s.dot_line, s.dot_offset);
-    if (s.seq == u.clean_seq) {
-        b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
-        mark_mode_lines(ed, &b);
-    }
+    u.state = s.from_state;
+    if (u.state == u.clean_state) back_to_clean(ed, b, u);
     return true;
 }
 
@@ -445,6 +526,14 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
 void undo_command_start(Editor& ed) {
     UndoState& st = ed.undo;
     ++st.serial;
+    st.command_buffer = ed.cb();
+    if (Buffer* b = st.command_buffer) {
+        st.was_changed = b->changed();
+        st.state_at_start = b->undo.state;
+        st.seq_at_start = b->undo.next_seq;
+        st.edits_at_start = b->undo.edits;
+        b->undo.clean_seen = false;
+    }
     st.start_buffer = ed.cb();
     st.start_line = ed.cw() ? ed.cw()->dot_line : nullptr;
     st.start_offset = ed.cw() ? ed.cw()->dot_offset : 0;
@@ -456,10 +545,63 @@ void undo_before_change(Editor& ed, Line* lp) { before(ed, lp, false); }
 void undo_note_clean(Editor& ed) {
     UndoLog* u = recording(ed);
     if (!u) return;
-    if (u->clean_seen)
+    if (u->clean_seen) {
         u->clean_seen = false;
-    else
-        clean_now(ed, *u);
+    } else {
+        u->clean_state = u->state;
+        note_clean_text(*ed.cb(), *u);
+    }
+}
+
+namespace {
+
+bool in_buffer_list(const Editor& ed, const Buffer* b) {
+    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+        if (p == b) return true;
+    return false;
+}
+
+// Whether step s, made of one change, left its lines as they were.
+bool changed_nothing(Buffer& b, UndoLog& u, const UndoStep& s) {
+    if (s.changes.size() != 1) return false;
+    const UndoChange& c = s.changes.front();
+    if (!c.slot->texts || c.count != static_cast<long>(c.slot->texts->size())) return false;
+    Line* lp = c.count > 0 ? line_at(b, u, c.first) : nullptr;
+    bool same = true;
+    c.slot->texts->each([&](const unsigned char* text, std::size_t n) {
+        if (!same) return;
+        same = lp && lp != b.header && used_of(lp) == n && (n == 0 || std::memcmp(lp->text, text, n) == 0);
+        if (same) lp = lp->fwd;
+    });
+    return same;
+}
+
+}  // namespace
+
+void undo_command_end(Editor& ed) {
+    UndoState& st = ed.undo;
+    Buffer* b = st.command_buffer;
+    st.command_buffer = nullptr;
+    if (!b || !in_buffer_list(ed, b)) return;
+    UndoLog& u = b->undo;
+    if (u.suspended || u.dropped_serial == st.serial) return;
+    bool undo = ed.core.this_command & cmdflag::UNDO;
+    // A step of this command's own that gave every line back its text is
+    // no step: it goes, and the text is the one the command started from.
+    if (!undo && !u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
+        u.state = u.steps.back().from_state;
+        u.bytes -= u.steps.back().bytes;
+        u.steps.pop_back();
+        u.next_seq = st.seq_at_start;
+        u.open_serial = -1;
+    }
+    if (!b->changed() || u.state == u.clean_state) {
+        if (b->changed()) back_to_clean(ed, *b, u);
+        return;
+    }
+    // The text may have come back to the clean one: by a change that
+    // changed nothing, or by edits that undid each other.
+    if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ed, *b, u);
 }
 
 void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
@@ -550,7 +692,8 @@ int undo_steps(Editor& ed, int n) {
     // The changes made here form a step of their own, which a later run
     // of undos can undo in turn.
     long into = -1;
-    long clean_before = u.clean_seq;
+    long state_before = u.state;
+    long clean_before = u.clean_state;
     if (u.dropped_serial != ed.undo.serial && !u.suspended) {
         try {
             UndoStep& r = new_step(ed, b, u, 0);
@@ -584,13 +727,16 @@ int undo_steps(Editor& ed, int n) {
         drop(ed, u);
         return status;
     }
+    // Another way back to the text last read or saved.
+    if (b.changed()) back_to_clean(ed, b, u);
     // Nothing undone: no empty step stays behind.
     UndoStep* r = step_with_seq(u, into);
     if (r && r->changes.empty() && r == &u.steps.back()) {
         u.steps.pop_back();
         --u.next_seq;
         u.open_serial = -1;
-        u.clean_seq = clean_before;
+        u.state = state_before;
+        u.clean_state = clean_before;
     }
     return status;
 }

@@ -126,6 +126,7 @@ struct UndoChange {
 
 struct UndoStep {
     long seq = 0;
+    long from_state = 0;  // the text the step started from: undoing it gives that back
     long dot_line = 0;  // where the dot goes once the step is undone
     int dot_offset = 0;
     int typed = 0;       // typed characters grouped in this step
@@ -138,9 +139,21 @@ struct UndoLog {
     std::deque<UndoStep> steps;  // oldest first, seq rising by one
     long next_seq = 1;
     long open_serial = -1;  // the command whose step takes new changes
-    long clean_seq = 0;     // undoing this step gives back the text last read or saved
-    bool clean_next = false;  // the next step opened starts from that text
-    bool clean_seen = false;  // a change was recorded while the text was that one
+    // Each text the history can give back has a number: a new step makes
+    // a new text, and undoing a step gives back the text it started from.
+    // The buffer is unchanged exactly when its text is the clean one, the
+    // text last read or saved (-1: none the history can give back).
+    long state = 0;
+    long next_state = 1;
+    long clean_state = 0;
+    bool clean_seen = false;  // the clean text was noted before the changed bit was set
+    // A fingerprint of the clean text, taken when the first change after a
+    // read or save begins: an undo that gives that text back by another
+    // way, or a command that leaves it as it was, clears the changed bit.
+    bool clean_known = false;
+    long edits = 0;  // changes recorded, to tell whether a command made any
+    std::size_t clean_length = 0;
+    std::uint64_t clean_hash[2] = {};
     long undo_from = 0;     // in a run of undos: the newest step not yet undone
     std::size_t bytes = 0;
     bool suspended = false;  // a file being read into the buffer it visits
@@ -160,13 +173,22 @@ struct UndoState {
     Buffer* start_buffer = nullptr;
     Line* start_line = nullptr;
     int start_offset = 0;
+    // The current buffer when the command began, and its history then.
+    Buffer* command_buffer = nullptr;
+    bool was_changed = false;
+    long state_at_start = 0;
+    long seq_at_start = 0;
+    long edits_at_start = 0;
     std::size_t bound = history::BYTE_BOUND;
     // A step that would grow past this many bytes counts as out of memory.
     std::size_t step_limit = static_cast<std::size_t>(-1);
 };
 
-// Called by the command loop before each command.
+// Called by the command loop before each command, and after it: a command
+// that leaves the text the one last read or saved, by whatever way, leaves
+// the changed bit clear.
 void undo_command_start(Editor& ed);
+void undo_command_end(Editor& ed);
 
 // Reports from the line primitives, about the current buffer. Each change is
 // announced before it is made (lp's text changes; lp is split; lp and its

@@ -65,6 +65,12 @@ TEST(Whitespace, BlankLinesAndHorizontalSpace) {
         {"a" + KANJI_A + "  b", 0, 4, "\x1b\\", "a" + KANJI_A + "b", {0, 3}},
         {"a   b", 0, 2, "\x1b ", "a b", {0, 2}},
         {"ab", 0, 1, count(3) + "\x1b ", "a b", {0, 2}},  // always one space
+        // The scan stays on the dot line, and a blank that is the second byte
+        // of a character stays with it.
+        {"first\nsecond", 1, 0, "\x01\x02\xEB\x1b ", "first\xEB \nsecond", {0, 7}},
+        {"  a\nb", 1, 0, "\x1b\\", "  a\nb", {1, 0}},
+        {"a\xA4  b", 0, 4, "\x1b\\", "a\xA4 b", {0, 3}},
+        {"\xA4 ", 0, 2, "\x1b ", "\xA4  ", {0, 3}},
     };
     run_cases(std::begin(cases), std::end(cases));
 }

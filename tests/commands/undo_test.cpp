@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
+#include "codecs/chars.h"
+#include "text/line.h"
 #include "support/temp_dir.h"
 #include "text/kill_buffer.h"
 
@@ -165,6 +167,59 @@ TEST(Undo, TheChangedFlagFollowsTheText) {
     f.type(UNDO);
     EXPECT_EQ(f.text(), "first\n");
     EXPECT_EQ(mode_line(f), "--**-");
+}
+
+// Whatever the way back to the text as read, the changed flag is clear
+// exactly there; a command that changes nothing leaves it alone.
+TEST(Undo, TheChangedFlagIsClearExactlyAtTheTextAsRead) {
+    const std::string RQ = "\x1bxquery-replace-regexp\r";
+    struct Case {
+        std::string file;
+        std::string keys;
+        std::string text;  // afterwards; empty: the file's text
+        bool changed;
+    };
+    const std::string long_line(LINE_MAX_BYTES, 'a');
+    const Case cases[] = {
+        {"foo foo\n", "\x1b%foo\rbar\r!" + std::string(UNDO), "", false},
+        {"foo foo\n", "\x1b%foo\rbar\r \x1b" + std::string(UNDO), "", false},
+        {"foo foo\n", "\x1b%foo\rbar\r." + std::string(UNDO), "", false},
+        {"foo foo\n", RQ + "f\\(o\\)o\rb\\1r\r!" + std::string(UNDO), "", false},
+        {"foo foo\n", RQ + "f\\(o\\)o\rb\\1r\r!", "bor bor\n", true},
+        {"foo\n", "x" + std::string(UNDO) + "\x06" + UNDO + UNDO, "", false},  // the undo undone, then the typing
+        {"foo\n", "x" + std::string(UNDO) + "\x06" + UNDO, "xfoo\n", true},
+        {"foo\n", "x\x7f", "", false},                                           // typed and rubbed out
+        {"", "x\x7f", "", false},  // an empty line left where there was none: the same text
+        {"foo\n", "\x1b%foo\rfoo\r!", "", false},                               // replaced by itself
+        {"int x;\n", "\x1bxc-mode\r\t", "", false},                             // TAB with nothing to indent
+        {long_line + "\n", "\x05x", "", false},                                  // "Line too long"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TempDir dir;
+        std::string path = dir.write("file", c.file);
+        EditorFixture f;
+        f.type("\x18\x06" + path + "\r");
+        ASSERT_FALSE(f.ed().cb()->changed());
+        f.type(c.keys);
+        EXPECT_EQ(f.text(), c.text.empty() ? c.file : c.text);
+        EXPECT_EQ(f.ed().cb()->changed(), c.changed);
+        EXPECT_EQ(mode_line(f), c.changed ? "--**-" : "-----");
+    }
+}
+
+// With first bytes alone in the text, undo still puts the dot between
+// characters.
+TEST(Undo, TheDotLandsOnACharacterBoundary) {
+    EditorFixture f;
+    f.set_text("The quick brown fox\n\xa4\xa2\xa4\xa4\xa4\xa6\xc6\xfc\xcb\xdc\xb8\xec\nmixed");
+    set_dot(f.ed(), 1, 4);
+    f.type("\\\xd0\x80\xf1\x10\x7f\x7f" + std::string(UNDO) + UNDO);
+    const Line* lp = f.ed().cw()->dot_line;
+    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used, f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
+    f.type(UNDO);
+    lp = f.ed().cw()->dot_line;
+    EXPECT_TRUE(chars::on_boundary(lp->text, lp->used, f.ed().cw()->dot_offset)) << f.dot().first << "," << f.dot().second;
 }
 
 // A visited file's lines are counted as they are read, so changes at its

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
+#include "japanese/kanji.h"
 #include "support/command_recorder.h"
 #include "support/editor_fixture.h"
 

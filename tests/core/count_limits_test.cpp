@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/keymap.h"
 #include "support/editor_fixture.h"
 #include "text/windows.h"

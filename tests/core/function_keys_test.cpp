@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/keymap.h"
+#include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "text/windows.h"
 

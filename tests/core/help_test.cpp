@@ -5,6 +5,7 @@
 
 #include "core/help.h"
 #include "core/keymap.h"
+#include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "text/windows.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"

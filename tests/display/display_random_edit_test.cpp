@@ -7,7 +7,9 @@
 #include <string>
 
 #include "codecs/chars.h"
+#include "commands/motion.h"
 #include "display/terminal_codes.h"
+#include "japanese/kanji.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "commands/motion.h"
+#include "japanese/kanji.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/options.h"
+#include "app/options.h"
 #include "support/process.h"
 #include "support/pty.h"
 #include "support/test_terminal.h"

@@ -14,6 +14,7 @@
 #include "files/file_io.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 
 namespace qe::test {
 namespace {

@@ -14,6 +14,7 @@
 #include "files/file_io.h"
 #include "files/files.h"
 #include "files/file_fixture.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe::test {

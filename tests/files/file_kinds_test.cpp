@@ -14,6 +14,7 @@
 
 #include "core/editor.h"
 #include "files/file_fixture.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"
 

@@ -11,7 +11,9 @@
 
 #include "core/editor.h"
 #include "files/file_fixture.h"
+#include "files/file_io.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe::test {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "files/file_fixture.h"
 

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 
 namespace qe::test {
 namespace {
@@ -67,8 +68,7 @@ TEST_F(RoundTrip, AFileThatWouldChangeIsReadReadOnlyAndLeftAlone) {
         EXPECT_FALSE(ed.cb()->read_only());
         EXPECT_EQ(ed.cb()->kanji_code, KANJI_NOCONV);
         EXPECT_EQ(f.text(), c.bytes);  // the file's own bytes
-        f.type("x\x7f");  // a change undone, so that the save writes
-        f.type(SAVE);
+        f.type("\x18\x17" + path + "\r");  // written anew under its own name
         EXPECT_EQ(f.echo_line(), "Wrote " + path);
         EXPECT_EQ(TempDir::read(path), c.bytes);
     }
@@ -112,7 +112,8 @@ TEST_F(RoundTrip, EucAndUnconvertedFilesAreNeverFlagged) {
         find(path, argument);
         EXPECT_EQ(f.echo_line(), "(Read 2 lines)");
         EXPECT_FALSE(ed.cb()->read_only());
-        f.type("x\x7f" + std::string(SAVE));
+        f.type("\x18\x17" + path + "\r");  // written anew under its own name
+        EXPECT_EQ(f.echo_line(), "Wrote " + path);
         EXPECT_EQ(TempDir::read(path), bytes);
         f.type(KILL_BUFFER + "euc\r");
     }

@@ -7,6 +7,7 @@
 
 #include "core/editor.h"
 #include "files/file_fixture.h"
+#include "japanese/kanji.h"
 
 namespace qe::test {
 namespace {

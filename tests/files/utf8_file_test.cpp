@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "codecs/private_chars.h"
 #include "codecs/unicode.h"
+#include "japanese/kanji.h"
 
 namespace qe::test {
 namespace {

@@ -2,7 +2,9 @@
 // words, Japanese characters (many from the kinsoku lists), spaces and
 // tabs, with fill columns 1 to 80, random fill prefixes and edited kinsoku
 // lists, the text of a filled paragraph holds the same words and 2-byte
-// characters in the same order, and nothing outside it changes.
+// characters in the same order, and nothing outside it changes; no line
+// is left empty, of the prefix alone or ending in a space; and a paragraph
+// without a word character (a rule) leaves the whole text as it was.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -61,6 +63,19 @@ public:
         return lines;
     }
 
+    // Lines of punctuation only, a rule of dashes and the like.
+    std::vector<std::string> wordless(const std::string& prefix) {
+        static const char kMarks[] = "-=*+.,!?()[]";
+        std::vector<std::string> lines;
+        for (int l = 1 + below(3); l > 0; --l) {
+            std::string line = prefix;
+            for (int n = 1 + below(12); n > 0; --n) line += below(5) == 0 ? ' ' : kMarks[below(12)];
+            if (line.size() > prefix.size() && line[prefix.size()] == ' ') line[prefix.size()] = '-';
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
     // Takes some entries out of the kinsoku lists and puts others in.
     void edit_lists(KinsokuState& k) {
         for (int n = below(10); n > 0 && k.bol_count > 0; --n)
@@ -76,14 +91,8 @@ private:
     std::vector<std::string> japanese_;
 };
 
-// A first word too wide for the first line goes to a new one and leaves the
-// prefix before it, its last space taken as the separator.
 std::string strip_prefix(const std::string& line, const std::string& prefix) {
-    if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
-    if (!line.empty() && prefix.compare(0, line.size(), line) == 0 &&
-        prefix.find_first_not_of(" \t", line.size()) == std::string::npos)
-        return "";
-    return line;
+    return line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line;
 }
 
 // The text of the lines without their prefixes, as its non-blank bytes and
@@ -130,15 +139,21 @@ TEST(FillProperty, FilledParagraphsKeepTheirWordsInOrder) {
         std::string prefix = prefixes[gen.below(4)];
         set_fill(f.ed(), column, prefix);
         if (gen.below(3) == 0) gen.edit_lists(f.ed().kinsoku);
-        std::vector<std::string> para = gen.paragraph(prefix);
+        // Every seventh paragraph has no word to fill: nothing changes.
+        bool words = seed % 7 != 0;
+        std::vector<std::string> para = words ? gen.paragraph(prefix) : gen.wordless(prefix);
         // Every fifth paragraph ends the buffer.
         bool tail = seed % 5 != 0;
         std::string text = "before\n";
         for (const std::string& l : para) text += "\n" + l;
-        if (tail) text += "\n\nafter";
+        if (tail) text += "\n\nafter words to fill";
         f.set_text(text);
         set_dot(f.ed(), 2 + gen.below(static_cast<int>(para.size())), 0);
         f.type("\x1bq");
+        if (!words) {
+            EXPECT_EQ(f.text(), text) << "seed " << seed;
+            continue;
+        }
 
         std::vector<std::string> out = buffer_lines(f.ed().cb());
         SCOPED_TRACE("seed " + std::to_string(seed) + " column " + std::to_string(column) + "\n" + utf8(text) +
@@ -149,7 +164,7 @@ TEST(FillProperty, FilledParagraphsKeepTheirWordsInOrder) {
         EXPECT_EQ(out[1], "");
         if (tail) {
             EXPECT_EQ(out[out.size() - 2], "");
-            EXPECT_EQ(out.back(), "after");
+            EXPECT_EQ(out.back(), "after words to fill");
         } else {
             EXPECT_NE(out.back(), "");  // no line is added after the last paragraph
         }
@@ -160,6 +175,13 @@ TEST(FillProperty, FilledParagraphsKeepTheirWordsInOrder) {
         EXPECT_EQ(after.words, before.words);
         for (std::size_t i = 1; i < filled.size(); ++i)
             EXPECT_EQ(filled[i].compare(0, prefix.size(), prefix), 0) << "line " << i;
+        // No line is made empty or of the prefix alone (a long first word
+        // stays where it is), and none ends in a space.
+        for (std::size_t i = 0; i < filled.size(); ++i) {
+            std::string bare = filled[i].substr(0, filled[i].find_last_not_of(" \t") + 1);
+            EXPECT_NE(bare, prefix.substr(0, prefix.find_last_not_of(' ') + 1)) << "line " << i;
+            EXPECT_FALSE(!filled[i].empty() && filled[i].back() == ' ') << "line " << i;
+        }
         EXPECT_EQ(f.bells(), 0);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
+#include "japanese/fill.h"
 #include "japanese/fill_test_util.h"
 
 namespace qe::test {

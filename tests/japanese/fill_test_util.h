@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "japanese/fill.h"
 #include "support/editor_fixture.h"
 
 namespace qe::test {

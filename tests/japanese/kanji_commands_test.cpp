@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "support/editor_fixture.h"
 

@@ -10,6 +10,7 @@
 
 #include "core/editor.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/iconv_converter.h"
 #include "support/temp_dir.h"
@@ -95,7 +96,7 @@ TEST(KanjiIconv, AJisFileFromIconvIsSavedWithItsOwnEscapes) {
     f.type("\x18\x06" + path + "\r");
     ASSERT_EQ(f.ed().cb()->kanji_code, KANJI_JIS);
     EXPECT_FALSE(f.ed().cb()->read_only());
-    f.type("x\x7f\x18\x13");  // a change taken back, so that the save writes
+    f.type("\x18\x17" + path + "\r");  // written anew under its own name
     ASSERT_EQ(f.echo_line(), "Wrote " + path);
     EXPECT_TRUE(TempDir::read(path) == jis);
 }

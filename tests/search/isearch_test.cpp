@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
+#include "search/search.h"
+#include "search/search_test_util.h"
 
 namespace qe::test {
 namespace {
@@ -180,6 +182,22 @@ TEST(Isearch, RefusedWhileDefiningAMacro) {
     f.type("\x18(" + CS);
     EXPECT_EQ(f.echo_line(), "Can't isearch in macro");
     EXPECT_EQ(f.dot(), std::make_pair(0, 0));
+}
+
+// A first byte typed alone is no pattern that can stop inside a character,
+// and a paste goes into the pattern.
+TEST(Isearch, HalfCharactersAndPastes) {
+    const std::string text = "first\na long line \xA4\xB3\xA4\xEC end";
+    const TypedCase cases[] = {
+        // ESC >, C-s, A4, C-a ends it with the pattern A4; C-s C-s searches that
+        // again and fails, C-@ ends it, X is typed: no character is split.
+        {text, 0, 0, ESC + ">" + CS + "\xA4\x01" + CS + CS + std::string(1, '\0') + "X",
+         "first\nXa long line \xA4\xB3\xA4\xEC end", "", 1},
+        {text, 1, 20, CR + "\xA2" + CR + ESC + "X", "first\na long line \xA4\xB3\xA4\xEC endX", "Mark set", 1},
+        {"one two", 0, 0, CS + "\x1b[200~two\nthree\x1b[201~" + ESC + "X", "one twoX", "Mark set", 0},  // its first line
+        {"one two", 0, 0, CS + "t\x1b[200~wo\x1b[201~" + DEL + "o" + ESC + "X", "one twoX", "Mark set", 0},
+    };
+    for (const TypedCase& c : cases) run_typed_case(c);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The literal matchers against a byte-by-byte reading of the search rules
-// over the text stream, on random text with 2-byte characters.
+// over the text stream, on random text with 2-byte characters and first
+// bytes without their second: a match begins and ends between characters.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -40,55 +41,48 @@ bool prev_char(Line* header, Line*& lp, int& off, unsigned& c) {
     return true;
 }
 
-bool slow_forward(Line* header, Line* lp, int off, const std::string& pat, TextPos* found) {
-    if (lp == header) return false;
-    bool skip = false;
-    unsigned c;
-    while (next_char(header, lp, off, c)) {
-        if (skip) {
-            skip = false;
-            continue;
-        }
-        if (chars::is_kanji(c)) skip = true;
-        if (!same_letter(c, static_cast<unsigned char>(pat[0]))) continue;
-        Line* l2 = lp;
-        int o2 = off;
-        std::size_t i = 1;
-        for (unsigned t; i < pat.size() && next_char(header, l2, o2, t) && same_letter(t, static_cast<unsigned char>(pat[i]));) ++i;
-        if (i == pat.size()) {
-            *found = {l2, o2};
-            return true;
-        }
-    }
-    return false;
+// A place between characters, the characters counted from the line start.
+bool whole(Line* lp, int off) { return chars::on_boundary(lp->text, lp->used, off); }
+
+// Whether pat follows from (lp, off), and the place after it.
+bool follows(Line* header, Line* lp, int off, const std::string& pat, TextPos* end) {
+    unsigned t;
+    for (char p : pat)
+        if (!next_char(header, lp, off, t) || !same_letter(t, static_cast<unsigned char>(p))) return false;
+    *end = {lp, off};
+    return true;
 }
 
+// Every place from (lp, off) on in turn: the first where a match both
+// begins and ends between characters.
+bool slow_forward(Line* header, Line* lp, int off, const std::string& pat, TextPos* found) {
+    if (lp == header) return false;
+    for (unsigned c;;) {
+        if (whole(lp, off) && follows(header, lp, off, pat, found) && whole(found->line, found->offset)) return true;
+        if (!next_char(header, lp, off, c)) return false;
+    }
+}
+
+// Every place from (lp, off) back in turn as the end of a match.
 bool slow_backward(Line* header, Line* lp, int off, const std::string& pat, TextPos* found) {
     if (lp == header) {
         lp = header->back;
         if (lp == header) return false;
         off = lp->used;
     }
-    bool skip = false;
-    unsigned c;
-    const int n = static_cast<int>(pat.size());
-    while (prev_char(header, lp, off, c)) {
-        if (skip) {
-            skip = false;
-            continue;
-        }
-        if (chars::is_kanji(c)) skip = true;
-        if (!same_letter(c, static_cast<unsigned char>(pat[n - 1]))) continue;
+    for (unsigned c;;) {
         Line* l2 = lp;
         int o2 = off;
-        int i = n - 2;
-        for (unsigned t; i >= 0 && prev_char(header, l2, o2, t) && same_letter(t, static_cast<unsigned char>(pat[i]));) --i;
-        if (i < 0) {
+        bool back = true;
+        for (std::size_t i = 0; i < pat.size() && back; ++i) back = prev_char(header, l2, o2, c);
+        TextPos end{};
+        if (back && whole(lp, off) && whole(l2, o2) && follows(header, l2, o2, pat, &end) && end.line == lp &&
+            end.offset == off) {
             *found = {l2, o2};
             return true;
         }
+        if (!prev_char(header, lp, off, c)) return false;
     }
-    return false;
 }
 
 std::string random_bytes(std::mt19937& rng, int n, bool newlines) {
@@ -108,6 +102,7 @@ TEST(Matchers, AgreeWithTheByteByByteReading) {
         std::string pat = random_bytes(rng, 1 + static_cast<int>(rng() % 3), rng() % 4 == 0);
         for (Line* lp = header->fwd;; lp = lp->fwd) {
             for (int off = 0; off <= lp->used; ++off) {
+                if (!whole(lp, off)) continue;  // the dot is never inside a character
                 TextPos want{}, got{};
                 bool w = slow_forward(header, lp, off, pat, &want);
                 ASSERT_EQ(find_forward(header, {lp, off}, pat.c_str(), &got), w) << round;

@@ -46,12 +46,25 @@ TEST(RegexEngine, Syntax) {
         {"\\<f", "of f", 3, 4},
         {"o\\>", "foo x", 2, 3},
         {"\\w+", "$ab1_c", 1, 4},        // letters and digits only
-        {"\\w", "\xB0\xA1" "a", 2, 3},   // no byte above 0x7F
+        {"\\w", "\xB0\xA1" "a", 0, 2},   // a 2-byte character is a word character
         {"\\W", "ab_", 2, 3},
         {"[\\w]+", "w\\", 0, 2},          // a backslash in a byte set is itself
         {"a\\{2\\}", "a{2}", 0, 4},      // no intervals: an escaped byte is itself
         {"[[:alpha:]]", "x:]", 1, 3},    // no classes: a set, then "]"
-        {".", "\xB0\xA1", 0, 1},         // one byte of a 2-byte character
+        {".", "\xB0\xA1", 0, 2},         // a whole 2-byte character
+        {"x.", "x\xA4\xA2\xA4\xA4", 0, 3},   // characters, not bytes
+        {"[^x]", "x\xA4\xA2", 1, 3},
+        {"\\W", "a\xA4\xA2 ", 3, 4},
+        {"[\xA4\xA2\xA4\xA4]+", "\xA4\xA4\xA4\xA2\xA4\xA6", 0, 4},  // a set of two characters
+        {"[\xA4\xA2-\xA4\xA6]+", "\xA4\xA4\xA4\xA6\xA4\xA7", 0, 4},  // a range by character
+        {"\xA4\xA2+", "\xA4\xA2\xA4\xA2", 0, 4},  // a 2-byte character is one item
+        {"\xA2\xA4", "\xA4\xA2\xA4\xA2", -1, 0},  // never across a character's halves
+        {"\\bfoo", "_foo", 1, 4},             // "_" is no word character
+        {"a\\>", "a\xA4\xA2", -1, 0},        // a 2-byte character is one
+        {"a\\|ab", "xab", 1, 3},               // the longest of the leftmost matches
+        {"\\(a\\|ab\\)\\(c\\|bcd\\)", "abcd", 0, 4},
+        {"\\s\\n", "sn", 0, 2},              // an escaped letter is itself
+        {"a+++++++++++++++++++++++++", "baa", 1, 3},
         {"ABC", "xabc", 1, 4},           // case folding is on
         {"[a-c]+", "ABC", 0, 3},
     };
@@ -62,7 +75,7 @@ TEST(RegexEngine, Syntax) {
         f.set_text(c.text);
         ASSERT_EQ(regex_compile(rs, c.pattern), nullptr);
         const Line* lp = line_at(f.ed().cb(), 0);
-        bool found = regex_search_line(rs, lp, 0, lp->used);
+        bool found = regex_search_line(rs, lp, 0, lp->used) == RegexMatch::Found;
         EXPECT_EQ(found, c.start >= 0);
         if (found && c.start >= 0) {
             EXPECT_EQ(rs.starts[0], c.start);
@@ -113,6 +126,37 @@ TEST(RegexSearch, ForwardBackwardAndAgain) {
     EXPECT_EQ(f.dot(), std::make_pair(2, 3));
 }
 
+TEST(RegexSearch, TooBigAndQuit) {
+    EditorFixture f;
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n";
+    f.set_text(lines + "b");
+    RegexState& rs = f.ed().search.regex;
+    rs.retry_limit = 1000;
+    f.type(RE_SEARCH + "\\(a\\|aa\\)*[^a]\r");
+    EXPECT_EQ(f.echo_line(), "Regular expression too big");
+    EXPECT_EQ(f.dot(), std::make_pair(0, 0));
+    f.type(run("count-matches") + "\r");
+    EXPECT_EQ(f.echo_line(), "Regular expression too big");
+    f.type(RE_QUERY + "\rx\r");
+    EXPECT_EQ(f.echo_line(), "Regular expression too big");
+    EXPECT_EQ(f.text(), lines + "b");
+    // C-g typed during a long search ends it; the dot stays.
+    f.type(RE_SEARCH + "c\r\x07");
+    EXPECT_EQ(f.echo_line(), "Quit");
+    EXPECT_EQ(f.dot(), std::make_pair(0, 0));
+    f.type(RE_AGAIN);
+    EXPECT_EQ(f.echo_line(), "No last search");
+    // The same within one long line searched backward.
+    f.set_text(std::string(30000, 'a'));
+    set_dot(f.ed(), 0, 30000);
+    int bells = f.bells();
+    f.type(RE_BACK + "b\r\x07");
+    EXPECT_EQ(f.echo_line(), "Quit");
+    EXPECT_EQ(f.bells(), bells + 1);  // the search took the C-g: no failure and no second command
+    EXPECT_EQ(f.dot(), std::make_pair(0, 30000));
+}
+
 TEST(RegexSearch, CompileErrorDropsTheDefault) {
     EditorFixture f;
     f.set_text("abc");
@@ -161,6 +205,10 @@ TEST(QueryReplaceRegexp, GroupsAnswersAndCase) {
         {"ab", 0, 0, RE_QUERY + "x*\r\r!", "ab", "(2 replacements done)"},
         {"ab", 0, 0, RE_QUERY + "x*\r-\r\x7f\x7f", "ab", "(No replacements done)"},
         {"xab", 0, 0, RE_QUERY + "x*\r-\r!", "-a-b", "(2 replacements done)"},
+        {"x\xA4\xA2", 0, 0, RE_QUERY + "x.\ry\r!", "y", "(1 replacement done)"},
+        {"x\xA4\xA2\xA4\xA4", 0, 0, RE_QUERY + "\\(.\\)\\(.\\)\r\\2\\1\r.", "\xA4\xA2x\xA4\xA4",
+         "(1 replacement done)"},
+        {"\xA4\xA2\xA4\xA4", 0, 0, RE_QUERY + "x*\r-\r!", "-\xA4\xA2-\xA4\xA4", "(2 replacements done)"},
     };
     for (const TypedCase& c : cases) run_typed_case(c);
 }

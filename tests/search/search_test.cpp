@@ -39,6 +39,14 @@ TEST(PlainSearch, FindsAndPlacesTheDot) {
         {k2, 0, 4, BACK + "\xA1\xB0\r", {0, 4}, 1},
         {k2, 0, 0, SEARCH + KANJI_A + "\r", {0, 2}, 0},
         {"x" + k2 + "\xA1", 0, 0, SEARCH + "\xA1\r", {0, 6}, 0},   // a lone byte after pairs
+        // No match begins or ends inside a character, counted from the line
+        // start, whichever way the search goes.
+        {"xxab\xA4" "a", 0, 6, BACK + "ab\r", {0, 2}, 0},         // a lone first byte after the match
+        {"a\xA4\xA2", 0, 3, BACK + "\xA2\r", {0, 3}, 1},       // a second byte is no start
+        {"a\xA4\xA2", 0, 0, SEARCH + "\xA4\r", {0, 0}, 1},     // nor is a first byte an end
+        {"\xA4\xA2\xA4", 0, 3, BACK + "\xA4\r", {0, 2}, 0},    // where it stands alone it is one
+        {"\xA4" "ab", 0, 0, SEARCH + "a\r", {0, 0}, 1},           // "\xA4" "a" pairs
+        {"\xA4" "ab", 0, 0, SEARCH + "b\r", {0, 3}, 0},
     };
     for (const SearchCase& c : cases) {
         EditorFixture f;

@@ -1,6 +1,7 @@
 #include "support/editor_fixture.h"
 
 #include "files/file_names.h"
+#include "japanese/kanji.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
 

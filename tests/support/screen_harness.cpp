@@ -1,3 +1,5 @@
+#include "commands/motion.h"
+#include "japanese/kanji.h"
 #include "support/screen_harness.h"
 
 #include <poll.h>

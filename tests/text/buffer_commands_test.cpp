@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
 
@@ -19,6 +19,16 @@ TEST(BufferCommands, SwitchOffersThePreviousBuffer) {
     f.type(switch_to(""));  // default: *scratch*
     EXPECT_EQ(f.ed().cb()->name, "*scratch*");
     EXPECT_EQ(f.prompt_after("\x18" "b"), "Switch to buffer: (default B)");
+}
+
+// A first byte typed alone before a character's first byte pairs with it;
+// the dot kept after it comes back at the start of that pair.
+TEST(BufferCommands, ADotKeptInsideACharacterComesBackBeforeIt) {
+    EditorFixture f;
+    f.set_text("\xA4\xA2x");
+    f.type("\xE0");  // now E0 A4 pairs, and A2 x
+    f.type(switch_to("B") + switch_to("*scratch*"));
+    EXPECT_EQ(f.dot(), std::make_pair(0, 0));
 }
 
 TEST(BufferCommands, KillRules) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "text/buffer.h"
 #include "text/windows.h"

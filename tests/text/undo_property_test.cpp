@@ -72,6 +72,15 @@ struct Snapshot {
 
 std::vector<std::string> lines_of(EditorFixture& f) { return buffer_lines(f.ed().cb()); }
 
+// The length the change reports keep, once measured, is the text's.
+void expect_kept_length(EditorFixture& f) {
+    const Buffer* bp = f.ed().cb();
+    if (bp->text_bytes < 0) return;
+    long walked = 0;
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) walked += lp->used + 1;
+    ASSERT_EQ(bp->text_bytes, walked);
+}
+
 TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -94,6 +103,7 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
             else
                 f.type(s.random_command());
             at[log.steps.size()] = lines_of(f);
+            expect_kept_length(f);
         }
         std::size_t made = log.steps.size();
         std::string killed = kill_text(ed);
@@ -101,7 +111,9 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         for (std::size_t k = made; k-- > 0;) {
             f.type("\x1f");
             ASSERT_EQ(lines_of(f), at[k]) << "after undoing down to step " << k;
-            EXPECT_EQ(ed.cb()->changed(), k != 0);
+            expect_kept_length(f);
+            // Clear exactly at the text the session began with, whatever the step.
+            EXPECT_EQ(ed.cb()->changed(), at[k] != at[0]);
         }
         int bells = f.bells();
         f.type("\x1f");
@@ -114,7 +126,8 @@ TEST(UndoProperty, RandomSessionsUndoToEveryStepAndBack) {
         for (std::size_t k = 1; k <= made; ++k) {
             f.type("\x1f");
             ASSERT_EQ(lines_of(f), at[k]) << "after redoing up to step " << k;
-            EXPECT_TRUE(ed.cb()->changed());
+            expect_kept_length(f);
+            EXPECT_EQ(ed.cb()->changed(), at[k] != at[0]);
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 

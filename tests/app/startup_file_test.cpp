@@ -1,6 +1,6 @@
 // The start-up file: each form of a line, failing lines, and where the
 // file is looked for.
-#include "core/startup_file.h"
+#include "app/startup_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "core/editor.h"
 #include "core/keymap.h"
+#include "files/file_io.h"
+#include "japanese/fill.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "terminal/key_names.h"

@@ -6,16 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/help.h"
+#include "app/commands.h"
 #include "core/keymap.h"
-#include "files/files.h"
-#include "files/journal.h"
-#include "japanese/fill.h"
-#include "japanese/kanji_commands.h"
-#include "japanese/kinsoku.h"
-#include "display/display.h"
-#include "search/search.h"
 
 namespace qe {
 

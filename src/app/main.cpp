@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "app/startup_file.h"
 #include "core/editor.h"
-#include "core/options.h"
-#include "core/startup_file.h"
 #include "core/version.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 
 int main(int argc, char** argv) {
     qe::StartOptions options = qe::parse_options(argc, argv);

@@ -1,10 +1,12 @@
-#include "core/emergency.h"
+#include "app/emergency.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/editor.h"
+#include "display/display.h"
+#include "display/echo.h"
 #include "files/files.h"
 #include "files/journal.h"
 
@@ -46,6 +48,18 @@ void emergency_exit(Editor& ed, const char* why) {
     term_restore(ed.term);
     report(why, saved);
     std::exit(1);
+}
+
+int save_buffers_kill_vemla(Editor& ed, int, int) {
+    int s = save_some_buffers(ed, 0);
+    if (s == ABORT) return ABORT;
+    if (s != 0) {
+        int answer = echo_yes_or_no(ed, "Some modified buffers exist, really exit");
+        if (answer != TRUE) return TRUE;
+    }
+    journal_remove_all(ed);
+    screen_finish(ed);
+    std::exit(0);
 }
 
 }  // namespace qe

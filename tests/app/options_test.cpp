@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/options.h"
+#include "app/options.h"
 
 namespace qe {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/startup_file.h"
+#include "app/startup_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,8 @@
 #include <cstring>
 #include <optional>
 
-#include "core/commands.h"
+#include "app/commands.h"
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "codecs/kanji_lines.h"

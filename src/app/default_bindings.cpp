@@ -2,6 +2,8 @@
 // by name: a command name binds the command (a key whose command is not
 // built in stays unbound), a map name makes the key a prefix key into that
 // map. Keys of a range without a binding are unbound.
+#include "app/default_bindings.h"
+
 #include <initializer_list>
 #include <utility>
 

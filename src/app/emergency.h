@@ -1,11 +1,16 @@
-// Leaving without losing work, when the editor cannot carry on: a hangup,
-// a termination signal, the end of the keyboard's input, a terminal that
-// can no longer be written, or a fault past repair.
+// Leaving: the command that ends the editor, and leaving without losing
+// work when the editor cannot carry on: a hangup, a termination signal, the
+// end of the keyboard's input, a terminal that can no longer be written, or
+// a fault past repair.
 #pragma once
 
 namespace qe {
 
 struct Editor;
+
+// Offers to save each changed buffer, asks before leaving changes behind,
+// then restores the terminal and exits with status 0.
+int save_buffers_kill_vemla(Editor& ed, int flags, int count);
 
 // Saves every changed buffer that visits a file beside it as NAME.save
 // (never over the file itself), restores the terminal as far as it still

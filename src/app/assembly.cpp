@@ -1,0 +1,72 @@
+// The one Editor put together: the state of every layer, the default key
+// maps, and the hooks through which the lower layers reach the upper ones.
+#include "app/default_bindings.h"
+#include "app/emergency.h"
+#include "commands/c_mode.h"
+#include "commands/motion.h"
+#include "commands/region.h"
+#include "core/editor.h"
+#include "display/display.h"
+#include "files/file_io.h"
+#include "files/files.h"
+#include "files/journal.h"
+#include "japanese/fill.h"
+#include "japanese/kanji.h"
+#include "japanese/kanji_words.h"
+#include "japanese/kinsoku.h"
+#include "search/search.h"
+#include "text/windows.h"
+
+namespace qe {
+
+// The state records that the core names but does not hold itself.
+struct UpperStates {
+    KanjiState kanji;
+    KanjiWordState kanji_words;
+    KinsokuState kinsoku;
+    FillState fill;
+    MotionState motion;
+    RegionState region;
+    CModeState cmode;
+    FileState files;
+    SearchState search;
+    JournalState journal;
+};
+
+Editor::Editor()
+    : upper_(std::make_unique<UpperStates>()),
+      kanji(upper_->kanji),
+      kanji_words(upper_->kanji_words),
+      kinsoku(upper_->kinsoku),
+      fill(upper_->fill),
+      motion(upper_->motion),
+      region(upper_->region),
+      cmode(upper_->cmode),
+      files(upper_->files),
+      search(upper_->search),
+      journal(upper_->journal) {
+    keymaps_init(*this);
+    core.default_modes[0] = mode_row(*this, MapId::Fundamental);
+    completion_init(*this);
+    core.save_buffer = buffer_save;
+    core.command_done = journal_after_command;
+    core.buffer_made = kanji_buffer_init;
+    keyboard.fill_insert = insert_with_wrap;
+    // What the terminal reports, and who answers: the emergency save before
+    // a fatal exit, the exit when the terminal is gone, the new layout when
+    // the window size changes, a full repaint when rows cannot be scrolled;
+    // and the journal's writes while the editor waits for a key.
+    term.emergency_save = [this] { emergency_save_now(*this); };
+    term.lost = [this](const char* why) { emergency_exit(*this, why); };
+    term.resized = [this] { redraw_display(*this, arg::QUIET, 0); };
+    term.idle = [this] { return journal_idle(*this); };
+    display_watch_terminal(display, term);
+    text_changes.changed = journal_note;
+}
+
+Editor::~Editor() {
+    editor_free_text(*this);
+    macro_free_text(*this);
+}
+
+}  // namespace qe
