@@ -24,8 +24,8 @@
 #include "core/editor.h"
 #include "files/file_names.h"
 #include "files/files.h"
+#include "codecs/unicode.h"
 #include "japanese/kanji.h"
-#include "japanese/unicode.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "core/chars.h"
 #include "app/commands.h"
+#include "codecs/chars.h"
 #include "bench_editor.h"
 #include "core/editor.h"
 #include "files/file_names.h"

@@ -1,4 +1,4 @@
-// Writes src/japanese/unicode_tables.cpp: the JIS X 0208 <-> Unicode
+// Writes src/codecs/unicode_tables.cpp: the JIS X 0208 <-> Unicode
 // mapping as the C library's iconv has it for EUC-JP, the ranges of
 // characters that take two terminal cells (East Asian Width W and F, from
 // Unicode's EastAsianWidth.txt), and the ranges of characters that take no
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     std::fprintf(out,
                  "// Made by tools/make_unicode_tables.cpp (make tables) from the C library's\n"
                  "// iconv (EUC-JP) and Unicode's %s and UnicodeData.txt. Do not edit.\n"
-                 "#include \"japanese/unicode.h\"\n\nnamespace qe::unicode_data {\n\n",
+                 "#include \"codecs/unicode.h\"\n\nnamespace qe::unicode_data {\n\n",
                  version.c_str());
     std::vector<std::pair<uint32_t, int>> inverse;
     std::fprintf(out, "const uint16_t jis_characters[94 * 94] = {\n");

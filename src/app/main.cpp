@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         break;
     }
     auto editor = std::make_unique<qe::Editor>();  // lives until the process exits
-    qe::kanji_locale_init(*editor);
+    qe::kanji_locale_init(editor->kanji);
     qe::screen_init(*editor);
     qe::directory_init(*editor);
     qe::edinit(*editor);

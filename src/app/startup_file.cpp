@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
 #include "core/keymap.h"
-#include "japanese/kanji.h"
-#include "japanese/unicode.h"
+#include "codecs/kanji_lines.h"
+#include "codecs/unicode.h"
 #include "display/echo.h"
 #include "text/buffer.h"
 #include "text/undo_history.h"

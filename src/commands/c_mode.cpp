@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "commands/editing.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"

@@ -5,7 +5,7 @@
 
 #include "commands/killing.h"
 #include "commands/motion.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "text/line.h"
 

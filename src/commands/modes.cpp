@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "text/line.h"

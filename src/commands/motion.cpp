@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/echo.h"

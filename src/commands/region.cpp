@@ -5,7 +5,7 @@
 #include "commands/editing.h"
 #include "commands/killing.h"
 #include "commands/motion.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/echo.h"
 #include "text/line.h"

@@ -3,7 +3,7 @@
 #include "commands/editing.h"
 #include "commands/killing.h"
 #include "commands/motion.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "japanese/kanji_words.h"
 #include "text/line.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/macro.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
-#include "japanese/kanji.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
@@ -322,6 +322,24 @@ void screen_clear_rest(Editor& ed) {
     DisplayState& d = ed.display;
     while (d.vcol < width(ed)) place(ed, ' ');
 }
+
+namespace {
+
+// The code letters of the buffer's file, the keyboard and the display,
+// what a save writes besides the text (the byte-order mark, CR LF), and
+// ':'; returns the columns used.
+int kanji_mode_letters(Editor& ed, const Buffer* bp) {
+    screen_put(ed, kanji_letter(bp->kanji_code));
+    screen_put(ed, kanji_letter(ed.kanji.input_code));
+    screen_put(ed, kanji_letter(ed.kanji.display_code));
+    int n = 4;
+    if (bp->bom && bp->kanji_code == KANJI_UTF8) n += screen_puts(ed, "/BOM");
+    if (bp->line_end == LineEnd::CRLF) n += screen_puts(ed, "/CRLF");
+    screen_put(ed, ':');
+    return n;
+}
+
+}  // namespace
 
 void draw_mode_line(Editor& ed, Window* wp) {
     DisplayState& d = ed.display;

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/keyboard.h"

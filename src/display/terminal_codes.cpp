@@ -1,8 +1,9 @@
 #include "display/terminal_codes.h"
 
+#include "codecs/kanji_state.h"
 #include "core/editor.h"
-#include "japanese/kanji_input.h"
-#include "japanese/kanji_output.h"
+#include "codecs/kanji_input.h"
+#include "codecs/kanji_output.h"
 #include "display/display.h"
 
 namespace qe {
@@ -29,7 +30,7 @@ void kanji_display_shift(Editor& ed, int on) {
     KanjiState& k = ed.kanji;
     // A first byte left at a row's end has no partner: it goes out alone.
     kanji_output_lone(k.display_out, k.display_code, display_select(ed), display_sink(ed));
-    if (k.display_code != KANJI_JIS) return;
+    if (!output_row(k.display_code).shifts) return;
     kanji_output_escape(k.display_out, on ? 1 : 0, display_select(ed), display_sink(ed));
 }
 

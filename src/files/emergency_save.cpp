@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
+#include "japanese/kanji.h"
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "japanese/kanji.h"

@@ -62,7 +62,7 @@ bool expected_code_for(int count, int* code) {
         *code = KANJI_NIL;
     else if (count == 4)
         *code = KANJI_T;  // a bare universal-argument: detect
-    else if (count <= KANJI_EUC || count == KANJI_UTF8)
+    else if (const KanjiCodeRow* row = kanji_code_row(count); row && row->settable)
         *code = count;
     else
         return false;

@@ -17,6 +17,7 @@
 
 #include "core/editor.h"
 #include "files/file_names.h"
+#include "japanese/kanji.h"
 #include "display/echo.h"
 #include "japanese/kanji.h"
 #include "text/line.h"

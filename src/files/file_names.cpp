@@ -11,8 +11,8 @@
 #include <new>
 
 #include "core/editor.h"
+#include "codecs/file_name_code.h"
 #include "files/file_io.h"
-#include "japanese/file_name_code.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "commands/modes.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "files/journal.h"
+#include "codecs/kanji_lines.h"
 #include "japanese/kanji.h"
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"

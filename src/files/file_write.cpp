@@ -14,6 +14,7 @@
 #include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"
+#include "japanese/kanji.h"
 #include "files/files_internal.h"
 #include "files/journal.h"
 #include "display/echo.h"

@@ -4,7 +4,7 @@
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "commands/words.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
 #include "japanese/fill.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"
@@ -17,40 +17,38 @@ namespace qe {
 
 namespace {
 
-constexpr int CODE_COUNT = KANJI_CODE_COUNT;
-constexpr const char* kLongNames[CODE_COUNT] = {"No-conversion", "Shift-JIS", "JIS", "EUC", "NIL", "T", "UTF-8"};
-constexpr const char* kUpperNames[CODE_COUNT] = {"NOCONV", "SHIFT-JIS", "JIS", "EUC", "NIL", "T", "UTF-8"};
-constexpr const char* kLowerNames[CODE_COUNT] = {"noconv", "shift-jis", "jis", "euc", "nil", "t", "utf-8"};
-
 constexpr int REPLY_SIZE = 80;
 
-// The codes a set command takes: 0..4 at the prompt (0..5 for the expected
-// code), from `lo` as an argument, and UTF-8 where `utf8` says so; and the
-// step of its change- command, where it has one.
+// The codes a set command takes, from the table of codes: at the prompt
+// every code the settings can hold (and T for the expected code), as an
+// argument the same from `lo` on; and the step of its change- command,
+// where it has one.
 struct CodeRange {
-    int limit;
-    int lo;
-    int hi;
-    bool utf8;
+    bool detect = false;  // T, for the expected code
+    int lo = 0;
     int (*next)(int code) = nullptr;
 
-    bool at_prompt(long c) const { return (c >= 0 && c < limit) || (utf8 && c == KANJI_UTF8); }
-    bool as_argument(long c) const { return (c >= lo && c <= hi) || (utf8 && c == KANJI_UTF8); }
+    bool at_prompt(long c) const {
+        const KanjiCodeRow* r = kanji_code_row(c);
+        return r && (r->settable || (detect && r->code == KANJI_T));
+    }
+    bool as_argument(long c) const { return c >= lo && at_prompt(c); }
 };
 
-// NIL -> No-conversion -> Shift-JIS -> JIS -> EUC -> NIL. UTF-8 is no
-// step of the cycles: from it they start again at No-conversion.
-int next_file_code(int code) { return code == KANJI_NIL || code == KANJI_UTF8 ? KANJI_NOCONV : code + 1; }
-// No-conversion -> Shift-JIS -> JIS -> EUC -> No-conversion; NIL stays.
+// The cycle of the codes' table: NIL -> No-conversion -> Shift-JIS -> JIS
+// -> EUC -> NIL; a code out of it starts again where its row says.
+int next_file_code(int code) { return output_row(code).cycle_next; }
+// The same without NIL: EUC -> No-conversion, and NIL stays.
 int next_terminal_code(int code) {
-    if (code == KANJI_UTF8) return KANJI_NOCONV;
-    return code == KANJI_NIL ? code : (code + 1) % KANJI_NIL;
+    if (code == KANJI_NIL) return code;
+    int next = output_row(code).cycle_next;
+    return next == KANJI_NIL ? KANJI_NOCONV : next;
 }
 
-constexpr CodeRange DEFAULT_FILE_CODES{KANJI_NIL + 1, KANJI_NOCONV, KANJI_NIL, true, next_file_code};
-constexpr CodeRange FILE_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true, next_file_code};
-constexpr CodeRange TERMINAL_CODES{KANJI_NIL + 1, KANJI_SJIS, KANJI_NIL, true, next_terminal_code};
-constexpr CodeRange EXPECTED_CODES{KANJI_T + 1, KANJI_SJIS, KANJI_T, true};
+constexpr CodeRange DEFAULT_FILE_CODES{.lo = KANJI_NOCONV, .next = next_file_code};
+constexpr CodeRange FILE_CODES{.lo = KANJI_SJIS, .next = next_file_code};
+constexpr CodeRange TERMINAL_CODES{.lo = KANJI_SJIS, .next = next_terminal_code};
+constexpr CodeRange EXPECTED_CODES{.detect = true, .lo = KANJI_SJIS};
 
 // A reply that begins with a digit stands for its decimal value.
 bool decimal_reply(const char* reply, long* value) {
@@ -74,12 +72,10 @@ int read_code(Editor& ed, CodeRange codes, int* code) {
             }
             continue;
         }
-        for (int c = 0; c < CODE_COUNT; ++c) {
-            if (!codes.at_prompt(c)) continue;
-            if (std::strcmp(reply, kUpperNames[c]) == 0 || std::strcmp(reply, kLowerNames[c]) == 0) {
-                *code = c;
-                return TRUE;
-            }
+        int c = kanji_code_named(reply);
+        if (codes.at_prompt(c)) {
+            *code = c;
+            return TRUE;
         }
     }
     return FALSE;
@@ -129,7 +125,8 @@ int new_select(Editor& ed, int flags, int count, KanjiKind which, int* c) {
 
 bool shows_select_characters(const Editor& ed) {
     const KanjiState& k = ed.kanji;
-    return ed.cb()->kanji_code == KANJI_JIS || k.default_fileio_code == KANJI_JIS || k.display_code == KANJI_JIS;
+    auto shifts = [](int code) { return output_row(code).shifts; };
+    return shifts(ed.cb()->kanji_code) || shifts(k.default_fileio_code) || shifts(k.display_code);
 }
 
 // What the screen shows again after a change.
@@ -218,8 +215,6 @@ constexpr auto kCommands = [] {
 }();
 
 }  // namespace
-
-const char* kanji_long_name(int code) { return code >= 0 && code < CODE_COUNT ? kLongNames[code] : "?"; }
 
 std::span<const CommandRow> kanji_setting_commands() { return kCommands; }
 

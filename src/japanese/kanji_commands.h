@@ -9,9 +9,6 @@ namespace qe {
 
 struct Editor;
 
-// The long name of a code ("Shift-JIS"), as the listings show it.
-const char* kanji_long_name(int code);
-
 // The set- command of every kanji setting and the change- commands that
 // cycle some of them, for the command table.
 std::span<const CommandRow> kanji_setting_commands();

@@ -1,6 +1,6 @@
 #include "japanese/kanji_words.h"
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "text/line.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/echo.h"
 #include "text/buffer.h"

@@ -6,7 +6,7 @@
 
 #include "commands/editing.h"
 #include "commands/motion.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "japanese/fill.h"

@@ -3,8 +3,8 @@
 // did, so the dot and the pattern return to what they were.
 #include <cstring>
 
+#include "codecs/chars.h"
 #include "commands/motion.h"
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "search/search.h"

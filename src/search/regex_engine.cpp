@@ -11,7 +11,7 @@
 #define ONIG_ESCAPE_REGEX_T_COLLISION
 #include <oniguruma.h>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "text/line.h"
 
 namespace qe {

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "codecs/chars.h"
 #include "commands/motion.h"
-#include "core/chars.h"
 #include "core/editor.h"
 #include "search/search.h"
 #include "search/search_internal.h"

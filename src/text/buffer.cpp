@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
 #include "text/text_change.h"

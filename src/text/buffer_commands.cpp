@@ -2,10 +2,10 @@
 // changed and read-only flags.
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 #include "display/echo.h"
 #include "text/line.h"
 

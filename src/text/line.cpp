@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/motion.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/echo.h"

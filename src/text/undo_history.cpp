@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/echo.h"
 #include "text/line.h"

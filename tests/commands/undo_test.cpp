@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "text/line.h"
 #include "support/temp_dir.h"
 #include "text/kill_buffer.h"

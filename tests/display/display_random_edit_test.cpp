@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "codecs/chars.h"
 #include "commands/motion.h"
-#include "core/chars.h"
 #include "display/terminal_codes.h"
 #include "japanese/kanji.h"
 #include "support/screen_harness.h"

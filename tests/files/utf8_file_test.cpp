@@ -8,9 +8,9 @@
 #include "core/editor.h"
 #include "files/file_fixture.h"
 #include "files/files.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 #include "japanese/kanji.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
 
 namespace qe::test {
 namespace {

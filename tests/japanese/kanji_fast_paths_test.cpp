@@ -9,11 +9,12 @@
 #include <random>
 #include <string>
 
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "core/editor.h"
+#include "codecs/kanji_lines.h"
 #include "japanese/kanji.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 #include "support/editor_fixture.h"
 #include "support/memory_stream.h"
 
@@ -149,18 +150,19 @@ TEST(KanjiFastPaths, JisReadAsByByteAndCheckedByWritingBack) {
     int flagged = 0, clean = 0;
     for (int t = 0; t < 50000; ++t) {
         Bytes line = random_jis_line(rng);
-        Bytes expect = line, fast = line;
+        Bytes expect = line, fast = line, quiet = line;
         int n = static_cast<int>(line.size());
         int m = jis_by_byte(u(expect), n);
         bool back = true;
         int k = jis_to_euc(u(fast), n, &back);
+        int q = jis_to_euc(u(quiet), n);
         MemoryStream out;
         kanji_file_begin(f.ed());
         kanji_file_write_line(f.ed(), u(fast), k, out.get(), KANJI_JIS);
         kanji_file_end_line(f.ed(), out.get(), KANJI_JIS);
         bool same = out.written() == line;
-        if (k != m || fast.substr(0, static_cast<std::size_t>(k)) != expect.substr(0, static_cast<std::size_t>(m)) ||
-            back != same) {
+        if (k != m || q != m || fast.substr(0, static_cast<std::size_t>(k)) != expect.substr(0, static_cast<std::size_t>(m)) ||
+            quiet.substr(0, static_cast<std::size_t>(q)) != expect.substr(0, static_cast<std::size_t>(m)) || back != same) {
             ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
             break;
         }

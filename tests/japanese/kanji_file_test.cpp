@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/editor.h"
+#include "codecs/kanji_lines.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/memory_stream.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "codecs/kanji_lines.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
 #include "support/memory_stream.h"

@@ -6,9 +6,9 @@
 
 #include "core/editor.h"
 #include "japanese/kanji.h"
-#include "japanese/kanji_input.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/kanji_input.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 #include "display/terminal_codes.h"
 #include "support/editor_fixture.h"
 

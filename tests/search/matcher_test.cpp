@@ -6,7 +6,7 @@
 #include <random>
 
 #include "commands/command_test_util.h"
-#include "core/chars.h"
+#include "codecs/chars.h"
 #include "search/search.h"
 
 namespace qe::test {

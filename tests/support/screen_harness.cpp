@@ -8,8 +8,8 @@
 #include <regex>
 #include <stdexcept>
 
-#include "core/chars.h"
-#include "japanese/unicode.h"
+#include "codecs/chars.h"
+#include "codecs/unicode.h"
 #include "support/editor_fixture.h"
 #include "support/iconv_converter.h"
 #include "support/test_terminal.h"

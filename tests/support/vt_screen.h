@@ -47,7 +47,7 @@
 #include <string_view>
 #include <vector>
 
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 
 namespace qe::test {
 

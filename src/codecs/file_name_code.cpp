@@ -1,8 +1,8 @@
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 
-#include "core/chars.h"
-#include "japanese/kanji.h"
-#include "japanese/unicode.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_state.h"
+#include "codecs/unicode.h"
 
 namespace qe {
 

@@ -7,16 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "core/editor.h"
-#include "japanese/kanji.h"
+#include "codecs/kanji_state.h"
 
 namespace qe {
 
 namespace {
 
-bool codeset_is(const std::string& codeset, std::initializer_list<const char*> names) {
+bool codeset_is(const std::string& codeset, const std::array<const char*, 3>& names) {
     for (const char* n : names)
-        if (strcasecmp(codeset.c_str(), n) == 0) return true;
+        if (n && strcasecmp(codeset.c_str(), n) == 0) return true;
     return false;
 }
 
@@ -34,20 +33,19 @@ int kanji_locale_code(const char* lc_all, const char* lc_ctype, const char* lang
     const char* dot = std::strchr(name, '.');
     if (!dot) return KANJI_NIL;
     std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));  // ja_JP.UTF-8@modifier
-    if (codeset_is(codeset, {"UTF-8", "UTF8"})) return KANJI_UTF8;
-    if (codeset_is(codeset, {"eucJP", "EUC-JP"})) return KANJI_EUC;
-    if (codeset_is(codeset, {"SJIS", "Shift_JIS", "CP932"})) return KANJI_SJIS;
+    for (const KanjiCodeRow& r : kanji_codes)
+        if (codeset_is(codeset, r.locale_names)) return r.code;
     return KANJI_NIL;
 }
 
-void kanji_locale_init(Editor& ed) {
+void kanji_locale_init(KanjiState& k) {
     int code = kanji_locale_code(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     if (code == KANJI_NIL) return;
-    ed.kanji.display_code = code;
-    ed.kanji.input_code = code;
-    ed.kanji.name_code = code;
+    k.display_code = code;
+    k.input_code = code;
+    k.name_code = code;
     // Text typed into a new buffer is saved as the system writes text.
-    if (code == KANJI_UTF8) ed.kanji.default_fileio_code = code;
+    if (code == KANJI_UTF8) k.default_fileio_code = code;
 }
 
 }  // namespace qe

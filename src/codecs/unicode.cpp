@@ -1,4 +1,4 @@
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 
 #include <algorithm>
 #include <memory>

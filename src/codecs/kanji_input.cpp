@@ -1,7 +1,7 @@
-#include "japanese/kanji_input.h"
+#include "codecs/kanji_input.h"
 
-#include "core/chars.h"
-#include "japanese/kanji.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_codes.h"
 
 namespace qe {
 
@@ -50,7 +50,9 @@ KeyStep jis_escape(KanjiInput& in, int c) {
     return s;
 }
 
-KeyStep jis_step(KanjiInput& in, int c) {
+}  // namespace
+
+KeyStep input_jis_step(KanjiInput& in, int c, PrivateChars*) {
     if (in.held_count > 0 && in.held[0] == ESC) return jis_escape(in, c);
     if (in.held_count == 1) {
         in.held_count = 0;
@@ -69,6 +71,8 @@ KeyStep jis_step(KanjiInput& in, int c) {
     return single(c);
 }
 
+namespace {
+
 // A first byte waits for the byte after it; `to_euc` makes the pair.
 template <class ToEuc>
 KeyStep two_byte_step(KanjiInput& in, int c, bool first, ToEuc&& to_euc) {
@@ -84,7 +88,18 @@ KeyStep two_byte_step(KanjiInput& in, int c, bool first, ToEuc&& to_euc) {
     return nothing();
 }
 
-KeyStep utf8_input(KanjiInput& in, int c, PrivateChars* extra) {
+}  // namespace
+
+KeyStep input_sjis_step(KanjiInput& in, int c, PrivateChars*) { return two_byte_step(in, c, sjis_lead(c), sjis_to_euc_pair); }
+
+KeyStep input_euc_step(KanjiInput& in, int c, PrivateChars*) {
+    return two_byte_step(in, c, chars::is_kanji(c), [](int a, int b, int* e1, int* e2) {
+        *e1 = a;
+        *e2 = b;
+    });
+}
+
+KeyStep input_utf8_step(KanjiInput& in, int c, PrivateChars* extra) {
     KeyStep s;
     switch (utf8_step(in.utf8, c)) {
     case Utf8Step::More: return s;
@@ -105,20 +120,9 @@ KeyStep utf8_input(KanjiInput& in, int c, PrivateChars* extra) {
     return pair(e1, e2);
 }
 
-}  // namespace
-
 KeyStep kanji_input_step(KanjiInput& in, int code, int c, PrivateChars* extra) {
-    switch (code) {
-    case KANJI_JIS: return jis_step(in, c);
-    case KANJI_SJIS: return two_byte_step(in, c, sjis_lead(c), sjis_to_euc_pair);
-    case KANJI_EUC:
-        return two_byte_step(in, c, chars::is_kanji(c), [](int a, int b, int* e1, int* e2) {
-            *e1 = a;
-            *e2 = b;
-        });
-    case KANJI_UTF8: return utf8_input(in, c, extra);
-    default: return single(c);
-    }
+    const KanjiCodeRow* row = kanji_code_row(code);
+    return row && row->input ? row->input(in, c, extra) : single(c);
 }
 
 }  // namespace qe

@@ -1,6 +1,6 @@
-#include "japanese/private_chars.h"
+#include "codecs/private_chars.h"
 
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 
 namespace qe {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 #include "support/iconv_converter.h"
 
 namespace qe::test {

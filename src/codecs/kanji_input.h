@@ -2,8 +2,8 @@
 // terminal go in one at a time, EUC keys come out.
 #pragma once
 
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 
 namespace qe {
 

@@ -1,12 +1,13 @@
 // The byte-by-byte output conversion from EUC, shared by the file writer and
-// the display. `put` writes one byte to wherever the output goes; it is a
-// template parameter so that the compiler inlines the whole step.
+// the display, with each code's form from its row of the codes' table.
+// `put` writes one byte to wherever the output goes; it is a template
+// parameter so that the compiler inlines the whole step.
 #pragma once
 
-#include "core/chars.h"
-#include "japanese/kanji.h"
-#include "japanese/private_chars.h"
-#include "japanese/unicode.h"
+#include "codecs/chars.h"
+#include "codecs/kanji_codes.h"
+#include "codecs/private_chars.h"
+#include "codecs/unicode.h"
 
 namespace qe {
 
@@ -70,42 +71,32 @@ inline void kanji_output_escape(KanjiOutput& out, int on, KanjiSelect sel, Put&&
 // A 2-byte character in the code.
 template <class Put>
 inline void kanji_output_pair(KanjiOutput& out, int code, KanjiSelect sel, int first, int second, Put&& put) {
-    // A private pair means nothing to a terminal in another code, and a
-    // second byte outside 0xA1..0xFE is no character (sent as it is, or
-    // with bit 7 cleared in JIS, it would be a control byte).
-    if (sel.terminal && code != KANJI_UTF8 &&
+    const KanjiCodeRow& row = output_row(code);
+    // A private pair means nothing to a terminal in a code that cannot hold
+    // it, and a second byte outside 0xA1..0xFE is no character (sent as it
+    // is, or with bit 7 cleared in JIS, it would be a control byte).
+    if (sel.terminal && !row.holds_any &&
         ((sel.extra && private_char(*sel.extra, first, second)) || second < 0xa1 || second == 0xff)) {
         first = GETA_FIRST;
         second = GETA_SECOND;
     }
-    switch (code) {
-    case KANJI_JIS:
-        kanji_output_escape(out, 1, sel, put);
-        put(first & 0x7f);
-        put(second & 0x7f);
-        break;
-    case KANJI_SJIS: {
-        int s1, s2;
-        euc_to_sjis(first, second, &s1, &s2);
-        put(s1);
-        put(s2);
-        break;
-    }
-    case KANJI_UTF8:
-        utf8_output_pair(sel, first, second, put);
-        break;
-    default:
+    if (row.shifts) kanji_output_escape(out, 1, sel, put);
+    if (!row.encode_pair) {
         put(first);
         put(second);
-        break;
+        return;
     }
+    unsigned char bytes[KANJI_PAIR_BYTES];
+    int n = row.encode_pair(sel, first, second, bytes);
+    for (int i = 0; i < n; ++i) put(bytes[i]);
 }
 
-// A character of one byte; it ends a JIS kanji run.
+// A character of one byte; it ends a kanji run of a code that shifts.
 template <class Put>
 inline void kanji_output_single(KanjiOutput& out, int code, KanjiSelect sel, int c, Put&& put) {
-    if (code == KANJI_JIS) kanji_output_escape(out, 0, sel, put);
-    put(code == KANJI_UTF8 && sel.terminal && c >= 0x80 ? LONE_BYTE_MARK : c);
+    const KanjiCodeRow& row = output_row(code);
+    if (row.shifts) kanji_output_escape(out, 0, sel, put);
+    put(row.marks_lone_bytes && sel.terminal && c >= 0x80 ? LONE_BYTE_MARK : c);
 }
 
 // A first byte left pending with no partner goes out alone.
@@ -114,7 +105,7 @@ inline void kanji_output_lone(KanjiOutput& out, int code, KanjiSelect sel, Put&&
     if (!out.pending) return;
     int c = out.pending;
     out.pending = 0;
-    put(code == KANJI_UTF8 && sel.terminal ? LONE_BYTE_MARK : c);
+    put(output_row(code).marks_lone_bytes && sel.terminal ? LONE_BYTE_MARK : c);
 }
 
 // One buffer byte: a first byte waits for its partner.
@@ -131,5 +122,10 @@ inline void kanji_output_byte(KanjiOutput& out, int code, KanjiSelect sel, int c
         kanji_output_single(out, code, sel, c, put);
     }
 }
+
+// The pair forms of the codes' rows, into `out` (at most KANJI_PAIR_BYTES).
+int encode_jis_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
+int encode_sjis_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
+int encode_utf8_pair(const KanjiSelect& sel, int first, int second, unsigned char* out);
 
 }  // namespace qe

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/editor.h"
-#include "japanese/file_name_code.h"
+#include "codecs/file_name_code.h"
 #include "japanese/kanji.h"
 
 namespace qe::test {

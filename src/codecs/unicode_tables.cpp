@@ -1,6 +1,6 @@
 // Made by tools/make_unicode_tables.cpp (make tables) from the C library's
 // iconv (EUC-JP) and Unicode's EastAsianWidth-15.0.0.txt and UnicodeData.txt. Do not edit.
-#include "japanese/unicode.h"
+#include "codecs/unicode.h"
 
 namespace qe::unicode_data {
 

@@ -1,0 +1,905 @@
+// The line codecs of files: detection, the in-place line decoders to EUC,
+// the file test of UTF-8, and the line encoders from EUC.
+#include "codecs/kanji_lines.h"
+
+#include <algorithm>
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "codecs/chars.h"
+#include "codecs/kanji_output.h"
+#include "codecs/unicode.h"
+
+namespace qe {
+
+namespace {
+
+constexpr int ESC = 0x1b;
+
+// Most lines of most files have neither 8-bit bytes nor ESC. They are found
+// eight bytes at a time: a word has an 8-bit byte when a high bit is set,
+// and an ESC when the word XOR ESC in every byte has a zero byte.
+bool plain_ascii(const unsigned char* text, int n) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    constexpr std::uint64_t escs = ones * ESC;
+    auto marks = [&](int at) {
+        std::uint64_t w;
+        std::memcpy(&w, text + at, sizeof w);
+        std::uint64_t x = w ^ escs;
+        return (w | ((x - ones) & ~x)) & highs;
+    };
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        if (marks(i) | marks(i + 8) | marks(i + 16) | marks(i + 24)) return false;
+    for (; i + 8 <= n; i += 8)
+        if (marks(i)) return false;
+    for (; i < n; ++i)
+        if (text[i] >= 0x80 || text[i] == ESC) return false;
+    return true;
+}
+
+}  // namespace
+
+int kanji_detect(const unsigned char* text, int n) {
+    if (plain_ascii(text, n - 1)) return KANJI_NIL;
+    bool eight_bit = false;
+    int i = 0;
+    // The last byte is never taken as a first byte: it has no partner here.
+    while (i < n - 1) {
+        int c = text[i++];
+        if (c == ESC && text[i] == '$' && !eight_bit) return KANJI_JIS;
+        if (c < 0x80) continue;
+        eight_bit = true;
+        if (c <= 0x9f) return KANJI_SJIS;
+        if (c < 0xe0 || c > 0xef) return KANJI_EUC;
+        int d = text[i++];  // exists: c stood before the last byte
+        if (d <= 0xa0) return KANJI_SJIS;
+        if (d > 0xfc) return KANJI_EUC;
+        // A pair that is valid in both codes decides nothing.
+    }
+    return eight_bit ? KANJI_EUC : KANJI_NIL;
+}
+
+namespace {
+
+// Whether a JIS escape that the reader takes would be written again: the
+// writer puts one only where the shift changes, just before a character of
+// the new shift (or, for ASCII, at the line end). Its final byte comes back
+// when the file uses one of each kind (see record_final).
+constexpr bool escape_comes_back(bool kanji_in, bool kanji_now, bool after_escape) {
+    return kanji_in != kanji_now && !after_escape;
+}
+
+// The JIS line converter; with Check it also clears *back when the file
+// writer would not give these bytes back from the result.
+// Records an escape's final byte; false when another final of its kind was
+// met before.
+bool record_final(int& seen, int f) {
+    if (seen == 0) seen = f;
+    return seen == f;
+}
+
+// Converts the JIS pairs of text to EUC eight bytes at a time, writing them
+// at out (which lies at most at text), while the eight bytes are all of
+// 0x21..0x7E. Returns how many bytes it took.
+int kanji_pairs8(const unsigned char* text, int n, unsigned char* out) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        // With no high bit set, adding 0x5F gives one in every byte of
+        // 0x21 and above, and adding 1 in every byte of 0x7F.
+        if ((w & highs) || ((w + ones * 0x5f) & highs) != highs || ((w + ones) & highs)) break;
+        w |= highs;
+        std::memcpy(out + i, &w, 8);
+    }
+    return i;
+}
+
+template <bool Check>
+int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
+    int r = 0;
+    int w = 0;
+    bool kanji = false;  // every line starts in ASCII
+    bool same = true;
+    bool after_escape = false;
+    while (r < n) {
+        if (kanji) {
+            // Four pairs at a time while every byte is one of 0x21..0x7E:
+            // no escape among them, and each pair comes back.
+            int k = kanji_pairs8(text + r, n - r, text + w);
+            if (k) {
+                r += k;
+                w += k;
+                after_escape = false;
+                if (r >= n) break;
+            }
+        }
+        int c = text[r];
+        if (c == ESC && r + 2 < n) {
+            int b = text[r + 1];
+            int f = text[r + 2];
+            bool kanji_in = b == '$' && jis_kanji_final(f);
+            bool ascii_in = b == '(' && jis_ascii_final(f);
+            if (kanji_in || ascii_in) {
+                if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
+                if (finals && !record_final(kanji_in ? finals->kanji : finals->ascii, f)) {
+                    finals->mixed = true;
+                    if constexpr (Check) same = false;
+                }
+                kanji = kanji_in;
+                after_escape = true;
+                r += 3;
+                continue;
+            }
+        }
+        after_escape = false;
+        if (kanji && c != ESC && r + 1 < n) {
+            int d = text[r + 1];
+            // The writer clears bit 7 of both bytes again, and pairs only
+            // a first byte of 0xA1..0xFE.
+            if constexpr (Check) same &= (static_cast<unsigned>(c - 0x21) < 0x5e) & (d < 0x80);
+            text[w++] = static_cast<unsigned char>(c | 0x80);
+            text[w++] = static_cast<unsigned char>(d | 0x80);
+            r += 2;
+            continue;
+        }
+        // ASCII, an unknown escape, or a lone last byte of a kanji run. The
+        // writer would end the kanji run before it, and would take a byte
+        // of 0xA1..0xFE with another after it for the first of a pair.
+        if constexpr (Check) same &= !kanji && (!chars::is_kanji(c) || r + 1 == n);
+        text[w++] = static_cast<unsigned char>(c);
+        ++r;
+    }
+    // The writer ends every line in ASCII.
+    if constexpr (Check) {
+        if (!same || kanji) *back = false;
+    }
+    return w;
+}
+
+#if defined(__SSE2__)
+// The bits of the bytes of x in [lo, hi], as unsigned bytes.
+inline unsigned bytes_within(__m128i x, int lo, int hi) {
+    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t)));
+}
+
+// Lines up to this long are taken by runs (see jis_line_by_runs).
+constexpr int JIS_RUNS_LINE = 4096;
+
+// One step of 16 bytes of a run that ends at e, to out: in kanji with bit
+// 7 set. Returns the bits of the bytes before e that need the step-by-step
+// converter: in kanji any but 0x21..0x7E, in ASCII (with Check) 0xA1..0xFE,
+// which would not come back.
+template <bool Check, class Src>
+[[gnu::always_inline]] inline unsigned jis_copy16(const Src& src, int at, int e, unsigned char* out, __m128i high,
+                                                  bool kanji) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(at)));
+    int left = e - at;
+    unsigned valid = left >= 16 ? 0xffffu : left > 0 ? (1u << left) - 1 : 0;
+    unsigned odd = 0;
+    if (kanji) odd = ~bytes_within(x, 0x21, 0x7e) & valid;
+    else if constexpr (Check) odd = bytes_within(x, 0xa1, 0xfe) & valid;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(x, high));
+    return odd;
+}
+
+// Copies the run [s, e) between two escapes to out; src(at) gives 16 bytes
+// of the line from at, and out has room for 32 bytes more. Returns nonzero
+// when the run needs the step-by-step converter (in kanji, an odd length
+// too).
+template <bool Check, class Src>
+[[gnu::always_inline]] inline unsigned jis_copy_run(const Src& text, int s, int e, unsigned char* out, bool kanji) {
+    __m128i high = kanji ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
+    unsigned odd = kanji ? static_cast<unsigned>(e - s) & 1 : 0;
+    // Two steps always, most runs being shorter than 32 bytes.
+    odd |= jis_copy16<Check>(text, s, e, out, high, kanji);
+    odd |= jis_copy16<Check>(text, s + 16, e, out + 16, high, kanji);
+    for (int at = s + 32; at < e; at += 16) odd |= jis_copy16<Check>(text, at, e, out + (at - s), high, kanji);
+    return odd;
+}
+
+// The JIS line converter for lines as the file writer makes them: runs
+// between valid escapes, a kanji run whole pairs of 0x21..0x7E. The escapes
+// are found first, 16 bytes at a time, and each run goes out in steps of 16
+// bytes, so that no step waits on where the run before it ended. Writes to
+// out (room for n + 32 bytes) and returns the length; -1, with nothing
+// recorded, for a line that needs the step-by-step converter.
+template <bool Check>
+int jis_line_by_runs(const unsigned char* text, int n, unsigned char* out, bool* back, JisFinals* finals) {
+    // 16 bytes from any position before n: from the line while they lie in
+    // it, else from a copy of its last 32 bytes followed by zeros.
+    alignas(16) unsigned char tail[112] = {};
+    int tail_from = n >= 32 ? n - 32 : 0;
+    if (n >= 32)
+        std::memcpy(tail, text + tail_from, 32);
+    else
+        std::memcpy(tail, text, static_cast<std::size_t>(n));
+    auto src = [&](int at) { return at + 16 <= n ? text + at : tail + (at - tail_from); };
+    uint64_t escs[JIS_RUNS_LINE / 64];
+    const __m128i esc = _mm_set1_epi8(ESC);
+    int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) {
+        uint64_t bits = 0;
+        for (int j = 0; j < 64 && 64 * k + j < n; j += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(64 * k + j)));
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, esc)))) << j;
+        }
+        escs[k] = bits;
+    }
+    bool kanji = false;
+    bool after_escape = false;
+    bool same = true;
+    unsigned odd = 0;
+    int seen_kanji = finals ? finals->kanji : 0;
+    int seen_ascii = finals ? finals->ascii : 0;
+    bool mixed = false;
+    int w = 0;
+    int start = 0;
+    for (int k = 0; k < words; ++k) {
+        for (uint64_t bits = escs[k]; bits; bits &= bits - 1) {
+            int p = 64 * k + __builtin_ctzll(bits);
+            if (p < start || p + 2 >= n) {
+                odd = 1;
+                continue;
+            }
+            odd |= jis_copy_run<Check>(src, start, p, out + w, kanji);
+            w += p - start;
+            if (p > start) after_escape = false;
+            int b = text[p + 1];
+            int f = text[p + 2];
+            bool kanji_in = b == '$' && jis_kanji_final(f);
+            bool ascii_in = b == '(' && jis_ascii_final(f);
+            odd |= !kanji_in && !ascii_in ? 1u : 0u;
+            if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
+            // The first final of each kind is kept; another one is mixed.
+            int was = kanji_in ? seen_kanji : seen_ascii;
+            int now = was ? was : f;
+            mixed |= now != f;
+            seen_kanji = kanji_in ? now : seen_kanji;
+            seen_ascii = kanji_in ? seen_ascii : now;
+            kanji = kanji_in;
+            after_escape = true;
+            start = p + 3;
+        }
+    }
+    if (start < n) {
+        odd |= jis_copy_run<Check>(src, start, n, out + w, kanji);
+        w += n - start;
+    }
+    if (odd) return -1;
+    if (finals) {
+        finals->kanji = seen_kanji;
+        finals->ascii = seen_ascii;
+        finals->mixed |= mixed;
+        same &= !mixed;
+    }
+    // The writer ends every line in ASCII.
+    if constexpr (Check) {
+        if (!same || kanji) *back = false;
+    }
+    return w;
+}
+#endif
+
+// The JIS line converter: by runs where the line allows, else step by step.
+template <bool Check>
+int jis_convert(unsigned char* text, int n, bool* back, JisFinals* finals) {
+#if defined(__SSE2__)
+    if (n <= JIS_RUNS_LINE) {
+        alignas(16) unsigned char out[JIS_RUNS_LINE + 32];
+        int w = jis_line_by_runs<Check>(text, n, out, back, finals);
+        if (w >= 0) {
+            std::memcpy(text, out, static_cast<std::size_t>(w));
+            return w;
+        }
+    }
+#endif
+    return jis_line<Check>(text, n, back, finals);
+}
+
+// Whether the file writer gives back the Shift-JIS pair s1 s2 from its
+// EUC form: it pairs only a first byte of 0xA1..0xFE, and the arithmetic
+// is not invertible outside the defined ranges.
+constexpr bool sjis_pair_comes_back(int s1, int s2) {
+    int e1 = 0, e2 = 0, b1 = 0, b2 = 0;
+    sjis_to_euc_pair(s1, s2, &e1, &e2);
+    euc_to_sjis(e1, e2, &b1, &b2);
+    return chars::is_kanji(e1) && b1 == s1 && b2 == s2;
+}
+
+// Whether a pair comes back depends on each byte alone (the lead byte's
+// result depends on the second byte only through the parity of the row,
+// so one good second byte of each parity tells for the lead byte); the
+// two tables hold the answers, bit 0 for a lead byte, bit 1 for a second.
+constexpr std::array<unsigned char, 256> make_sjis_back_table() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        bool lead = sjis_lead(c) && sjis_pair_comes_back(c, 0x40) && sjis_pair_comes_back(c, 0x9f);
+        bool second = sjis_pair_comes_back(0x88, c);
+        t[c] = static_cast<unsigned char>((lead ? 1 : 0) | (second ? 2 : 0));
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> sjis_back = make_sjis_back_table();
+
+// The conversion of a Shift-JIS pair by table: the EUC first byte depends
+// on the lead byte and on which half of the second bytes follows (0x9F and
+// above give the even row), the EUC second byte on the second byte and that
+// half alone. One entry per lead byte and half: the first byte in the low
+// eight bits, and bit 9 set for a byte that the writer would give back
+// alone (none of 0xA1..0xFE).
+struct SjisTables {
+    std::array<uint16_t, 512> lead{};     // [half * 256 + byte]
+    std::array<unsigned char, 512> second{};  // [half * 256 + byte]
+};
+
+constexpr SjisTables make_sjis_tables() {
+    SjisTables t{};
+    for (int c = 0; c < 256; ++c) {
+        for (int half = 0; half < 2; ++half) {
+            int e1 = 0, e2 = 0, f1 = 0, f2 = 0;
+            sjis_to_euc_pair(c, half ? 0x9f : 0x40, &e1, &f1);
+            sjis_to_euc_pair(0x88, c, &f2, &e2);
+            int alone = chars::is_kanji(c) ? 0 : 0x200;
+            t.lead[half * 256 + c] = static_cast<uint16_t>(e1 | alone);
+            t.second[half * 256 + c] = static_cast<unsigned char>(e2);
+        }
+    }
+    return t;
+}
+
+constexpr SjisTables sjis_tables = make_sjis_tables();
+
+// The tables give what the arithmetic gives.
+constexpr bool sjis_tables_agree() {
+    for (int c = 0; c < 256; ++c) {
+        for (int d = 0; d < 256; ++d) {
+            int e1 = 0, e2 = 0;
+            sjis_to_euc_pair(c, d, &e1, &e2);
+            int half = d >= 0x9f ? 1 : 0;
+            if ((sjis_tables.lead[half * 256 + c] & 0xff) != e1 || sjis_tables.second[half * 256 + d] != e2) return false;
+        }
+    }
+    return true;
+}
+static_assert(sjis_tables_agree());
+
+// Whether eight bytes from text are all ASCII.
+inline bool ascii8(const unsigned char* text) {
+    uint64_t w;
+    std::memcpy(&w, text, 8);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
+// The EUC pair of every Shift-JIS pair, first byte high (and whether the
+// writer gives it back), indexed by the
+// lead byte's number among the lead bytes and the second byte: 60 x 256
+// entries, small enough to stay in the first-level cache.
+constexpr int SJIS_LEADS = 0x9f - 0x81 + 1 + 0xfc - 0xe0 + 1;
+
+constexpr std::array<unsigned char, 256> make_sjis_lead_index() {
+    std::array<unsigned char, 256> t{};
+    int k = 0;
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(sjis_lead(c) ? k++ : 0);
+    return t;
+}
+constexpr std::array<unsigned char, 256> sjis_lead_index = make_sjis_lead_index();
+
+struct SjisPairs {
+    std::array<uint32_t, SJIS_LEADS * 256> euc{};  // bit 16: the writer gives the pair back
+};
+
+constexpr SjisPairs make_sjis_pairs() {
+    SjisPairs t{};
+    for (int c = 0; c < 256; ++c) {
+        if (!sjis_lead(c)) continue;
+        for (int d = 0; d < 256; ++d) {
+            unsigned half = d >= 0x9f ? 256 : 0;
+            uint32_t back = sjis_back[c] & (sjis_back[d] >> 1) & 1;
+            t.euc[sjis_lead_index[c] * 256 + d] =
+                (sjis_tables.lead[half + c] & 0xffu) << 8 | sjis_tables.second[half + d] | back << 16;
+        }
+    }
+    return t;
+}
+constexpr SjisPairs sjis_pairs = make_sjis_pairs();
+
+// Bit masks over 64 bytes from text (fewer at a line's end): lead bytes,
+// and bytes of 0xA1..0xFE that are no lead byte (such a byte alone is not
+// written back as it was read).
+struct SjisMasks {
+    uint64_t lead = 0;
+    uint64_t alone_kanji = 0;
+    // With Check: lead bytes and second bytes whose pair the writer would
+    // not give back (lead bytes 0xF0..0xFC; second bytes but 0x1F..0x7E
+    // and 0x80..0xFD).
+    uint64_t bad_lead = 0;
+    uint64_t bad_second = 0;
+};
+
+constexpr std::array<unsigned char, 256> make_sjis_classes() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<unsigned char>((sjis_lead(c) ? 1 : 0) | (!sjis_lead(c) && chars::is_kanji(c) ? 2 : 0));
+    return t;
+}
+constexpr std::array<unsigned char, 256> sjis_classes = make_sjis_classes();
+
+#if defined(__SSE2__)
+// The masks of 16 bytes, shifted right by `drop` and placed at bit k.
+template <bool Check>
+inline void sjis_masks16(SjisMasks& m, __m128i x, int drop, int k) {
+    // x in [lo, hi] as unsigned bytes: min(x - lo, hi - lo) == x - lo.
+    auto in = [&x](int lo, int hi) {
+        __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+    };
+    auto bits = [&](__m128i v) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)) >> drop) << k; };
+    m.lead |= bits(_mm_or_si128(in(0x81, 0x9f), in(0xe0, 0xfc)));
+    m.alone_kanji |= bits(_mm_or_si128(in(0xa1, 0xdf), in(0xfd, 0xfe)));
+    if constexpr (Check) {
+        m.bad_lead |= bits(in(0xf0, 0xfc));
+        m.bad_second |= ~bits(_mm_or_si128(in(0x1f, 0x7e), in(0x80, 0xfd))) & (((uint64_t{1} << (16 - drop)) - 1) << k);
+    }
+}
+#endif
+
+template <bool Check>
+SjisMasks sjis_masks(const unsigned char* text, int n) {
+    SjisMasks m;
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16)
+        sjis_masks16<Check>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), 0, k);
+    if (k < n && n >= 16) {
+        // The bytes left, from the last 16 bytes (which they end).
+        sjis_masks16<Check>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16)), 16 - (n - k), k);
+        k = n;
+    }
+#endif
+    for (; k < n; ++k) {
+        unsigned c = sjis_classes[text[k]];
+        m.lead |= static_cast<uint64_t>(c & 1) << k;
+        m.alone_kanji |= static_cast<uint64_t>(c >> 1) << k;
+    }
+    return m;  // the bad bits only where len >= 16: shorter blocks go by table
+}
+
+// Of the lead-byte bits `lead` (bit 0 cleared when the first byte is the
+// second byte of a pair begun before), the ones that begin a pair: in a run
+// of lead bytes the first begins a pair, the next is its second byte, and
+// so on. A run's bits are the ones that adding its first bit clears.
+uint64_t sjis_pair_starts(uint64_t lead) {
+    constexpr uint64_t EVEN = 0x5555555555555555ULL;
+    uint64_t firsts = lead & ~(lead << 1);
+    uint64_t even_runs = lead & ~(lead + (firsts & EVEN));
+    uint64_t odd_runs = lead & ~even_runs;
+    return (even_runs & EVEN) | (odd_runs & ~EVEN);
+}
+
+#if defined(__SSE2__)
+// Bytes 0..15 all ones where bits 0..15 of `bits` are set.
+inline __m128i byte_mask(unsigned bits) {
+    const __m128i each = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i v = _mm_set_epi64x(static_cast<long long>((bits >> 8 & 0xff) * 0x0101010101010101ULL),
+                               static_cast<long long>((bits & 0xff) * 0x0101010101010101ULL));
+    return _mm_cmpeq_epi8(_mm_and_si128(v, each), each);
+}
+
+inline __m128i bytes_from(__m128i x, int lo) { return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(lo))), x); }
+
+inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Converts the pairs of 16 bytes x that begin at the bits of `starts` (none
+// at bit 15: its second byte lies beyond) by the arithmetic of the
+// conversion, every byte at once, and with `carry` the first byte as the
+// second byte of a pair begun before.
+inline __m128i sjis_pairs16(__m128i x, unsigned starts, bool carry) {
+    __m128i firsts = byte_mask(starts);
+    __m128i seconds = _mm_or_si128(_mm_slli_si128(firsts, 1), _mm_cvtsi32_si128(carry ? 0xff : 0));
+    // Each byte as a second byte: from 0x9F on the row is even and it
+    // gains 2; below, it gains 0x61, less one above 0x7E.
+    __m128i even_row = bytes_from(x, 0x9f);
+    __m128i low = _mm_add_epi8(_mm_sub_epi8(x, _mm_and_si128(bytes_from(x, 0x7f), _mm_set1_epi8(1))), _mm_set1_epi8(0x61));
+    __m128i second = blend(even_row, _mm_add_epi8(x, _mm_set1_epi8(2)), low);
+    // Each byte as a first byte, with the row of the byte after it.
+    __m128i t = _mm_sub_epi8(x, _mm_and_si128(bytes_from(x, 0xe0), _mm_set1_epi8(0x40)));
+    __m128i first = _mm_add_epi8(_mm_add_epi8(t, t), _mm_set1_epi8(-0x61));
+    first = _mm_sub_epi8(first, _mm_srli_si128(even_row, 1));  // all ones: one more
+    return blend(firsts, first, blend(seconds, second, x));
+}
+#endif
+
+// A lead byte takes the byte after it and both are rewritten; any other
+// byte stays (it is written back as it was). The pairs are found 64 bytes
+// at a time from bit masks, so no step waits on the one before; 16 bytes
+// at a time are converted at once, and the pairs left (across 16 bytes, at
+// a line's end) from one table entry each. Runs of ASCII pass at once.
+template <bool Check>
+bool sjis_line(unsigned char* text, int n) {
+    uint64_t bad = 0;
+    uint64_t taken = 0;  // 1: the first byte of this block is the second byte of a pair
+    for (int i = 0; i < n; i += 64) {
+        int len = std::min(64, n - i);
+        if (!taken && len == 64 && ascii8(text + i) && ascii8(text + i + 8) && ascii8(text + i + 16) &&
+            ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
+            ascii8(text + i + 56))
+            continue;
+        SjisMasks m = sjis_masks<Check>(text + i, len);
+        uint64_t starts = sjis_pair_starts(m.lead & ~taken);
+        // A last byte that no pair took stays as it is, and the writer
+        // leaves a lone byte at a line's end so too.
+        uint64_t last = i + len == n ? uint64_t{1} << (len - 1) : 0;
+        starts &= ~last;
+        uint64_t seconds = starts << 1 | taken;
+        if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
+        taken = len == 64 ? starts >> 63 : 0;
+#if defined(__SSE2__)
+        if (len >= 16) {
+            // Steps of 16 bytes 15 apart, the last one ending the block, so
+            // that every pair lies whole in one (all but one begun at the
+            // block's last byte). All are read before any is written, and
+            // written in order: where two overlap, the later one is right.
+            int at[5];
+            int steps = 0;
+            for (int k = 0; k < len - 16; k += 15) at[steps++] = k;
+            at[steps++] = len - 16;
+            __m128i x[5];
+            for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
+            uint64_t second_bytes = starts << 1;
+            for (int j = 0; j < steps; ++j)
+                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
+                                    at[j] > 0 && (second_bytes >> at[j] & 1));
+            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i + at[j]), x[j]);
+            uint64_t done = starts & ~(uint64_t{1} << (len - 1));
+            if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
+            starts &= uint64_t{1} << (len - 1);
+        }
+#endif
+        for (uint64_t b = starts; b; b &= b - 1) {
+            int at = i + __builtin_ctzll(b);
+            unsigned c = text[at];
+            unsigned d = text[at + 1];
+            uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
+            if constexpr (Check) bad |= (e >> 16) ^ 1;
+            text[at] = static_cast<unsigned char>(e >> 8);
+            text[at + 1] = static_cast<unsigned char>(e);
+        }
+    }
+    return bad == 0;
+}
+
+// Eight bytes at a time while they are all ASCII: most of most files. A
+// 7-bit file is all ASCII, so whole blocks of 64 bytes are tested first,
+// their words ORed together, with no branch between the words.
+int ascii_run(const unsigned char* text, int n) {
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t w[8];
+        std::memcpy(w, text + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & 0x8080808080808080ULL) break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && text[i] < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool Utf8FileCheck::feed(const unsigned char* bytes, int n) {
+    int i = 0;
+    // A sequence that the end of a piece cuts goes on byte by byte.
+    auto step = [&] {
+        Utf8Step s = utf8_step(decoder, bytes[i++]);
+        if (s == Utf8Step::Bad || s == Utf8Step::BadRetry) bad = true;
+        else if (s == Utf8Step::Char && decoder.cp >= 0x80) multibyte = true;
+    };
+    while (decoder.need > 0 && i < n && !bad) step();
+    while (i < n && !bad) {
+        unsigned c = bytes[i];
+        if (c < 0x80) {
+            i += ascii_run(bytes + i, n - i);
+            continue;
+        }
+        if (n - i < 4) {
+            while (i < n && !bad) step();
+            break;
+        }
+        multibyte = true;
+        if ((c & 0xf0) == 0xe0) {
+            // Three bytes, as most Japanese characters are.
+            unsigned b1 = bytes[i + 1], b2 = bytes[i + 2];
+            bad = ((b1 & 0xc0) != 0x80) | ((b2 & 0xc0) != 0x80) | (c == 0xe0 && b1 < 0xa0) | (c == 0xed && b1 > 0x9f);
+            i += 3;
+            continue;
+        }
+        uint32_t cp;
+        int len = utf8_char(bytes + i, n - i, &cp);
+        bad = len == 0;
+        i += len;
+    }
+    return !bad;
+}
+
+int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, bool* full) {
+    const uint16_t* table = jis_pair_table();
+    int r = 0;
+    int w = 0;
+    while (r < n) {
+        unsigned c = text[r];
+        if (c < 0x80) {
+            text[w++] = text[r++];
+            continue;
+        }
+        if (c >= 0xe1 && c <= 0xef && c != 0xed && r + 2 < n) {
+            // Three bytes, as most Japanese characters are: with these
+            // first bytes every two continuation bytes make a shortest
+            // form that is no surrogate.
+            unsigned b1 = text[r + 1], b2 = text[r + 2];
+            if (((b1 & 0xc0) == 0x80) & ((b2 & 0xc0) == 0x80)) {
+                uint16_t pair = table[(c & 0x0f) << 12 | (b1 & 0x3f) << 6 | (b2 & 0x3f)];
+                if (pair) {
+                    text[w++] = static_cast<unsigned char>(pair >> 8);
+                    text[w++] = static_cast<unsigned char>(pair & 0xff);
+                    r += 3;
+                    continue;
+                }
+            }
+        }
+        uint32_t cp;
+        int len = utf8_char(text + r, n - r, &cp);
+        int e1 = 0, e2 = 0;
+        if (len >= 2 && cp <= 0xffff && table[cp]) {
+            e1 = table[cp] >> 8;
+            e2 = table[cp] & 0xff;
+        } else if (len >= 2 && !private_pair(extra, cp, &e1, &e2)) {
+            // No pair left: the rest of the line stays as it was read.
+            if (full) *full = true;
+            len = 0;
+        }
+        if (len < 2) {
+            // No character here: the byte stays. The writer would take one
+            // of 0xA1..0xFE with the byte after it for a pair.
+            if (back && chars::is_kanji(text[r])) *back = false;
+            if (full && *full) {
+                if (back) *back = false;
+                std::memmove(text + w, text + r, static_cast<std::size_t>(n - r));
+                return w + n - r;
+            }
+            text[w++] = text[r++];
+            continue;
+        }
+        text[w++] = static_cast<unsigned char>(e1);
+        text[w++] = static_cast<unsigned char>(e2);
+        r += len;
+    }
+    return w;
+}
+
+int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
+    return back ? jis_convert<true>(text, n, back, finals) : jis_convert<false>(text, n, nullptr, finals);
+}
+
+void sjis_to_euc(unsigned char* text, int n, bool* back) {
+    if (!back)
+        sjis_line<false>(text, n);
+    else if (!sjis_line<true>(text, n))
+        *back = false;
+}
+
+int decode_jis_line(unsigned char* text, int n, LineDecode& d) { return jis_to_euc(text, n, d.back, d.finals); }
+
+int decode_sjis_line(unsigned char* text, int n, LineDecode& d) {
+    sjis_to_euc(text, n, d.back);
+    return n;
+}
+
+int decode_utf8_line(unsigned char* text, int n, LineDecode& d) {
+    return utf8_to_euc(text, n, *d.extra, d.back, &d.full);
+}
+
+namespace {
+
+// A line in UTF-8, gathered in pieces for fwrite: the file writer's step
+// for each pair, without a call per byte. Runs of ASCII go eight bytes at a
+// time, and a pair of JIS X 0208 by table (its characters are at most three
+// bytes long).
+}  // namespace
+
+void encode_utf8_line(KanjiOutput& file_out, const KanjiSelect& sel, const unsigned char* text, int n,
+                      std::FILE* stream) {
+    constexpr int ROOM = 4096;
+    unsigned char out[ROOM + 16];
+    const uint32_t* table = jis_utf8_table();
+    int o = 0;
+    int i = 0;
+    auto put = [&](int c) { out[o++] = static_cast<unsigned char>(c); };
+    while (i < n) {
+        if (o >= ROOM) {
+            fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+            o = 0;
+        }
+        if (i + 8 <= n && ascii8(text + i)) {
+            std::memcpy(out + o, text + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
+        int c = text[i];
+        if (!chars::is_kanji(c)) {
+            put(c);
+            ++i;
+        } else if (i + 1 < n) {
+            unsigned row = static_cast<unsigned>(c - 0xa1);
+            unsigned col = static_cast<unsigned>(text[i + 1] - 0xa1);
+            uint32_t u = row < 94 && col < 94 ? table[row * 94 + col] : 0;
+            if (u) {
+                out[o] = static_cast<unsigned char>(u);
+                out[o + 1] = static_cast<unsigned char>(u >> 8);
+                out[o + 2] = static_cast<unsigned char>(u >> 16);  // one past the end for two bytes
+                o += static_cast<int>(u >> 24);
+            } else {
+                utf8_output_pair(sel, c, text[i + 1], put);
+            }
+            i += 2;
+        } else {
+            file_out.pending = c;  // a lone first byte waits for the line end
+            ++i;
+        }
+    }
+    fwrite_unlocked(out, 1, static_cast<std::size_t>(o), stream);
+}
+
+namespace {
+
+// The Shift-JIS form of an EUC pair by table: the first byte depends on the
+// EUC first byte alone, the second on the EUC second byte and the parity of
+// the first.
+struct EucToSjis {
+    std::array<unsigned char, 256> first{};
+    std::array<unsigned char, 512> second{};  // [(first & 1) * 256 + second]
+};
+
+constexpr EucToSjis make_euc_to_sjis() {
+    EucToSjis t{};
+    for (int c = 0; c < 256; ++c) {
+        int s1 = 0, s2 = 0;
+        euc_to_sjis(c, 0xa1, &s1, &s2);
+        t.first[c] = static_cast<unsigned char>(s1);
+        for (int odd = 0; odd < 2; ++odd) {
+            euc_to_sjis(0xb0 + odd, c, &s1, &s2);
+            t.second[odd * 256 + c] = static_cast<unsigned char>(s2);
+        }
+    }
+    return t;
+}
+
+constexpr EucToSjis euc_sjis = make_euc_to_sjis();
+
+constexpr bool euc_sjis_agrees() {
+    for (int c = 0; c < 256; ++c) {
+        for (int d = 0; d < 256; ++d) {
+            int s1 = 0, s2 = 0;
+            euc_to_sjis(c, d, &s1, &s2);
+            if (euc_sjis.first[c] != s1 || euc_sjis.second[(c & 1) * 256 + d] != s2) return false;
+        }
+    }
+    return true;
+}
+static_assert(euc_sjis_agrees());
+
+// A line in Shift-JIS, as the byte-by-byte step gives it: every byte of
+// 0xA1..0xFE with a byte after it is a pair, every other byte goes out as it
+// is, and a first byte that ends the line waits for the line end.
+}  // namespace
+
+void encode_sjis_line(KanjiOutput& out, const KanjiSelect&, const unsigned char* text, int n, std::FILE* stream) {
+    constexpr int ROOM = 4096;
+    unsigned char piece[ROOM + 16];
+    int o = 0;
+    int i = 0;
+    while (i + 1 < n) {
+        if (o >= ROOM) {
+            fwrite_unlocked(piece, 1, static_cast<std::size_t>(o), stream);
+            o = 0;
+        }
+        if (i + 8 <= n && ascii8(text + i)) {
+            std::memcpy(piece + o, text + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
+        unsigned c = text[i];
+        unsigned d = text[i + 1];
+        unsigned pair = chars::is_kanji(static_cast<int>(c)) ? 1 : 0;
+        unsigned s1 = euc_sjis.first[c];
+        unsigned s2 = euc_sjis.second[(c & 1) * 256 + d];
+        piece[o] = static_cast<unsigned char>(pair ? s1 : c);
+        piece[o + 1] = static_cast<unsigned char>(s2);  // overwritten when c was alone
+        o += 1 + static_cast<int>(pair);
+        i += 1 + static_cast<int>(pair);
+    }
+    if (i < n) {
+        if (chars::is_kanji(text[i]))
+            out.pending = text[i];
+        else
+            piece[o++] = text[i];
+    }
+    fwrite_unlocked(piece, 1, static_cast<std::size_t>(o), stream);
+}
+
+
+// Character by character, as the step of one byte would go for a file.
+// The converted bytes gather in a piece that goes out in one write; a
+// character gives at most 5 bytes (an escape and a pair).
+void encode_jis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream) {
+    unsigned char piece[4096];
+    std::size_t used = 0;
+    auto put = [&](int c) { piece[used++] = static_cast<unsigned char>(c); };
+    int i = 0;
+    while (i < n) {
+        if (used > sizeof piece - 8) {
+            fwrite_unlocked(piece, 1, used, stream);
+            used = 0;
+        }
+        int c = text[i];
+        if (!chars::is_kanji(c)) {
+            kanji_output_escape(out, 0, sel, put);
+            put(c);
+            ++i;
+        } else if (i + 1 < n) {
+            kanji_output_escape(out, 1, sel, put);
+            put(c & 0x7f);
+            put(text[i + 1] & 0x7f);
+            i += 2;
+        } else {
+            out.pending = c;  // a lone first byte waits for the line end
+            ++i;
+        }
+    }
+    fwrite_unlocked(piece, 1, used, stream);
+}
+
+void kanji_encode_line(KanjiOutput& out, int code, KanjiSelect sel, const unsigned char* text, int n,
+                       std::FILE* stream) {
+    auto sink = [stream](int c) { putc_unlocked(c, stream); };
+    if (out.pending) {
+        // Left by a step of one byte: go on byte by byte.
+        for (int i = 0; i < n; ++i) kanji_output_byte(out, code, sel, text[i], sink);
+        return;
+    }
+    const KanjiCodeRow& row = output_row(code);
+    if (row.encode_line)
+        row.encode_line(out, sel, text, n, stream);
+    else
+        fwrite_unlocked(text, 1, static_cast<std::size_t>(n), stream);  // a lone first byte at the end too
+}
+
+void kanji_encode_line_end(KanjiOutput& out, int code, KanjiSelect sel, std::FILE* stream) {
+    auto sink = [stream](int c) { putc_unlocked(c, stream); };
+    if (output_row(code).shifts) kanji_output_escape(out, 0, sel, sink);
+    if (out.pending) {
+        putc_unlocked(out.pending, stream);
+        out.pending = 0;
+    }
+}
+
+}  // namespace qe
