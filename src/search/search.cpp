@@ -121,8 +121,10 @@ bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* foun
     for (;;) {
         const unsigned char* t = lp->text;
         int used = lp->used();
-        int kp = lo;      // the scan's state is known at kp
-        bool ks = false;  // a line begins after a newline, never skipped
+        int kp = lo;  // the scan's state is known at kp
+        // A line begins after a newline, never skipped; a start inside a
+        // pair (a first byte typed alone before a byte that was there) is.
+        bool ks = !chars::on_boundary(t, used, lo);
         if (first != '\n') {
             ByteFinder bytes{t, used, first, other_case(first), -1, -1};
             for (int i = bytes.next(lo); i < used; i = bytes.next(i + 1)) {

@@ -92,6 +92,24 @@ std::string random_bytes(std::mt19937& rng, int n, bool newlines) {
     return s;
 }
 
+// A first byte typed alone before a byte that was there makes a pair of
+// them with the dot inside: the second byte is no match of its own, and a
+// replace-all over it ends.
+TEST(Matchers, AStartInsideAPairSkipsItsSecondByte) {
+    EditorFixture f;
+    f.set_text("\xED" "f\xF4" "o");
+    Line* header = f.ed().cb()->header;
+    TextPos got{};
+    EXPECT_FALSE(find_forward(header, {header->fwd, 3}, "o", &got));
+    f.set_text("\xED" "f\xF4" "o o");
+    ASSERT_TRUE(find_forward(header, {header->fwd, 3}, "o", &got));
+    EXPECT_EQ(got.offset, 6);
+    f.ed().cw()->dot_line = header->fwd;
+    f.ed().cw()->dot_offset = 3;
+    f.type("\x1b%o\rx\r!");
+    EXPECT_EQ(f.text(), "\xED" "f\xF4" "o x");
+}
+
 TEST(Matchers, AgreeWithTheByteByByteReading) {
     std::mt19937 rng(20261230);
     EditorFixture f;
