@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -18,26 +19,6 @@ namespace {
 
 bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
     return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
-}
-
-// The pid of the one child of pid, once it has one (0 after the timeout).
-int child_of(int pid) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-        int child = 0;
-        if (in >> child) return child;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
-}
-
-// The state letter of a process (R running, S waiting, ...).
-char state_of(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t paren = all.rfind(')');
-    return paren == std::string::npos || paren + 2 >= all.size() ? '?' : all[paren + 2];
 }
 
 // Waits until the editor waits for a key with each journal written and no

@@ -27,4 +27,9 @@ int exit_status(int wstatus);
 // open. Throws std::runtime_error when it cannot be started.
 Captured run_captured(std::vector<std::string> argv, std::vector<std::string> env, int timeout_ms);
 
+// The pid of the one child of pid, once it has one (0 after 5 seconds).
+int child_of(int pid);
+// The state letter of a process (R running, S waiting, ...; '?' when gone).
+char state_of(int pid);
+
 }  // namespace qe::test
