@@ -430,6 +430,9 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
         if (dropping) c.slot->texts.reset();
         return false;
     }
+    // The text changes from here on: not before, so that a history that
+    // does not fit the text leaves the changed flag as it was.
+    mark_changed(ed, wflag::FULL);
     text_changed(ed, {TextChange::Kind::Before, &b, start});
     for (Line* n : fresh) line_link_before(n, lp);
     move_positions(ed, b, gone, fresh, lp);
@@ -495,7 +498,6 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
 // into is -1; it becomes -1 when memory runs out for that). False when the
 // history does not fit the text.
 bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
-    mark_changed(ed, wflag::FULL);
     for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
         UndoChange redo;
         bool redo_ok = step_with_seq(u, into) != nullptr;

@@ -308,6 +308,23 @@ TEST(Undo, OldStepsGoPastTheBoundButTheLastThousandStay) {
     EXPECT_EQ(f.echo_line(), "No further undo information");
 }
 
+// A history that no longer fits the text is dropped without touching the
+// text, so the changed flag stays as it was.
+TEST(Undo, AHistoryThatDoesNotFitLeavesTheFlagAlone) {
+    EditorFixture f;
+    f.set_text("a\nb\nc");
+    f.type("\x1b>x");  // a step that changes the last line
+    f.ed().cb()->undo.suspended = true;
+    f.type("\x1b<\x0e\x0b\x0b\x0b\x0b");  // its line goes unrecorded
+    f.ed().cb()->undo.suspended = false;
+    f.type("\x1b~");
+    std::string text = f.text();
+    f.type(UNDO);
+    EXPECT_EQ(f.echo_line(), "Cannot undo: history dropped");
+    EXPECT_EQ(f.text(), text);
+    EXPECT_FALSE(f.ed().cb()->changed());
+}
+
 TEST(Undo, WithoutMemoryTheHistoryGoesAndTheEditIsMade) {
     EditorFixture f;
     f.type("kept ");
