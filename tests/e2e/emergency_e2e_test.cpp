@@ -19,20 +19,6 @@
 namespace qe::test {
 namespace {
 
-bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
-    return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
-}
-
-void switch_to(TmuxSession& s, const std::string& buffer) {
-    s.send_key("C-x");
-    s.send_key("b");
-    ASSERT_TRUE(s.wait_for_text("Switch to buffer")) << s.screen_text();
-    s.send_keys(buffer);
-    s.send_key("Enter");
-    ASSERT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) { return row_has(rows, 22, "Qe: " + buffer); }))
-        << s.screen_text();
-}
-
 // The editor on the named files of d; its standard error goes to d's file err.
 TmuxSession start_logged(const TempDir& d, const std::vector<std::string>& files) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY};

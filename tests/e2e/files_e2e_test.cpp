@@ -11,10 +11,6 @@
 namespace qe::test {
 namespace {
 
-bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
-    return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
-}
-
 // The program in a 24-row pane, in directory dir, with the named files.
 TmuxSession start(const TempDir& d, std::vector<std::string> files) {
     files.insert(files.begin(), QE_BINARY);

@@ -17,10 +17,6 @@
 namespace qe::test {
 namespace {
 
-bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
-    return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
-}
-
 // Waits until the editor waits for a key with each journal written and no
 // longer growing: it writes them as it begins to wait.
 bool journals_written(int pid, const std::vector<std::string>& journals) {
@@ -37,16 +33,6 @@ bool journals_written(int pid, const std::vector<std::string>& journals) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
-}
-
-void switch_to(TmuxSession& s, const std::string& buffer) {
-    s.send_key("C-x");
-    s.send_key("b");
-    ASSERT_TRUE(s.wait_for_text("Switch to buffer")) << s.screen_text();
-    s.send_keys(buffer);
-    s.send_key("Enter");
-    ASSERT_TRUE(s.wait_for([&](const std::vector<std::string>& rows) { return row_has(rows, 22, "Qe: " + buffer); }))
-        << s.screen_text();
 }
 
 void recover(TmuxSession& s, const std::string& buffer) {

@@ -13,10 +13,6 @@
 namespace qe::test {
 namespace {
 
-bool row_has(const std::vector<std::string>& rows, int r, const std::string& text) {
-    return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
-}
-
 // Whether this process may make a mount namespace and bind mounts in it.
 bool can_bind_mount(const TempDir& d) {
     std::string probe = "unshare -m --propagation private sh -c 'mount --bind " + d.file("probe") + " " +

@@ -101,4 +101,11 @@ private:
     void shutdown() noexcept;
 };
 
+// Whether row r of a captured screen holds text.
+bool row_has(const std::vector<std::string>& rows, int r, const std::string& text);
+
+// C-x b to the named buffer, until the mode line above the echo line of a
+// 24-row session names it.
+void switch_to(TmuxSession& s, const std::string& buffer);
+
 }  // namespace qe::test
