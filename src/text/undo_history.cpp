@@ -231,8 +231,8 @@ Fingerprint fingerprint(const Buffer& b) {
 
 void note_clean_text(Buffer& b, UndoLog& u) {
     Fingerprint f = fingerprint(b);
-    b.text_bytes = 0;
-    for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) b.text_bytes += lp->used() + 1;
+    // The fingerprint counts no text for one empty line, which holds a line break.
+    b.text_bytes = f.length ? static_cast<long>(f.length) : b.header->fwd == b.header ? 0 : 1;
     u.clean_known = true;
     u.clean_length = f.length;
     u.clean_hash[0] = f.hash[0];
