@@ -21,7 +21,6 @@ namespace qe {
 
 // The state records that the core names but does not hold itself.
 struct UpperStates {
-    KanjiState kanji;
     KanjiWordState kanji_words;
     KinsokuState kinsoku;
     FillState fill;
@@ -35,7 +34,6 @@ struct UpperStates {
 
 Editor::Editor()
     : upper_(std::make_unique<UpperStates>()),
-      kanji(upper_->kanji),
       kanji_words(upper_->kanji_words),
       kinsoku(upper_->kinsoku),
       fill(upper_->fill),

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "codecs/kanji_state.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
@@ -52,11 +53,11 @@ struct SubshellState {
     const char* shell = nullptr;  // chosen on first use
 };
 
-// The state records of the layers above the core. The core never looks
+// The state records of the layers above the core (the kanji settings, a
+// plain record of the codecs, are held directly). The core never looks
 // inside them, so it names them only; each layer that does includes its own
 // header. The program's assembly (app/) defines the Editor's constructor and
 // destructor, which build and free them with the rest.
-struct KanjiState;
 struct KanjiWordState;
 struct KinsokuState;
 struct FillState;
@@ -79,6 +80,7 @@ struct Editor {
     DisplayState display;
     EchoState echo;
     CompletionState completion;
+    KanjiState kanji;  // a plain record of the codecs
     SubshellState subshell;
     UndoState undo;
     TextChangeListener text_changes;
@@ -88,7 +90,6 @@ struct Editor {
     std::unique_ptr<UpperStates> upper_;  // what the references below name
 
   public:
-    KanjiState& kanji;
     KanjiWordState& kanji_words;
     KinsokuState& kinsoku;
     FillState& fill;
