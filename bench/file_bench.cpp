@@ -124,7 +124,7 @@ Result run_read(const std::string& path, bool check, bool write) {
     ed->kanji.read_check = check;
     auto t0 = Clock::now();
     qe::Buffer* bp = qe::buffer_for_file(*ed, path.c_str());
-    ed->core.current_buffer = bp;
+    ed->current_buffer = bp;
     qe::show_buffer(*ed, bp, ed->cw(), 0);
     int read = qe::read_file(*ed, path.c_str());
     r.read_s = seconds(t0);

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     auto ed = qe::bench::new_editor();
     ed->files.backups = false;
     qe::Buffer* bp = qe::buffer_for_file(*ed, path.c_str());
-    ed->core.current_buffer = bp;
+    ed->current_buffer = bp;
     qe::show_buffer(*ed, bp, ed->cw(), 0);
     if (qe::read_file(*ed, path.c_str()) != qe::TRUE) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());

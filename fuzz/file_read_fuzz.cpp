@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ed->files.sync = false;  // what reaches the disk is not in question here
         qe::Buffer* bp = qe::buffer_for_file(*ed, in.c_str());
         if (!bp) std::abort();
-        ed->core.current_buffer = bp;
+        ed->current_buffer = bp;
         qe::show_buffer(*ed, bp, ed->cw(), 0);
         int read = qe::read_file(*ed, in.c_str());
         if (read == qe::TRUE && newlines(bp) != file_newlines) {

@@ -110,7 +110,7 @@ bool well_formed(const Buffer* bp) {
 std::string invariants(const Editor& ed, Boundaries boundaries) {
     std::unordered_set<const Buffer*> buffers;
     std::unordered_map<const Buffer*, LineSet> rings;
-    for (const Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (const Buffer* bp = ed.buffers; bp; bp = bp->next) {
         if (!buffers.insert(bp).second) return "the buffer list loops";
         if (std::string e = walk_ring(bp, rings[bp]); !e.empty()) return e;
     }
@@ -120,7 +120,7 @@ std::string invariants(const Editor& ed, Boundaries boundaries) {
     int row = 0;
     bool current_seen = false;
     std::unordered_map<const Buffer*, int> shown;
-    for (const Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (const Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->first_row != row || wp->rows < 1) return "the windows do not tile the screen";
         row += wp->rows + 1;
         current_seen |= wp == ed.cw();
@@ -148,7 +148,7 @@ std::string text_of(const Buffer* bp) {
 }
 
 bool listed(const Editor& ed, const Buffer* b) {
-    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+    for (const Buffer* p = ed.buffers; p; p = p->next)
         if (p == b) return true;
     return false;
 }

@@ -65,7 +65,7 @@ int transpose_chars(Editor& ed, int, int) {
     // them again, so a 1-byte and a 2-byte character swapped do not leave it
     // inside the 2-byte one.
     int between = start + end - p;
-    for (Window* w = ed.core.windows; w; w = w->next) {
+    for (Window* w = ed.windows; w; w = w->next) {
         if (w->dot_line == lp && w->dot_offset == p && w != wp) w->dot_offset = static_cast<int>(between);
         if (w->mark_line == lp && w->mark_offset == p) w->mark_offset = static_cast<int>(between);
     }

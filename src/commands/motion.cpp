@@ -309,15 +309,15 @@ int scroll_down(Editor& ed, int flags, int count) {
 }
 
 int scroll_other_window(Editor& ed, int flags, int count) {
-    if (!ed.core.windows->next) {
+    if (!ed.windows->next) {
         echo_print(ed, "No other window");
         return FALSE;
     }
     Window* home = ed.cw();
     other_window(ed, flags, count);
     scroll_up(ed, flags, count);
-    ed.core.current_window = home;
-    ed.core.current_buffer = home->buffer;
+    ed.current_window = home;
+    ed.current_buffer = home->buffer;
     return TRUE;
 }
 

@@ -8,18 +8,18 @@
 namespace qe {
 
 void editor_free_text(Editor& ed) {
-    for (Window* wp = ed.core.windows; wp;) {
+    for (Window* wp = ed.windows; wp;) {
         Window* next = wp->next;
         delete wp;
         wp = next;
     }
-    for (Buffer* bp = ed.core.buffers; bp;) {
+    for (Buffer* bp = ed.buffers; bp;) {
         Buffer* next = bp->next;
         buffer_free(ed, bp);
         bp = next;
     }
-    ed.core.windows = ed.core.current_window = nullptr;
-    ed.core.buffers = ed.core.current_buffer = nullptr;
+    ed.windows = ed.current_window = nullptr;
+    ed.buffers = ed.current_buffer = nullptr;
     ed.undo.start_buffer = nullptr;
 }
 
@@ -34,8 +34,8 @@ void edinit(Editor& ed) {
     Buffer* bp = buffer_find(ed, "*scratch*", true);
     auto* wp = new (std::nothrow) Window;
     if (!bp || !wp) panic(ed.term, "edinit");
-    ed.core.windows = ed.core.current_window = wp;
-    ed.core.current_buffer = bp;
+    ed.windows = ed.current_window = wp;
+    ed.current_buffer = bp;
     wp->buffer = bp;
     bp->window_count = 1;
     wp->top_line = wp->dot_line = bp->header;

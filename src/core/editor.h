@@ -5,31 +5,19 @@
 #include <array>
 #include <memory>
 
-#include "codecs/kanji_state.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "display/completion.h"
-#include "display/display.h"
-#include "display/echo.h"
-#include "terminal/terminal.h"
-#include "text/buffer.h"
-#include "text/kill_buffer.h"
-#include "text/line_store.h"
-#include "text/row_marks.h"
-#include "text/text_change.h"
+#include "display/screen_state.h"
 
 namespace qe {
 
 inline constexpr int KEY_SEQUENCE_MAX = 8;
 
-// The command core: windows, buffers, the flag words, the key sequence.
+// The command core: the flag words, the key sequence.
 struct CoreState {
-    Window* windows = nullptr;        // top of the screen first
-    Window* current_window = nullptr;
-    Buffer* buffers = nullptr;        // newest first
-    Buffer* current_buffer = nullptr;
     int this_command = 0;
     int last_command = 0;
     std::array<KeyCode, KEY_SEQUENCE_MAX> keys{};
@@ -69,22 +57,15 @@ struct SearchState;
 struct JournalState;
 struct UpperStates;
 
-struct Editor {
-    LineStore line_store;  // first in, last out: outlives every line
+// The layers below the core are the Editor's bases (text, then screen), so
+// their functions take the Editor as their own narrower record.
+struct Editor : ScreenState {
     CoreState core;
     KeyMapState keymaps;
     KeyboardState keyboard;
     MacroState macro;
-    KillBuffer kill;
-    TermState term;
-    DisplayState display;
-    EchoState echo;
     CompletionState completion;
-    KanjiState kanji;  // a plain record of the codecs
     SubshellState subshell;
-    UndoState undo;
-    TextChangeListener text_changes;
-    RowMarkCache row_marks;  // layout marks of long lines in view
 
   private:
     std::unique_ptr<UpperStates> upper_;  // what the references below name
@@ -104,9 +85,6 @@ struct Editor {
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
-
-    Window* cw() const { return core.current_window; }
-    Buffer* cb() const { return core.current_buffer; }
 };
 
 // Appends a key to the current key sequence (keys past the eighth are not kept).

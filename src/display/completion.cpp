@@ -42,7 +42,7 @@ int for_each_candidate(Editor& ed, std::string_view reply, int flags, const char
         return TRUE;
     }
     case reply::BUFFERS:
-        for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+        for (Buffer* bp = ed.buffers; bp; bp = bp->next)
             if (bp->name.starts_with(reply)) visit(std::string_view(bp->name));
         return TRUE;
     case reply::FILES: {
@@ -226,13 +226,13 @@ struct TwoColumns {
 bool borrow_list_window(Editor& ed) {
     CompletionState& c = ed.completion;
     if (!c.list_window) {
-        if (!ed.core.windows->next) {
+        if (!ed.windows->next) {
             if (split_window_vertically(ed, arg::QUIET, 0) != TRUE) return false;
-            c.return_window = ed.core.windows;
-            c.list_window = ed.core.windows->next;
+            c.return_window = ed.windows;
+            c.list_window = ed.windows->next;
             c.previous = nullptr;
         } else {
-            Window* bottom = ed.core.windows;
+            Window* bottom = ed.windows;
             while (bottom->next) bottom = bottom->next;
             c.return_window = ed.cw();
             c.list_window = bottom;
@@ -245,7 +245,7 @@ bool borrow_list_window(Editor& ed) {
             c.mark_offset = bottom->mark_offset;
         }
     }
-    ed.core.current_window = c.list_window;
+    ed.current_window = c.list_window;
     return true;
 }
 
@@ -267,13 +267,13 @@ int complete_list_names(Editor& ed, const char* reply, int flags) {
     bp->saved_dot = bp->first_line();
     bp->saved_dot_offset = 0;
     if (ed.cw()->buffer != bp && !borrow_list_window(ed)) return FALSE;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->flags |= LIST_FLAGS;
         wp->dot_line = bp->first_line();
         wp->dot_offset = 0;
     }
-    ed.core.current_buffer = bp;
+    ed.current_buffer = bp;
     show_buffer(ed, bp, ed.cw(), LIST_FLAGS);
     display_update(ed);
     term_move(ed.term, row, col);
@@ -302,8 +302,8 @@ void restore_list_window(Editor& ed) {
     wp->mark_line = c.mark_line;
     wp->mark_offset = static_cast<int>(c.mark_offset);
     wp->flags &= static_cast<uint8_t>(~wflag::REFRAME);  // keep the view it had
-    ed.core.current_window = c.return_window;
-    ed.core.current_buffer = c.return_window->buffer;
+    ed.current_window = c.return_window;
+    ed.current_buffer = c.return_window->buffer;
 }
 
 }  // namespace
@@ -315,8 +315,8 @@ bool completion_window_remove(Editor& ed) {
     int col = ed.term.cursor_col;
     if (c.previous) {
         restore_list_window(ed);
-    } else if (ed.core.windows->next) {
-        ed.core.current_window = c.list_window;
+    } else if (ed.windows->next) {
+        ed.current_window = c.list_window;
         delete_window(ed, arg::QUIET, 0);
     }
     c.list_window = c.return_window = nullptr;

@@ -854,7 +854,7 @@ void display_update(Editor& ed) {
     display_fit(ed);
     DisplayState& d = ed.display;
     if (d.full_redraw) {
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
+        for (Window* wp = ed.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
         ed.keyboard.lead_byte_pending = false;
     } else if (ed.keyboard.lead_byte_pending) {
         return;
@@ -862,7 +862,7 @@ void display_update(Editor& ed) {
     int W = width(ed);
     Window* cur = ed.cw();
     bool some_window_full = false;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         // Every row of a window moves when its top row offset changed, even
         // if only the dot line was edited.
         if (wp->top_row_offset != wp->drawn_top_row_offset) wp->flags |= wflag::FULL;

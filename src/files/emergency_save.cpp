@@ -46,7 +46,7 @@ std::string save_beside(Editor& ed, Buffer* bp, const std::string& base) {
 std::vector<EmergencySave> emergency_save_buffers(Editor& ed) {
     file_abandon_temporary(ed);
     std::vector<EmergencySave> done;
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
         if (!bp->changed() || bp->file_name[0] == '\0') continue;
         // A buffer whose code cannot hold every character it has (one with
         // no JIS X 0208 pair) is saved in UTF-8, which holds them all.

@@ -88,11 +88,11 @@ bool show_visited(Editor& ed, Buffer* bp, Visit how) {
     if (how == Visit::OtherWindow) {
         Window* wp = popup_buffer(ed, bp);
         if (!wp) return false;
-        ed.core.current_window = wp;
+        ed.current_window = wp;
     } else if (show_buffer(ed, bp, ed.cw(), wflag::FULL) != TRUE) {
         return false;
     }
-    ed.core.current_buffer = bp;
+    ed.current_buffer = bp;
     return true;
 }
 
@@ -233,7 +233,7 @@ void visit_startup_files(Editor& ed, const std::vector<StartFile>& files) {
         if (!copy_adjusted(ed, file.name, name)) continue;
         Buffer* bp = buffer_for_file(ed, name);
         if (!bp) continue;
-        ed.core.current_buffer = bp;
+        ed.current_buffer = bp;
         show_buffer(ed, bp, ed.cw(), 0);
         read_visited_file(ed, name);
         if (file.line > 0) goto_line(ed, arg::DIGITS | arg::QUIET, file.line);

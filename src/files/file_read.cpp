@@ -43,7 +43,7 @@ std::string buffer_name_for(Editor& ed, const char* path, const Buffer* self) {
 }
 
 Buffer* buffer_for_file(Editor& ed, const char* name) {
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next)
         if (std::strcmp(bp->file_name, name) == 0) return bp;
     try {
         return buffer_find(ed, buffer_name_for(ed, name, nullptr).c_str(), true);
@@ -308,7 +308,7 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
         if (visit) b->flags |= bflag::READONLY;
         status = FALSE;
     }
-    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+    for (Window* wp = ed.windows; wp; wp = wp->next)
         if (wp->buffer == b) wp->flags |= wflag::MODE | wflag::EDIT;
     return status;
 }
@@ -321,7 +321,7 @@ int read_file(Editor& ed, const char* name) {
     int s = insert_file_text(ed, name, name);
     b->undo.suspended = false;
     b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != b) continue;
         wp->top_line = wp->dot_line = b->first_line();
         wp->top_row_offset = 0;

@@ -375,7 +375,7 @@ void write_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
 }
 
 void write_all_journals(Editor& ed) {
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next)
         if (BufferJournal* j = journal_of(ed, bp)) write_journal(ed, *j, *bp);
     ed.journal.keys = 0;
     ed.journal.last_write = Clock::now();
@@ -654,7 +654,7 @@ void journal_remove_all(Editor& ed) {
 }
 
 void journal_after_emergency(Editor& ed, const std::vector<std::string>& unsaved) {
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
         BufferJournal* j = journal_of(ed, bp);
         if (!j) continue;
         bool kept = false;
@@ -816,7 +816,7 @@ bool apply_frame(Editor& ed, Buffer& b, LineNumbering& n, const unsigned char* p
 // Every window on b to the header while lines come and go, then to the
 // last change.
 void park_windows(Editor& ed, Buffer& b) {
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
         wp->top_line = wp->dot_line = b.header;
         wp->top_row_offset = wp->dot_offset = 0;
@@ -829,7 +829,7 @@ void place_windows(Editor& ed, Buffer& b, LineNumbering& n, const Applied& a) {
     Line* lp = line_numbered(b, n, std::min(a.last_no, n.lines + 1));
     if (!lp) lp = b.header;
     int off = lp == b.header ? 0 : std::min<int>(a.last_offset, lp->used());
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
         wp->top_line = wp->dot_line = lp;
         wp->dot_offset = static_cast<int>(off);

@@ -16,7 +16,7 @@ namespace qe {
 Line* Buffer::first_line() const { return header->fwd; }
 
 Buffer* buffer_find(Editor& ed, const char* name, bool create) {
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next)
         if (bp->name == name) return bp;
     if (!create) return nullptr;
 
@@ -36,8 +36,8 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
     bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
     for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
     if (ed.core.buffer_made) ed.core.buffer_made(ed, bp);
-    bp->next = ed.core.buffers;
-    ed.core.buffers = bp;
+    bp->next = ed.buffers;
+    ed.buffers = bp;
     return bp;
 }
 
@@ -98,7 +98,7 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
         wp->mark_line = bp->saved_mark;
         wp->mark_offset = bp->saved_mark_offset;
     } else {
-        for (Window* other = ed.core.windows; other; other = other->next) {
+        for (Window* other = ed.windows; other; other = other->next) {
             if (other != wp && other->buffer == bp) {
                 wp->dot_line = other->dot_line;
                 wp->dot_offset = other->dot_offset;
@@ -123,7 +123,7 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
 }
 
 Window* popup_buffer(Editor& ed, Buffer* bp) {
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer == bp) {
             wp->flags |= wflag::REFRAME | wflag::FULL;
             return wp;
@@ -155,7 +155,7 @@ Buffer* listing_buffer(Editor& ed, const char* name) {
 int show_listing(Editor& ed, Buffer* bp) {
     bp->saved_dot = bp->first_line();
     bp->saved_dot_offset = 0;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->dot_line = bp->first_line();
         wp->dot_offset = 0;
@@ -167,7 +167,7 @@ int show_listing(Editor& ed, Buffer* bp) {
 int save_some_buffers(Editor& ed, int flags) {
     bool any = false;
     bool unsaved = false;
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
         if (bp->file_name[0] == '\0' || !bp->changed()) continue;
         any = true;
         int answer = TRUE;

@@ -42,7 +42,7 @@ int switch_to_buffer(Editor& ed, int, int) {
     int s;
     Buffer* bp = read_buffer(ed, "Switch to buffer: ", alternate_or_scratch(ed), true, s);
     if (!bp) return s;
-    ed.core.current_buffer = bp;
+    ed.current_buffer = bp;
     return show_buffer(ed, bp, ed.cw(), wflag::REFRAME | wflag::FULL);
 }
 
@@ -52,8 +52,8 @@ int switch_to_buffer_other_window(Editor& ed, int, int) {
     if (!bp) return s;
     Window* wp = popup_buffer(ed, bp);
     if (!wp) return FALSE;
-    ed.core.current_buffer = bp;
-    ed.core.current_window = wp;
+    ed.current_buffer = bp;
+    ed.current_window = wp;
     return TRUE;
 }
 
@@ -62,7 +62,7 @@ namespace {
 // The buffer that takes the place of a killed one in its windows.
 Buffer* replacement_for(Editor& ed, Buffer* target) {
     if (target->alternate && target->alternate != target) return target->alternate;
-    Buffer* head = ed.core.buffers;
+    Buffer* head = ed.buffers;
     Buffer* other = head != target ? head : head->next;
     if (other) return other;
     if (target->name == "*scratch*") return nullptr;
@@ -70,12 +70,12 @@ Buffer* replacement_for(Editor& ed, Buffer* target) {
 }
 
 void unlink_buffer(Editor& ed, Buffer* target) {
-    Buffer** link = &ed.core.buffers;
+    Buffer** link = &ed.buffers;
     while (*link != target) link = &(*link)->next;
     *link = target->next;
     // A buffer may name itself as its alternate; that must not survive it.
     Buffer* inherited = target->alternate == target ? nullptr : target->alternate;
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
         if (bp->alternate != target) continue;
         bp->alternate = inherited == bp ? nullptr : inherited;
     }
@@ -90,13 +90,13 @@ int kill_buffer(Editor& ed, int, int) {
     Buffer* replacement = replacement_for(ed, target);
     if (!replacement) return FALSE;
     if (buffer_clear(ed, target) != TRUE) return TRUE;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != target) continue;
         Buffer* alternate = replacement->alternate;
         show_buffer(ed, replacement, wp, wflag::REFRAME | wflag::FULL | wflag::MODE);
         replacement->alternate = alternate;
     }
-    if (ed.cb() == target) ed.core.current_buffer = replacement;
+    if (ed.cb() == target) ed.current_buffer = replacement;
     unlink_buffer(ed, target);
     buffer_free(ed, target);
     return TRUE;
@@ -140,7 +140,7 @@ int list_buffers(Editor& ed, int, int) {
     if (!buffer_append_line(ed, listing, (head + "Size   File").c_str()) ||
         !buffer_append_line(ed, listing, (rule + "----   ----").c_str()))
         return FALSE;
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next)
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next)
         if (!buffer_append_line(ed, listing, listing_line(ed, bp, listing).c_str())) return FALSE;
     listing->saved_dot = listing->first_line();
     listing->saved_dot_offset = 0;

@@ -140,7 +140,7 @@ void mark_changed(Editor& ed, int flags) {
         flags |= wflag::MODE;
         undo_note_clean(ed);
     }
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->flags |= flags;
         if (wp != ed.cw()) wp->flags |= wflag::FULL;
@@ -148,7 +148,7 @@ void mark_changed(Editor& ed, int flags) {
 }
 
 void mark_mode_lines(Editor& ed, Buffer* bp) {
-    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+    for (Window* wp = ed.windows; wp; wp = wp->next)
         if (!bp || wp->buffer == bp) wp->flags |= wflag::MODE;
 }
 
@@ -157,7 +157,7 @@ namespace {
 // A line that got shorter may no longer have the rows that a window with it
 // as top line hides above its first row; such a window shows it from its start.
 void keep_top_offsets(Editor& ed, const Line* lp) {
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->top_line != lp || wp->top_row_offset == 0) continue;
         if (wp->top_row_offset >= line_rows_upto(ed, lp, wp->top_row_offset + 1)) wp->top_row_offset = 0;
     }
@@ -187,7 +187,7 @@ bool chunk_splits_pair(const Line* lp, int d, long k) {
 // Moves every window's top line, dot and mark on `from` to `to`: the dot and
 // mark offsets grow by `shift`, and a moved top line is shown from its start.
 void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->top_line == from) {
             wp->top_line = to;
             wp->top_row_offset = 0;
@@ -250,7 +250,7 @@ int linsert(Editor& ed, int n, int c) {
     }
     std::memset(result->text + d, c, static_cast<std::size_t>(n));
 
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->top_line == lp) {
             wp->top_line = result;
             wp->top_row_offset = 0;
@@ -404,7 +404,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
         offset = static_cast<int32_t>(p);
     };
     bool first_changed = at_end || head != lp || seg_len(0) > 0 || m == 0;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->top_line == lp) {
             wp->top_line = first;
             if (first_changed) wp->top_row_offset = 0;
@@ -434,7 +434,7 @@ int split_line(Editor& ed) {
         Line* fresh = line_alloc(ed, 0);
         if (!fresh) return FALSE;
         line_link_before(fresh, lp);
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        for (Window* wp = ed.windows; wp; wp = wp->next) {
             if (wp->top_line == lp) {
                 wp->top_line = fresh;
                 wp->top_row_offset = 0;
@@ -452,7 +452,7 @@ int split_line(Editor& ed) {
     lp->set_used(static_cast<int>(d));
     line_link_before(fresh, lp->fwd);
     keep_top_offsets(ed, lp);
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->dot_line == lp && wp->dot_offset >= d) {
             wp->dot_line = fresh;
             wp->dot_offset = static_cast<int>(wp->dot_offset - d);
@@ -538,7 +538,7 @@ int ldelete(Editor& ed, long n, int direction) {
         std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used() - d - chunk));
         lp->set_used(static_cast<int>(lp->used() - chunk));
         keep_top_offsets(ed, lp);
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+        for (Window* wp = ed.windows; wp; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= d)
                 wp->dot_offset = static_cast<int>(std::max<long>(d, wp->dot_offset - chunk));
             if (wp->mark_line == lp && wp->mark_offset >= d)
@@ -590,7 +590,7 @@ int join_lines(Editor& ed) {
 void line_free(Editor& ed, Line* lp) {
     Line* next = lp->fwd;
     undo_before_change(ed, lp);
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->top_line == lp) {
             wp->top_line = next;
             wp->top_row_offset = 0;
@@ -604,7 +604,7 @@ void line_free(Editor& ed, Line* lp) {
             wp->mark_offset = 0;
         }
     }
-    for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) {
+    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
         if (bp->window_count != 0) continue;
         if (bp->saved_dot == lp) {
             bp->saved_dot = next;

@@ -372,7 +372,7 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
         offset = static_cast<int>(chars::boundary_at_or_before(to->text, to->used(), offset));
         return to;
     };
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         if (wp->buffer != &b) continue;
         int32_t top = 0;
         Line* t = target(wp->top_line, top);
@@ -558,7 +558,7 @@ void undo_note_clean(Editor& ed) {
 namespace {
 
 bool in_buffer_list(const Editor& ed, const Buffer* b) {
-    for (const Buffer* p = ed.core.buffers; p; p = p->next)
+    for (const Buffer* p = ed.buffers; p; p = p->next)
         if (p == b) return true;
     return false;
 }

@@ -85,14 +85,14 @@ int redraw_display(Editor& ed, int, int) {
         ed.display.full_redraw = true;
         return TRUE;
     }
-    Window* last = ed.core.windows;
+    Window* last = ed.windows;
     while (last->next) last = last->next;
     if (ed.term.rows < last->first_row + 3) {
         echo_print(ed, "Display unusable");
         return FALSE;
     }
     last->rows = static_cast<int16_t>(ed.term.rows - last->first_row - 2);
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
+    for (Window* wp = ed.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
     ed.display.full_redraw = true;
     display_update(ed);
     echo_after_resize(ed);
@@ -100,20 +100,20 @@ int redraw_display(Editor& ed, int, int) {
 }
 
 int other_window(Editor& ed, int, int) {
-    Window* wp = ed.cw()->next ? ed.cw()->next : ed.core.windows;
-    ed.core.current_window = wp;
-    ed.core.current_buffer = wp->buffer;
+    Window* wp = ed.cw()->next ? ed.cw()->next : ed.windows;
+    ed.current_window = wp;
+    ed.current_buffer = wp->buffer;
     return TRUE;
 }
 
 int delete_other_windows(Editor& ed, int, int) {
     Window* cur = ed.cw();
-    for (Window* wp = ed.core.windows; wp;) {
+    for (Window* wp = ed.windows; wp;) {
         Window* next = wp->next;
         if (wp != cur) window_free(wp);
         wp = next;
     }
-    ed.core.windows = cur;
+    ed.windows = cur;
     cur->next = nullptr;
     window_move_top(ed, cur, -cur->first_row);
     cur->first_row = 0;
@@ -145,7 +145,7 @@ int split_window_vertically(Editor& ed, int, int) {
     int r = dot_row(ed, cur);
     if (r > upper) {
         // The new window takes the upper part; the dot keeps its screen row.
-        Window** link = &ed.core.windows;
+        Window** link = &ed.windows;
         while (*link != cur) link = &(*link)->next;
         fresh->next = cur;
         *link = fresh;
@@ -172,7 +172,7 @@ int split_window_vertically(Editor& ed, int, int) {
 namespace {
 
 Window* previous_window(const Editor& ed, const Window* wp) {
-    Window* p = ed.core.windows;
+    Window* p = ed.windows;
     while (p && p->next != wp) p = p->next;
     return p;
 }
@@ -204,7 +204,7 @@ int resize_with_neighbour(Editor& ed, int n) {
 
 int enlarge_window(Editor& ed, int flags, int n) {
     if (n < 0) return shrink_window(ed, flags, negated_count(n));
-    if (!ed.core.windows->next) {
+    if (!ed.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;
     }
@@ -217,7 +217,7 @@ int enlarge_window(Editor& ed, int flags, int n) {
 
 int shrink_window(Editor& ed, int flags, int n) {
     if (n < 0) return enlarge_window(ed, flags, negated_count(n));
-    if (!ed.core.windows->next) {
+    if (!ed.windows->next) {
         echo_print(ed, "Only one window");
         return FALSE;
     }
@@ -231,21 +231,21 @@ int shrink_window(Editor& ed, int flags, int n) {
 int delete_window(Editor& ed, int, int) {
     Window* cur = ed.cw();
     if (shrink_window(ed, arg::QUIET, cur->rows + 1) != TRUE) return FALSE;
-    Window* next = cur->next ? cur->next : ed.core.windows;
-    if (ed.core.windows == cur) {
-        ed.core.windows = cur->next;
+    Window* next = cur->next ? cur->next : ed.windows;
+    if (ed.windows == cur) {
+        ed.windows = cur->next;
     } else {
         previous_window(ed, cur)->next = cur->next;
     }
     window_free(cur);
-    ed.core.current_window = next;
-    ed.core.current_buffer = next->buffer;
+    ed.current_window = next;
+    ed.current_buffer = next->buffer;
     return TRUE;
 }
 
 Window* other_window_for_popup(Editor& ed) {
-    if (!ed.core.windows->next && split_window_vertically(ed, arg::QUIET, 0) != TRUE) return nullptr;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next)
+    if (!ed.windows->next && split_window_vertically(ed, arg::QUIET, 0) != TRUE) return nullptr;
+    for (Window* wp = ed.windows; wp; wp = wp->next)
         if (wp != ed.cw()) return wp;
     return nullptr;
 }

@@ -285,7 +285,7 @@ TEST(CSettings, TheListingShowsEverySetting) {
         "\tc-tab-always-indent : NIL",
     };
     EXPECT_EQ(buffer_lines(bp), expected);
-    Window* shown = f.ed().core.windows->next;
+    Window* shown = f.ed().windows->next;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->buffer, bp);
     EXPECT_EQ(shown->dot_line, bp->first_line());

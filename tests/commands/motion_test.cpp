@@ -155,7 +155,7 @@ TEST(LineMotion, LinesAddedToAnEmptyBufferShowInItsOtherWindow) {
     f.type("\x0ex");
     ASSERT_EQ(f.text(), "\nx");
     Window* home = f.ed().cw();
-    Window* other = home->next ? home->next : f.ed().core.windows;
+    Window* other = home->next ? home->next : f.ed().windows;
     ASSERT_NE(other, home);
     EXPECT_EQ(f.row(home->first_row + 1), "x");
     EXPECT_EQ(f.row(other->first_row + 1), "x");
@@ -320,7 +320,7 @@ TEST(Scrolling, OtherWindowScrollsWhileThisOneStaysCurrent) {
 
     f.type("\x18" "2");
     Window* home = f.ed().cw();
-    Window* other = home->next ? home->next : f.ed().core.windows;
+    Window* other = home->next ? home->next : f.ed().windows;
     ASSERT_NE(other, home);
     f.type("\x1b\x16");
     EXPECT_EQ(f.ed().cw(), home);

@@ -244,7 +244,7 @@ TEST(Undo, AnotherWindowKeepsAValidDot) {
     EditorFixture f;
     f.set_text("one\ntwo\nthree");
     f.type("\x18" "2");  // two windows on the buffer
-    Window* other = f.ed().cw()->next ? f.ed().cw()->next : f.ed().core.windows;
+    Window* other = f.ed().cw()->next ? f.ed().cw()->next : f.ed().windows;
     ASSERT_NE(other, f.ed().cw());
     set_dot(other, line_at(f.ed().cb(), 2), 5);
     f.type("\x0e\x0b\x0b\x0b");  // "two" and the lines after it killed

@@ -25,7 +25,7 @@ TEST(BindCommands, GlobalSetKeyBindsInEveryFundamentalBuffer) {
     EXPECT_EQ(command_name_of(keymap_lookup(f.ed(), mode_map(f.ed(), MapId::Fundamental), 3)),
               std::string("other-window"));
     f.type(std::string(CX) + "2");
-    Window* top = f.ed().core.windows;
+    Window* top = f.ed().windows;
     ASSERT_EQ(f.ed().cw(), top);
     f.type("\x03");
     EXPECT_EQ(f.ed().cw(), top->next);
@@ -123,7 +123,7 @@ TEST(BindCommands, BindingToAMapNameMakesAPrefixKey) {
     f.type(mx("global-set-key") + "\x03" + "c-x prefix\r");
     // C-c 2 now splits the window like C-x 2.
     f.type("\x03" "2");
-    EXPECT_NE(f.ed().core.windows->next, nullptr);
+    EXPECT_NE(f.ed().windows->next, nullptr);
     // A second help prefix: C-c after it names keys like C-h c.
     f.type(mx("global-set-key") + "\x1c" + "help\r");
     EXPECT_EQ(keymap_lookup(f.ed(), mode_map(f.ed(), MapId::Fundamental), 0x1c), nullptr);
@@ -148,7 +148,7 @@ TEST(BindCommands, UnsetKeyMakesItUnbound) {
     f.type(mx("global-unset-key") + CX + "2");
     int bells = f.bells();
     f.type(std::string(CX) + "2");
-    EXPECT_EQ(f.ed().core.windows->next, nullptr);
+    EXPECT_EQ(f.ed().windows->next, nullptr);
     EXPECT_EQ(f.echo_line(), "Quit");
     EXPECT_EQ(f.bells(), bells + 1);
 }
@@ -157,7 +157,7 @@ TEST(BindCommands, DefineKeyInANamedMap) {
     EditorFixture f;
     f.type(mx("define-key") + "c-x prefix\r" + "3" + "split-window-vertically\r");
     f.type(std::string(CX) + "3");
-    EXPECT_NE(f.ed().core.windows->next, nullptr);
+    EXPECT_NE(f.ed().windows->next, nullptr);
     f.type(mx("define-key") + "nosuch\r");
     EXPECT_EQ(f.echo_line(), "Unknown map nosuch");
 }
@@ -182,7 +182,7 @@ TEST(BindCommands, PrefixMapThatWouldContainItselfIsRefused) {
 TEST(ExecuteExtendedCommand, RunsByNameWithTheArgument) {
     EditorFixture f;
     f.type(mx("split-window-vertically"));
-    EXPECT_NE(f.ed().core.windows->next, nullptr);
+    EXPECT_NE(f.ed().windows->next, nullptr);
     // C-u 3 M-x ... passes the count: the prompt shows it.
     EXPECT_EQ(f.prompt_after("\x15" "3" + std::string(ESC) + "x"), "3 M-x");
     EXPECT_EQ(f.prompt_after("\x15" + std::string(ESC) + "x"), "4 M-x");

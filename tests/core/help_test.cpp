@@ -77,7 +77,7 @@ TEST(DescribeKeyBriefly, NamesTheCommandOfASequence) {
         if (c.blink_mode) use_blink_mode(f.ed());
         f.type(std::string(C_H) + "c" + c.keys);
         EXPECT_EQ(f.echo_line(), c.report);
-        EXPECT_EQ(f.ed().core.windows->next, nullptr);  // nothing ran
+        EXPECT_EQ(f.ed().windows->next, nullptr);  // nothing ran
         EXPECT_EQ(f.text(), "");
         EXPECT_EQ(f.bells(), 0);
     }
@@ -169,8 +169,8 @@ TEST(DescribeBindings, ListsLocalModesThenTheGlobalMapWithItsPrefixMaps) {
         EXPECT_NE(lines[i].rfind("0200", 0), 0u) << lines[i];
     }
     // The listing is shown in a second window.
-    ASSERT_NE(ed.core.windows->next, nullptr);
-    EXPECT_EQ(ed.core.windows->next->buffer->name, "*help*");
+    ASSERT_NE(ed.windows->next, nullptr);
+    EXPECT_EQ(ed.windows->next->buffer->name, "*help*");
 }
 
 TEST(DescribeBindings, MapReachableFromItselfAndDeepPrefixChainsEnd) {

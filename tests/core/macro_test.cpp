@@ -34,12 +34,12 @@ TEST(Macro, ReplaysArgumentsAndReplies) {
     // C-u 5 x inside a macro, then M-x split-window-vertically.
     f.type(std::string(START) + "\x15" "5x" + "\x1bxsplit-window-vertically\r" + END);
     EXPECT_EQ(f.text(), "xxxxx");
-    Window* second = f.ed().core.windows->next;
+    Window* second = f.ed().windows->next;
     ASSERT_NE(second, nullptr);
     f.type("\x18" "1");  // back to one window
     f.type(CALL);
     EXPECT_EQ(f.text(), "xxxxxxxxxx");
-    EXPECT_NE(f.ed().core.windows->next, nullptr);
+    EXPECT_NE(f.ed().windows->next, nullptr);
 }
 
 TEST(Macro, StartWhileDefiningLosesTheRecording) {
@@ -156,7 +156,7 @@ TEST(Macro, CompletedReplyWithTheListStoresOnlyTheReply) {
     f.type("\x18" "b*scratch*\r");
     f.type(CALL);
     EXPECT_EQ(f.ed().cb()->name, "alpha1");
-    EXPECT_EQ(f.ed().core.windows->next, nullptr);
+    EXPECT_EQ(f.ed().windows->next, nullptr);
     EXPECT_EQ(buffer_find(f.ed(), "*Completions*", false), nullptr);
 }
 

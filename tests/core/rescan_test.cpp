@@ -25,7 +25,7 @@ TEST(Rescan, UpperCaseAfterAPrefixRunsTheLowerCaseBinding) {
         EditorFixture f;
         if (minor_mode) add_modes(f, {MapId::Fill});
         f.type("\x18" "2");  // two windows
-        Window* top = f.ed().core.windows;
+        Window* top = f.ed().windows;
         ASSERT_NE(top->next, nullptr);
         ASSERT_EQ(f.ed().cw(), top);
         f.type("\x18O");
@@ -58,7 +58,7 @@ TEST(Rescan, KeysAMinorModeDoesNotBindFallToFundamental) {
         f.type("Ab|");
         EXPECT_EQ(f.text(), "Ab|");
         f.type("\x18" "2");
-        EXPECT_NE(f.ed().core.windows->next, nullptr);
+        EXPECT_NE(f.ed().windows->next, nullptr);
         EXPECT_EQ(f.bells(), 0);
     }
 }
@@ -87,7 +87,7 @@ TEST(Rescan, AModeBindingOnlyAPrefixOfTheSequenceIsPassedOver) {
     seen = {};
     f.type("\x18" "2");  // fill: prefix, no '2'; indent: C-x alone; fundamental: C-x 2
     EXPECT_EQ(seen.calls, 0);
-    EXPECT_NE(ed.core.windows->next, nullptr);
+    EXPECT_NE(ed.windows->next, nullptr);
     f.type("\x18z");
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(f.bells(), 0);

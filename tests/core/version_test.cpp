@@ -40,7 +40,7 @@ TEST(Version, ListingInItsBufferOnceFromTheTop) {
     EXPECT_EQ(joined, printed);
     std::free(printed);
 
-    Window* shown = f.ed().core.windows->next;
+    Window* shown = f.ed().windows->next;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->buffer, bp);
     EXPECT_EQ(shown->next, nullptr);

@@ -24,7 +24,7 @@ std::string two_names(std::string first, const std::string& second) {
 
 int window_count(const Editor& ed) {
     int n = 0;
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) ++n;
+    for (Window* wp = ed.windows; wp; wp = wp->next) ++n;
     return n;
 }
 
@@ -177,7 +177,7 @@ TEST(CompletionList, SplitsTheOnlyWindowAndRemovesItAfterTheReply) {
     EXPECT_STREQ(r.buf, "describe-");
 
     ASSERT_EQ(window_count(ed), 2);
-    EXPECT_EQ(ed.core.windows, only);
+    EXPECT_EQ(ed.windows, only);
     EXPECT_EQ(only->buffer->name, "*scratch*");
     Window* list = only->next;
     EXPECT_EQ(ed.cw(), list);
@@ -238,7 +238,7 @@ TEST(CompletionList, BorrowsTheBottomWindowAndGivesItBack) {
     EditorFixture f;
     Editor& ed = f.ed();
     ASSERT_EQ(split_window_vertically(ed, 0, 1), TRUE);
-    Window* top = ed.core.windows;
+    Window* top = ed.windows;
     Window* bottom = top->next;
     std::vector<std::string> text;
     for (int i = 0; i < 30; ++i) text.push_back("l" + std::to_string(i));

@@ -34,7 +34,7 @@ public:
         else if (op < 9) {
             ed.cw()->reframe_row = static_cast<int8_t>(pick(7) - 3);
             ed.cw()->flags |= wflag::REFRAME;
-        } else if (!ed.core.windows->next && ed.cw()->rows >= 3) {
+        } else if (!ed.windows->next && ed.cw()->rows >= 3) {
             split_window_vertically(ed, 0, 1);
         } else {
             other_window(ed, 0, 1);

@@ -295,7 +295,7 @@ TEST_F(Small, SecondWindowOnTheSameBufferFollowsAnEdit) {
     h.move_dot(1);
     h.insert("EDIT ");
     h.update();
-    for (Window* w = h.ed().core.windows; w; w = w->next) {
+    for (Window* w = h.ed().windows; w; w = w->next) {
         bool shown = false;
         for (int r = w->first_row; r < w->first_row + w->rows; ++r) shown |= h.row(r) == "EDIT line 1";
         EXPECT_TRUE(shown) << "window at row " << static_cast<int>(w->first_row);
@@ -404,7 +404,7 @@ TEST_F(ModeLine, LongModeLineIsCutAtTheLastColumn) {
     ASSERT_EQ(split_window_vertically(h.ed(), 0, 1), TRUE);
     h.insert("text");
     h.update();
-    Window* upper = h.ed().core.windows;
+    Window* upper = h.ed().windows;
     int mode_row = upper->first_row + upper->rows;
     bp()->name = std::string(100, 'n');
     mark_mode_lines(h.ed(), bp());

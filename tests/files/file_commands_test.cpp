@@ -157,11 +157,11 @@ TEST_F(FileCommands, UnwritableFilesAreVisitedReadOnlyWithTheReason) {
 TEST_F(FileCommands, FindFileInOtherWindow) {
     std::string path = d.write("other", "x");
     f.type(std::string("\x18" "4\x06") + path + "\r");
-    ASSERT_NE(ed.core.windows->next, nullptr);
+    ASSERT_NE(ed.windows->next, nullptr);
     EXPECT_EQ(ed.cw()->buffer, ed.cb());
     EXPECT_EQ(ed.cb()->name, "other");
-    EXPECT_NE(ed.cw(), ed.core.windows);  // the lower window
-    EXPECT_EQ(ed.core.windows->buffer->name, "*scratch*");
+    EXPECT_NE(ed.cw(), ed.windows);  // the lower window
+    EXPECT_EQ(ed.windows->buffer->name, "*scratch*");
 }
 
 TEST_F(FileCommands, ANameTooLongChangesNothing) {

@@ -28,7 +28,7 @@ protected:
     std::string mode_line() { return f.row(22); }
     int buffer_count() {
         int n = 0;
-        for (Buffer* bp = ed.core.buffers; bp; bp = bp->next) ++n;
+        for (Buffer* bp = ed.buffers; bp; bp = bp->next) ++n;
         return n;
     }
 };

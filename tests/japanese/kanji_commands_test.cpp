@@ -163,8 +163,8 @@ TEST_F(KanjiCommands, Listings) {
               "\tambiguous-width : 1\n"
               "Buffer local variable:\n"
               "\tkanji-fileio-code : NIL");
-    EXPECT_EQ(ed.core.windows->next->buffer, list);
-    EXPECT_EQ(ed.core.windows->next->dot_line, list->first_line());
+    EXPECT_EQ(ed.windows->next->buffer, list);
+    EXPECT_EQ(ed.windows->next->dot_line, list->first_line());
 
     // With a JIS code in play the select characters are shown too.
     ed.cb()->kanji_code = KANJI_JIS;

@@ -72,7 +72,7 @@ TEST(Kinsoku, ListingPacksEachListIntoLines) {
     EXPECT_EQ(lines[6], "\t([{" + euc("‘“（〔［｛〈《「『【°′″℃＠§"));
     EXPECT_FALSE(bp->changed());
     bool shown = false;
-    for (Window* wp = f.ed().core.windows; wp; wp = wp->next) shown = shown || wp->buffer == bp;
+    for (Window* wp = f.ed().windows; wp; wp = wp->next) shown = shown || wp->buffer == bp;
     EXPECT_TRUE(shown);
 }
 

@@ -72,7 +72,7 @@ TEST(BufferCommands, ListBuffersLayout) {
         "    *scratch*                0      ",
     };
     EXPECT_EQ(buffer_lines(listing), expected);
-    EXPECT_NE(f.ed().core.windows->next, nullptr);  // popped up in a second window
+    EXPECT_NE(f.ed().windows->next, nullptr);  // popped up in a second window
 }
 
 // Names longer than the 25 columns of their field push the rest right; a
@@ -113,7 +113,7 @@ TEST(BufferCommands, ListBuffersAgainShowsOneListFromItsTop) {
     f.type("\x18o" "\x18\x02");
     Buffer* listing = buffer_find(f.ed(), "*Buffer List*", false);
     EXPECT_EQ(buffer_lines(listing).size(), 4u);
-    Window* shown = f.ed().core.windows->next;
+    Window* shown = f.ed().windows->next;
     ASSERT_EQ(shown->buffer, listing);
     EXPECT_EQ(shown->dot_line, listing->first_line());
     EXPECT_EQ(shown->next, nullptr);  // no third window
@@ -164,7 +164,7 @@ TEST(BufferCommands, KillReplacesItInEveryWindow) {
         f.type(kill(""));
         EXPECT_EQ(buffer_find(ed, "target", false), nullptr);
         EXPECT_EQ(ed.cb()->name, c.replacement);
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) EXPECT_EQ(wp->buffer, ed.cb());
+        for (Window* wp = ed.windows; wp; wp = wp->next) EXPECT_EQ(wp->buffer, ed.cb());
         EXPECT_EQ(fan->alternate, c.keep_alternate ? buffer_find(ed, "*scratch*", false) : nullptr);
     }
 }

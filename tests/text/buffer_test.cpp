@@ -32,7 +32,7 @@ protected:
     }
     std::vector<Window*> windows() const {
         std::vector<Window*> v;
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) v.push_back(wp);
+        for (Window* wp = ed.windows; wp; wp = wp->next) v.push_back(wp);
         return v;
     }
 };
@@ -46,7 +46,7 @@ TEST_F(BufferTest, FindCreatesOnlyWhenAsked) {
 
     Buffer* bp = buffer_find(ed, "new", true);
     ASSERT_NE(bp, nullptr);
-    EXPECT_EQ(ed.core.buffers, bp);
+    EXPECT_EQ(ed.buffers, bp);
     EXPECT_EQ(bp->name, "new");
     EXPECT_EQ(bp->header->fwd, bp->header);
     EXPECT_EQ(bp->header->back, bp->header);
@@ -170,7 +170,7 @@ TEST_F(BufferTest, ShownBufferIsFramedFromItsOwnLines) {
     Buffer* other = make("other", {"o1", "o2", "o3"});
     other->saved_dot = line_at(other, 1);
     EXPECT_EQ(show_buffer(ed, other, ed.cw(), 0), TRUE);
-    ed.core.current_buffer = other;
+    ed.current_buffer = other;
     EXPECT_EQ(ed.cw()->top_line, line_at(other, 1));
     ASSERT_EQ(split_window_vertically(ed, 0, 1), TRUE);  // measures from the top line
     f.type("");
@@ -187,10 +187,10 @@ TEST_F(BufferTest, FreeingTheOldBufferBeforeARedrawIsSafe) {
     // As killing "*scratch*" does: show another buffer, empty it, free it.
     Buffer* other = make("other", {"o1"});
     show_buffer(ed, other, ed.cw(), wflag::FULL);
-    ed.core.current_buffer = other;
+    ed.current_buffer = other;
     ASSERT_EQ(buffer_clear(ed, scratch), TRUE);
-    ASSERT_EQ(ed.core.buffers->next->next, scratch);
-    ed.core.buffers->next->next = nullptr;
+    ASSERT_EQ(ed.buffers->next->next, scratch);
+    ed.buffers->next->next = nullptr;
     buffer_free(ed, scratch);
 
     f.type("");

@@ -24,7 +24,7 @@ std::string state(Editor& ed) {
     std::string s;
     for (const Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) s += line_text(lp) + "\n";
     s += "|";
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) {
+    for (Window* wp = ed.windows; wp; wp = wp->next) {
         s += std::to_string(number_of(ed.cb(), wp->top_line)) + "/" + std::to_string(wp->top_row_offset) + " " +
              std::to_string(number_of(ed.cb(), wp->dot_line)) + ":" + std::to_string(wp->dot_offset) + " ";
         if (wp->mark_line) s += std::to_string(number_of(ed.cb(), wp->mark_line)) + ":" + std::to_string(wp->mark_offset);

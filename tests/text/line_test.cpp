@@ -30,7 +30,7 @@ protected:
     // A second window on the current buffer, below the current one.
     Window* split() {
         EXPECT_EQ(split_window_vertically(ed, 0, 1), TRUE);
-        EXPECT_EQ(cur(), ed.core.windows);
+        EXPECT_EQ(cur(), ed.windows);
         return cur()->next;
     }
 };
@@ -80,7 +80,7 @@ TEST_F(LineTest, MarkChangedFlagsEveryWindowOnTheBuffer) {
     Buffer* elsewhere = buffer_find(ed, "elsewhere", true);
     Window* third = (split(), cur()->next);  // middle window, shown below
     show_buffer(ed, elsewhere, third, 0);
-    for (Window* wp = ed.core.windows; wp; wp = wp->next) wp->flags = 0;
+    for (Window* wp = ed.windows; wp; wp = wp->next) wp->flags = 0;
     bp()->flags = 0;
 
     mark_changed(ed, wflag::EDIT);

@@ -38,7 +38,7 @@ public:
     }
     std::vector<Window*> list() const {
         std::vector<Window*> v;
-        for (Window* wp = ed.core.windows; wp; wp = wp->next) v.push_back(wp);
+        for (Window* wp = ed.windows; wp; wp = wp->next) v.push_back(wp);
         return v;
     }
     Line* L(int i) { return line_at(ed.cb(), i); }
@@ -279,7 +279,7 @@ TEST(WindowDelete, TheFirstWindowGivesItsRowsToTheWindowBelow) {
     auto v = w.two_windows(12, 12);
     ASSERT_EQ(w.run(kDelete), TRUE);
     ASSERT_EQ(w.list().size(), 1u);
-    EXPECT_EQ(w.ed.core.windows, v[1]);
+    EXPECT_EQ(w.ed.windows, v[1]);
     EXPECT_EQ(w.ed.cw(), v[1]);
     EXPECT_EQ(v[1]->first_row, 0);
     EXPECT_EQ(v[1]->rows, 22);
