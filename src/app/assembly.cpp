@@ -60,6 +60,10 @@ Editor::Editor()
     term.idle = [this] { return journal_idle(*this); };
     display_watch_terminal(display, term);
     text_changes.changed = journal_note;
+    // The text layer's messages go to the echo line, its broken calls to the
+    // terminal's panic (which puts the terminal back first).
+    reports.message = [](TextState& ts, const char* text) { echo_print(static_cast<Editor&>(ts), "%s", text); };
+    reports.fatal = [](TextState& ts, const char* why) { panic(static_cast<Editor&>(ts).term, why); };
 }
 
 Editor::~Editor() {

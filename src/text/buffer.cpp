@@ -22,7 +22,7 @@ Buffer* buffer_find(Editor& ed, const char* name, bool create) {
 
     auto* bp = new (std::nothrow) Buffer;
     if (!bp) {
-        echo_print(ed, "Can't get %d bytes", static_cast<int>(sizeof(Buffer)));
+        text_message(ed, "Can't get %d bytes", static_cast<int>(sizeof(Buffer)));
         return nullptr;
     }
     bp->name = name;

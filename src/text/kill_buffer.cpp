@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/editor.h"
-#include "display/echo.h"
+#include "text/text_state.h"
 
 namespace qe {
 
@@ -32,7 +32,7 @@ int kill_grow(Editor& ed, int direction, long room) {
     long wanted = std::max<long>(static_cast<long>(kb.capacity) + std::max(kb.capacity, KILL_GROWTH),
                                  (need + KILL_GROWTH - 1) / KILL_GROWTH * KILL_GROWTH);
     if (wanted > INT32_MAX) {
-        echo_print(ed, "Kill buffer size at maximum");
+        text_message(ed, "Kill buffer size at maximum");
         return FALSE;
     }
     int start = direction == 2 ? static_cast<int>(kb.start + (wanted - kb.capacity)) : KILL_APPEND_ROOM;
@@ -42,7 +42,7 @@ int kill_grow(Editor& ed, int direction, long room) {
     auto* fresh = static_cast<unsigned char*>(in_place ? std::realloc(kb.storage, static_cast<std::size_t>(wanted))
                                                        : std::malloc(static_cast<std::size_t>(wanted)));
     if (!fresh) {
-        echo_print(ed, "Can't get %ld bytes", wanted);
+        text_message(ed, "Can't get %ld bytes", wanted);
         return FALSE;
     }
     if (!in_place) {
@@ -65,7 +65,7 @@ int kinsert(Editor& ed, int c, int direction) {
         if (kb.start == 0 && kill_grow(ed, 2) != TRUE) return FALSE;
         kb.storage[--kb.start] = static_cast<unsigned char>(c);
     } else {
-        panic(ed.term, "broken kinsert call");
+        text_fatal(ed, "broken kinsert call");
     }
     return TRUE;
 }

@@ -9,7 +9,7 @@
 #include "codecs/chars.h"
 #include "core/editor.h"
 #include "display/display.h"
-#include "display/echo.h"
+#include "text/text_state.h"
 #include "text/text_change.h"
 #include "text/line_store.h"
 #include "text/undo_history.h"
@@ -88,13 +88,13 @@ Line* line_make(void* room, std::size_t block, int n) {
 
 Line* line_alloc_exact(Editor& ed, int n) {
     if (n < 0 || n > ed.line_store.line_max) {
-        echo_print(ed, "Line too long");
+        text_message(ed, "Line too long");
         return nullptr;
     }
     std::size_t block = line_block_size(n);
     void* room = std::malloc(block);
     if (!room) {
-        echo_print(ed, "Can't get %ld bytes", static_cast<long>(block));
+        text_message(ed, "Can't get %ld bytes", static_cast<long>(block));
         return nullptr;
     }
     return line_make(room, block, n);
@@ -171,7 +171,7 @@ void report(Editor& ed, TextChange::Kind kind, Line* lp, int offset, long remove
 
 bool too_long(Editor& ed, long n) {
     if (n <= ed.line_store.line_max) return false;
-    echo_print(ed, "Line too long");
+    text_message(ed, "Line too long");
     return true;
 }
 
@@ -219,7 +219,7 @@ int linsert(Editor& ed, int n, int c) {
 
     if (lp == header) {
         if (d != 0) {
-            echo_print(ed, "bug: linsert");
+            text_message(ed, "bug: linsert");
             return FALSE;
         }
         if (too_long(ed, n)) return FALSE;
@@ -290,7 +290,7 @@ Line* piece(Editor& ed, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c = {
     int n = static_cast<int>(a.n + b.n + c.n);
     Line* lp = slack ? line_alloc(ed, n) : line_store_alloc(ed.line_store, n);
     if (!lp) {
-        if (!slack) echo_print(ed, "Can't get %d bytes", static_cast<int>(line_block_size(n)));
+        if (!slack) text_message(ed, "Can't get %d bytes", static_cast<int>(line_block_size(n)));
         return nullptr;
     }
     unsigned char* to = lp->text;
@@ -310,7 +310,7 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     int d = cur->dot_offset;
     if (n <= 0) return TRUE;
     if (lp == header && d != 0) {
-        echo_print(ed, "bug: linsert");
+        text_message(ed, "bug: linsert");
         return FALSE;
     }
 
@@ -478,7 +478,7 @@ int kill_room(Editor& ed, int k, int direction) {
     } else if (direction == 2) {
         if (kb.start < k && kill_grow(ed, 2, k) != TRUE) return FALSE;
     } else if (direction != 0) {
-        panic(ed.term, "broken ldelete call");
+        text_fatal(ed, "broken ldelete call");
     }
     return TRUE;
 }

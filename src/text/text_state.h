@@ -13,6 +13,17 @@
 
 namespace qe {
 
+struct TextState;
+
+// How the text layer speaks without knowing the screen: its messages ("Line
+// too long", "Can't get N bytes") and the end of the program on a broken
+// call. The assembly sends them to the echo line and to the terminal's
+// panic; with none installed a message is dropped and a fatal call aborts.
+struct TextReports {
+    void (*message)(TextState&, const char* text) = nullptr;
+    void (*fatal)(TextState&, const char* why) = nullptr;
+};
+
 struct TextState {
     LineStore line_store;  // first in, last out: outlives every line
     Window* windows = nullptr;  // top of the screen first
@@ -23,9 +34,14 @@ struct TextState {
     UndoState undo;
     TextChangeListener text_changes;
     RowMarkCache row_marks;  // layout marks of long lines in view
+    TextReports reports;
 
     Window* cw() const { return current_window; }
     Buffer* cb() const { return current_buffer; }
 };
+
+// A message of the text layer, formatted as printf does.
+void text_message(TextState& ts, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void text_fatal(TextState& ts, const char* why);
 
 }  // namespace qe

@@ -10,7 +10,7 @@
 
 #include "codecs/chars.h"
 #include "core/editor.h"
-#include "display/echo.h"
+#include "text/text_state.h"
 #include "text/line.h"
 #include "text/text_change.h"
 #include "text/line_store.h"
@@ -163,7 +163,7 @@ void clear(UndoLog& u) {
 void drop(Editor& ed, UndoLog& u) {
     clear(u);
     u.dropped_serial = ed.undo.serial;
-    echo_print(ed, "Out of memory for undo: history dropped");
+    text_message(ed, "Out of memory for undo: history dropped");
 }
 
 // Drops the oldest steps past the bound, keeping the newest KEEP_STEPS
@@ -713,14 +713,14 @@ int undo_steps(Editor& ed, int n) {
     for (int i = 0; i < n; ++i) {
         UndoStep* s = step_to_undo(u, u.undo_from);
         if (!s || s->seq == into) {
-            echo_print(ed, "No further undo information");
+            text_message(ed, "No further undo information");
             status = FALSE;
             break;
         }
         long seq = s->seq;
         if (!undo_step(ed, b, u, *s, into)) {
             drop(ed, u);
-            echo_print(ed, "Cannot undo: history dropped");
+            text_message(ed, "Cannot undo: history dropped");
             return FALSE;
         }
         u.undo_from = seq - 1;
