@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer. The layers, from the
-# bottom: codecs, text, terminal, display, core, then the commands, search,
-# files and japanese folders, and on top app, which puts the program
-# together. Includes that still run upward are listed in
+# bottom: codecs, text, terminal, display, core, the commands, then search
+# and japanese (side by side: neither includes the other), files, and on top
+# app, which puts the program together. Includes that still run upward are listed in
 # tools/layers_known.txt, one "file -> header" a line; the check fails on a
 # new one and on a listed one that is gone (so the list only shrinks).
 # "--update" writes the list anew from the tree.
@@ -16,8 +16,10 @@ rank() {
         terminal) echo 2 ;;
         display) echo 3 ;;
         core) echo 4 ;;
-        commands|search|files|japanese) echo 5 ;;
-        app) echo 6 ;;
+        commands) echo 5 ;;
+        search|japanese) echo 6 ;;
+        files) echo 7 ;;
+        app) echo 8 ;;
         *) echo -1 ;;
     esac
 }

@@ -1,11 +1,11 @@
 #include "commands/words.h"
 
+#include "codecs/chars.h"
 #include "commands/editing.h"
+#include "commands/kanji_words.h"
 #include "commands/killing.h"
 #include "commands/motion.h"
-#include "codecs/chars.h"
 #include "core/editor.h"
-#include "japanese/kanji_words.h"
 #include "text/line.h"
 
 namespace qe {

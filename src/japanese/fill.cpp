@@ -1,16 +1,16 @@
 // fill-paragraph and the fill settings.
 #include <cstring>
 
+#include "codecs/chars.h"
 #include "commands/editing.h"
+#include "commands/kanji_words.h"
 #include "commands/motion.h"
 #include "commands/words.h"
-#include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
-#include "japanese/fill.h"
-#include "japanese/kanji_words.h"
-#include "japanese/kinsoku.h"
 #include "display/echo.h"
+#include "japanese/fill.h"
+#include "japanese/kinsoku.h"
 #include "text/line.h"
 
 namespace qe {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_util.h"
-#include "japanese/kanji_words.h"
+#include "commands/kanji_words.h"
 
 namespace qe::test {
 namespace {

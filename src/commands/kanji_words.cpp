@@ -1,4 +1,4 @@
-#include "japanese/kanji_words.h"
+#include "commands/kanji_words.h"
 
 #include "codecs/chars.h"
 #include "core/editor.h"
