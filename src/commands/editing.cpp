@@ -27,9 +27,9 @@ int char_size(const Line* lp, int p) { return chars::is_kanji(lp->text[p]) && p 
 
 // The display column at which the line's text starts after its blanks.
 int indentation(const Line* lp) {
-    int col = 0;
-    for (int i = 0; i < lp->used() && is_blank(lp->text[i]); ++i) col = column_after(col, lp->text[i]);
-    return col;
+    ColumnWalk w;
+    for (int i = 0; i < lp->used() && is_blank(lp->text[i]); ++i) w.step(lp->text[i]);
+    return w.col;
 }
 
 // Bytes from position (a, ao) forward to (b, bo), a line break counting 1.

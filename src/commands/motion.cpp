@@ -31,10 +31,11 @@ bool back_one(Editor& ed) {
 
 }  // namespace
 
-int column_after(int col, unsigned char c) {
-    if (c == '\t') return (col | 7) + 1;
-    if (chars::is_control(c)) return col + 2;
-    return col + 1;
+void ColumnWalk::step(unsigned char c) {
+    if (c == '\t') col = (col | 7) + 1;
+    else if (chars::is_control(c) || (!split && c >= 0x80 && c <= 0x9f)) col += 2;
+    else col += 1;
+    split = chars::split_after(split, c);
 }
 
 void move_dot(Window* wp, Line* lp, int offset) {
@@ -160,25 +161,23 @@ int end_of_buffer(Editor& ed, int flags, int count) {
 
 int current_column(const Editor& ed) {
     const Window* wp = ed.cw();
-    int col = 0;
-    for (int i = 0; i < wp->dot_offset; ++i) col = column_after(col, wp->dot_line->text[i]);
-    return col + 1;
+    ColumnWalk w;
+    for (int i = 0; i < wp->dot_offset; ++i) w.step(wp->dot_line->text[i]);
+    return w.col + 1;
 }
 
 void set_goal_column(Editor& ed) { ed.motion.goal_column = current_column(ed) - 1; }
 
 int offset_for_goal_column(const Editor& ed, const Line* lp) {
-    int col = 0;
+    ColumnWalk w;
     int i = 0;
-    bool split = false;
     for (; i < lp->used(); ++i) {
-        unsigned char c = lp->text[i];
-        int next = column_after(col, c);
-        if (next > ed.motion.goal_column) break;
-        col = next;
-        split = chars::split_after(split, c);
+        ColumnWalk next = w;
+        next.step(lp->text[i]);
+        if (next.col > ed.motion.goal_column) break;
+        w = next;
     }
-    return split ? i - 1 : i;
+    return w.split ? i - 1 : i;
 }
 
 namespace {

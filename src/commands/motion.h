@@ -28,10 +28,15 @@ int set_mark_command(Editor& ed, int flags, int count);
 int exchange_point_and_mark(Editor& ed, int flags, int count);
 int goto_line(Editor& ed, int flags, int count);
 
-// The display column after byte c when it starts at column col: a tab goes
-// to the next multiple of 8, a control character takes 2 columns, every
-// other byte 1.
-int column_after(int col, unsigned char c);
+// The display columns of a line's bytes, walked as the display lays them
+// out: a tab goes to the next multiple of 8, a control character (^X) and a
+// byte 0x80-0x9F that is not the second of a pair (~X) take 2 columns,
+// every other byte 1. `split` is whether the last byte began a pair.
+struct ColumnWalk {
+    int col = 0;
+    bool split = false;
+    void step(unsigned char c);
+};
 // Puts the dot of wp at (lp, offset) and sets the moved flag.
 void move_dot(Window* wp, Line* lp, int offset);
 // Mark = dot, without a message.

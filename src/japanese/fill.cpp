@@ -353,7 +353,7 @@ int set_prefix(Editor& ed, const FillSetting& s) {
     }
     const Line* lp = ed.cw()->dot_line;
     int n = 0;
-    for (int col = 0; n < lp->used() && col < c; ++n) col = column_after(col, lp->text[n]);
+    for (ColumnWalk w; n < lp->used() && w.col < c; ++n) w.step(lp->text[n]);
     std::memcpy(f.prefix, lp->text, static_cast<std::size_t>(n));
     f.prefix[n] = '\0';
     f.prefix_length = n;

@@ -49,16 +49,14 @@ int text_start(const FillState& f, const Line* lp) {
 // never inside a 2-byte character, or -1 when the dot comes first.
 int fill_column_offset(const Editor& ed, const Line* lp) {
     int dot = ed.cw()->dot_offset;
-    int col = 0;
+    ColumnWalk w;
     int i = 0;
-    bool split = false;
-    while (col < ed.fill.fill_column) {
+    while (w.col < ed.fill.fill_column) {
         if (i == dot) return -1;
-        split = chars::split_after(split, lp->text[i]);
-        col = column_after(col, lp->text[i]);
+        w.step(lp->text[i]);
         ++i;
     }
-    return split ? i - 1 : i;
+    return w.split ? i - 1 : i;
 }
 
 // Where a line that reaches the fill column is broken.

@@ -107,6 +107,20 @@ TEST(LineMotion, GoalColumnLandsOnTheFirstByteOfAWideCharacter) {
     EXPECT_EQ(f.dot(), std::make_pair(1, 2));
 }
 
+// A byte 0x80-0x9F outside a pair shows as ~X in two cells, a control
+// character as ^X: the goal column counts the cells the display shows.
+TEST(LineMotion, GoalColumnCountsTheCellsOfEscapedBytes) {
+    EditorFixture f;
+    f.set_text("abcdef\n\x9b" "bcdef\n\x01" "bcdef\nabcdef");
+    set_dot(f.ed(), 0, 4);
+    f.type("\x0e");
+    EXPECT_EQ(f.dot(), std::make_pair(1, 3));  // ~[ covers columns 0-1
+    f.type("\x0e");
+    EXPECT_EQ(f.dot(), std::make_pair(2, 3));  // ^A likewise
+    f.type("\x0e");
+    EXPECT_EQ(f.dot(), std::make_pair(3, 4));
+}
+
 TEST(LineMotion, PreviousLineStopsAtTheFirstLine) {
     EditorFixture f;
     f.set_text("abc\ndef");
