@@ -387,13 +387,22 @@ bool records_wait(const JournalState& js) {
     return false;
 }
 
-// A record was added: what waits is written once it is old or large.
+// A record was added: what waits is written once it is old or large. Within
+// one long command (a kill over a million lines) records come a few
+// nanoseconds apart, so the age is checked every 256th record only; between
+// commands the command loop checks it.
 void recorded(Editor& ed, BufferJournal& j, const Buffer& b) {
     ed.journal.changed = true;
-    auto now = Clock::now();
     if (j.pending.empty()) return;
-    if (j.first_pending == Clock::time_point{}) j.first_pending = now;
-    if (now - j.first_pending >= journal::FLUSH_AGE || j.pending.size() >= journal::FLUSH_BYTES) write_journal(ed, j, b);
+    bool old = false;
+    if (j.first_pending == Clock::time_point{}) {
+        j.first_pending = Clock::now();
+        j.records_unclocked = 0;
+    } else if (++j.records_unclocked >= 256) {
+        j.records_unclocked = 0;
+        old = Clock::now() - j.first_pending >= journal::FLUSH_AGE;
+    }
+    if (old || j.pending.size() >= journal::FLUSH_BYTES) write_journal(ed, j, b);
 }
 
 void put_head(std::string& out, char op, long no) {

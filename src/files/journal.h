@@ -88,6 +88,7 @@ struct BufferJournal {
     std::string unwritten; // the file's header, until the first frame goes with it
     std::string pending;   // records not yet written
     std::chrono::steady_clock::time_point first_pending;
+    unsigned records_unclocked = 0;  // records since the clock was last read
     LineNumbering numbers;
     long change_no = -1;   // the line announced for the change under way
     std::vector<std::pair<Line*, long>> rewrites;  // lines changed in place, not yet recorded
