@@ -78,8 +78,6 @@ void screen_fill(Editor& ed, int c);
 void screen_clear_rest(Editor& ed);
 void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old);
 void draw_mode_line(Editor& ed, Window* wp);
-// The command set-ambiguous-width: 1 or 2, by argument or reply.
-int set_ambiguous_width(Editor& ed, int flags, int count);
 
 // Measures of a line laid out on a screen of `cols` columns.
 int line_screen_rows(const Line* lp, int cols);
