@@ -8,6 +8,7 @@
 
 #include "codecs/chars.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"
 #include "japanese/kanji.h"
