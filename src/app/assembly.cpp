@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "files/file_io.h"
+#include "files/file_names.h"
 #include "files/files.h"
 #include "files/journal.h"
 #include "japanese/fill.h"
@@ -45,7 +46,15 @@ Editor::Editor()
       journal(upper_->journal) {
     keymaps_init(*this);
     core.default_modes[0] = mode_row(*this, MapId::Fundamental);
-    completion_init(*this);
+    completion.make_file_list = [](Editor& ed, const char* reply, std::vector<std::string>& names) -> int {
+        return make_shown_file_list(ed, reply, names) < 0 ? FALSE : TRUE;
+    };
+    // What the screen shows of the core and obeys: the key sequence typed
+    // so far, whether a macro replays, whether a character is half inserted,
+    // the names of the modes.
+    echo.sources = {core.keys.data(), &core.key_count, &macro.replaying};
+    display.lead_byte_pending = &keyboard.lead_byte_pending;
+    display.mode_name = [](const ModeRow* mode) { return mode->name; };
     core.save_buffer = buffer_save;
     core.command_done = journal_after_command;
     core.buffer_made = kanji_buffer_init;

@@ -135,7 +135,6 @@ const CommandRow kCommands[] = {
     {search_backward, "search-backward"},
     {search_forward, "search-forward"},
     {self_insert_command, "self-insert-command"},
-    {set_ambiguous_width, "set-ambiguous-width"},
     {set_case_fold_search, "set-case-fold-search"},
     {set_default_mode, "set-default-mode"},
     {set_line_ends, "set-line-ends"},

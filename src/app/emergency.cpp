@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/reply.h"
 #include "display/display.h"
 #include "display/echo.h"
 #include "files/files.h"

@@ -9,6 +9,7 @@
 #include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"
 #include "text/line.h"

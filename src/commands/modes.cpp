@@ -5,6 +5,7 @@
 #include "codecs/chars.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "text/line.h"
 
 namespace qe {

@@ -7,6 +7,7 @@
 #include "commands/motion.h"
 #include "codecs/chars.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "display/echo.h"
 #include "text/line.h"
 

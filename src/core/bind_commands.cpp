@@ -4,6 +4,7 @@
 
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "display/echo.h"
 #include "terminal/key_names.h"
 

@@ -5,11 +5,14 @@
 #include <array>
 #include <memory>
 
+#include "core/completion.h"
 #include "core/defs.h"
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
-#include "display/completion.h"
+// The text layer still asks its questions through the Editor (it includes
+// this header): they come with it until it no longer does.
+#include "core/reply.h"
 #include "display/screen_state.h"
 
 namespace qe {

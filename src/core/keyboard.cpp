@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"
+#include "core/reply.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"

@@ -6,7 +6,7 @@
 
 #include "codecs/chars.h"
 #include "codecs/kanji_state.h"
-#include "core/editor.h"
+#include "display/screen_state.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
@@ -15,8 +15,8 @@ namespace qe {
 
 namespace {
 
-int width(const Editor& ed) { return ed.term.cols; }
-int text_rows(const Editor& ed) { return ed.term.rows - 1; }  // rows 0..H-2
+int width(const ScreenState& ss) { return ss.term.cols; }
+int text_rows(const ScreenState& ss) { return ss.term.rows - 1; }  // rows 0..H-2
 
 void row_reset(ScreenRow& r, int cols) {
     r.text.assign(static_cast<size_t>(cols), ' ');
@@ -94,9 +94,9 @@ struct MarkedWalk {
     Walker w;
     int i = 0;  // the next byte to step over
 
-    MarkedWalk(Editor& ed, const Line* line, int cols) : lp(line), w{cols} {
+    MarkedWalk(ScreenState& ss, const Line* line, int cols) : lp(line), w{cols} {
         if (lp->used() < ROW_MARK_MIN) return;
-        RowMarkCache& c = ed.row_marks;
+        RowMarkCache& c = ss.row_marks;
         for (LineRowMarks& e : c.lines)
             if (e.line == lp && e.cols == cols) m = &e;
         if (!m) {
@@ -133,9 +133,9 @@ struct MarkedWalk {
     }
 };
 
-RowStart row_start(Editor& ed, const Line* lp, int n) {
+RowStart row_start(ScreenState& ss, const Line* lp, int n) {
     if (n <= 0) return {};  // row 0 starts at the line's first byte
-    MarkedWalk mw(ed, lp, width(ed));
+    MarkedWalk mw(ss, lp, width(ss));
     mw.resume([&](const RowMark& k) { return k.rows < n; });
     while (!mw.at_end()) {
         mw.step();
@@ -143,7 +143,7 @@ RowStart row_start(Editor& ed, const Line* lp, int n) {
         const Walker& w = mw.w;
         if (w.rows == n) return w.first ? RowStart{i, false} : RowStart{i + 1, w.c == 1};
     }
-    echo_print(ed, "Bug: skipline %d lines left", n - mw.w.rows);
+    echo_print(ss, "Bug: skipline %d lines left", n - mw.w.rows);
     return {};
 }
 
@@ -155,9 +155,9 @@ int line_screen_rows(const Line* lp, int cols) {
     return w.rows + 1;
 }
 
-int line_rows_upto(Editor& ed, const Line* lp, int limit) {
+int line_rows_upto(ScreenState& ss, const Line* lp, int limit) {
     if (limit <= 1) return 1;
-    MarkedWalk mw(ed, lp, width(ed));
+    MarkedWalk mw(ss, lp, width(ss));
     mw.resume([&](const RowMark& k) { return k.rows + 1 < limit; });
     while (!mw.at_end() && mw.w.rows + 1 < limit) mw.step();
     return mw.w.rows + 1;
@@ -169,8 +169,8 @@ RowColumn row_and_column_of(const Line* lp, int offset, int cols) {
     return w.place_of(lp, offset);
 }
 
-RowColumn line_place_of(Editor& ed, const Line* lp, int offset) {
-    MarkedWalk mw(ed, lp, width(ed));
+RowColumn line_place_of(ScreenState& ss, const Line* lp, int offset) {
+    MarkedWalk mw(ss, lp, width(ss));
     mw.to_offset(offset);
     return mw.w.place_of(lp, offset);
 }
@@ -178,7 +178,7 @@ RowColumn line_place_of(Editor& ed, const Line* lp, int offset) {
 // The first byte that begins on row n: the moved first byte itself, else the
 // byte after the one that ended row n - 1 (a control character's letter
 // carried over does not count).
-int skipline(Editor& ed, const Line* lp, int n) { return row_start(ed, lp, n).offset; }
+int skipline(ScreenState& ss, const Line* lp, int n) { return row_start(ss, lp, n).offset; }
 
 int rows_between(const Line* from, const Line* to, int cols) {
     int r = 0;
@@ -186,10 +186,10 @@ int rows_between(const Line* from, const Line* to, int cols) {
     return r;
 }
 
-void display_fit(Editor& ed) {
-    DisplayState& d = ed.display;
-    int rows = std::clamp(text_rows(ed), 1, MAX_ROWS);
-    int cols = std::clamp(width(ed), 1, MAX_COLS);
+void display_fit(ScreenState& ss) {
+    DisplayState& d = ss.display;
+    int rows = std::clamp(text_rows(ss), 1, MAX_ROWS);
+    int cols = std::clamp(width(ss), 1, MAX_COLS);
     if (rows == d.image_rows && cols == d.image_cols) return;
     d.virt.resize(static_cast<size_t>(rows));
     d.phys.resize(static_cast<size_t>(rows));
@@ -213,26 +213,26 @@ void display_watch_terminal(DisplayState& d, TermState& t) {
     t.cannot_scroll = [&d] { d.full_redraw = true; };
 }
 
-void screen_init(Editor& ed) {
-    term_open(ed.term);
-    term_setup(ed.term);
-    display_fit(ed);
-    ed.display.full_redraw = true;
+void screen_init(ScreenState& ss) {
+    term_open(ss.term);
+    term_setup(ss.term);
+    display_fit(ss);
+    ss.display.full_redraw = true;
 }
 
-void screen_finish(Editor& ed) {
-    term_set_colour(ed.term, COLOUR_TEXT);
-    term_reset_region(ed.term);
-    term_move(ed.term, ed.term.rows - 1, 0);
-    term_erase_line(ed.term);
-    term_finish(ed.term);
-    ttflush(ed.term);
-    term_close(ed.term);
+void screen_finish(ScreenState& ss) {
+    term_set_colour(ss.term, COLOUR_TEXT);
+    term_reset_region(ss.term);
+    term_move(ss.term, ss.term.rows - 1, 0);
+    term_erase_line(ss.term);
+    term_finish(ss.term);
+    ttflush(ss.term);
+    term_close(ss.term);
 }
 
-void screen_move(Editor& ed, int row, int col) {
-    display_fit(ed);
-    DisplayState& d = ed.display;
+void screen_move(ScreenState& ss, int row, int col) {
+    display_fit(ss);
+    DisplayState& d = ss.display;
     d.vrow = row;
     d.vcol = col;
     d.kanji_state = 0;
@@ -240,87 +240,87 @@ void screen_move(Editor& ed, int row, int col) {
 
 namespace {
 
-void place(Editor& ed, int c) {
-    DisplayState& d = ed.display;
-    if (d.vrow < d.row_limit && d.vcol < width(ed)) d.virt[static_cast<size_t>(d.vrow)].text[static_cast<size_t>(d.vcol)] = static_cast<unsigned char>(c);
+void place(ScreenState& ss, int c) {
+    DisplayState& d = ss.display;
+    if (d.vrow < d.row_limit && d.vcol < width(ss)) d.virt[static_cast<size_t>(d.vrow)].text[static_cast<size_t>(d.vcol)] = static_cast<unsigned char>(c);
     ++d.vcol;
 }
 
-void next_row(Editor& ed) {
-    DisplayState& d = ed.display;
-    place(ed, '\\');
+void next_row(ScreenState& ss) {
+    DisplayState& d = ss.display;
+    place(ss, '\\');
     ++d.vrow;
     d.vcol = 0;
 }
 
-void place_checked(Editor& ed, int c) {
-    DisplayState& d = ed.display;
-    int W = width(ed);
-    place(ed, c);
+void place_checked(ScreenState& ss, int c) {
+    DisplayState& d = ss.display;
+    int W = width(ss);
+    place(ss, c);
     if (d.vcol < W - 1 || d.cut_at_edge) return;
     bool moved_first = d.kanji_state == 1;
     d.vcol = W - 2;
     if (moved_first) {
         // A 2-byte character never straddles two rows: move its first byte.
-        place(ed, '\\');
+        place(ss, '\\');
         d.kanji_state = 0;
-        next_row(ed);
+        next_row(ss);
         d.kanji_state = 1;
-        place(ed, c);
+        place(ss, c);
     } else {
         ++d.vcol;
-        next_row(ed);
+        next_row(ss);
     }
 }
 
 }  // namespace
 
-void screen_put(Editor& ed, int c) {
-    DisplayState& d = ed.display;
-    int W = width(ed);
+void screen_put(ScreenState& ss, int c) {
+    DisplayState& d = ss.display;
+    int W = width(ss);
     c &= 0xff;
     if (c == '\t') {
         d.kanji_state = 0;
         if ((d.vcol | 7) + 1 > W - 1) {
-            while (d.vcol < W - 1) place(ed, ' ');
-            next_row(ed);
+            while (d.vcol < W - 1) place(ss, ' ');
+            next_row(ss);
             return;
         }
-        do place_checked(ed, ' ');
+        do place_checked(ss, ' ');
         while (d.vcol % 8 != 0 && d.vcol != 0);
         return;
     }
     if (chars::is_control(c)) {
         d.kanji_state = 0;
-        place_checked(ed, '^');
-        place_checked(ed, c ^ 0x40);
+        place_checked(ss, '^');
+        place_checked(ss, c ^ 0x40);
         return;
     }
     if (d.kanji_state != 1 && is_c1_control(c)) {
         d.kanji_state = 0;
-        place_checked(ed, C1_MARK);
-        place_checked(ed, c1_letter(c));
+        place_checked(ss, C1_MARK);
+        place_checked(ss, c1_letter(c));
         return;
     }
     d.kanji_state = d.kanji_state == 1 ? 2 : (chars::is_kanji(c) ? 1 : 0);
-    place_checked(ed, c);
+    place_checked(ss, c);
 }
 
-int screen_puts(Editor& ed, const char* s) {
+int screen_puts(ScreenState& ss, const char* s) {
     int n = 0;
-    for (; s[n]; ++n) screen_put(ed, static_cast<unsigned char>(s[n]));
+    for (; s[n]; ++n) screen_put(ss, static_cast<unsigned char>(s[n]));
     return n;
 }
 
-void screen_fill(Editor& ed, int c) {
-    DisplayState& d = ed.display;
+void screen_fill(ScreenState& ss, int c) {
+    DisplayState& d = ss.display;
     if (d.vcol <= 0) return;
-    while (d.vcol < width(ed)) place(ed, c);
+    while (d.vcol < width(ss)) place(ss, c);
 }
 
-void screen_clear_rest(Editor& ed) {
-    DisplayState& d = ed.display;
-    while (d.vcol < width(ed)) place(ed, ' ');
+void screen_clear_rest(ScreenState& ss) {
+    DisplayState& d = ss.display;
+    while (d.vcol < width(ss)) place(ss, ' ');
 }
 
 namespace {
@@ -328,41 +328,41 @@ namespace {
 // The code letters of the buffer's file, the keyboard and the display,
 // what a save writes besides the text (the byte-order mark, CR LF), and
 // ':'; returns the columns used.
-int kanji_mode_letters(Editor& ed, const Buffer* bp) {
-    screen_put(ed, kanji_letter(bp->kanji_code));
-    screen_put(ed, kanji_letter(ed.kanji.input_code));
-    screen_put(ed, kanji_letter(ed.kanji.display_code));
+int kanji_mode_letters(ScreenState& ss, const Buffer* bp) {
+    screen_put(ss, kanji_letter(bp->kanji_code));
+    screen_put(ss, kanji_letter(ss.kanji.input_code));
+    screen_put(ss, kanji_letter(ss.kanji.display_code));
     int n = 4;
-    if (bp->bom && bp->kanji_code == KANJI_UTF8) n += screen_puts(ed, "/BOM");
-    if (bp->line_end == LineEnd::CRLF) n += screen_puts(ed, "/CRLF");
-    screen_put(ed, ':');
+    if (bp->bom && bp->kanji_code == KANJI_UTF8) n += screen_puts(ss, "/BOM");
+    if (bp->line_end == LineEnd::CRLF) n += screen_puts(ss, "/CRLF");
+    screen_put(ss, ':');
     return n;
 }
 
 }  // namespace
 
-void draw_mode_line(Editor& ed, Window* wp) {
-    DisplayState& d = ed.display;
+void draw_mode_line(ScreenState& ss, Window* wp) {
+    DisplayState& d = ss.display;
     int row = wp->first_row + wp->rows;
-    if (row < 0 || row >= text_rows(ed)) return;
+    if (row < 0 || row >= text_rows(ss)) return;
     Buffer* bp = wp->buffer;
     row_mark(d.virt[row], COLOUR_MODE);
-    screen_move(ed, row, 0);
+    screen_move(ss, row, 0);
     d.row_limit = row + 1;
     d.cut_at_edge = true;  // a long mode line is cut at the last column
-    screen_puts(ed, "--");
-    screen_puts(ed, bp->read_only() ? "%%" : bp->changed() ? "**" : "--");
-    screen_puts(ed, "-Qe: ");
-    int placed = 9 + screen_puts(ed, bp->name.c_str());
-    for (; placed < 42; ++placed) screen_put(ed, ' ');
-    screen_put(ed, '(');
-    kanji_mode_letters(ed, bp);
+    screen_puts(ss, "--");
+    screen_puts(ss, bp->read_only() ? "%%" : bp->changed() ? "**" : "--");
+    screen_puts(ss, "-Qe: ");
+    int placed = 9 + screen_puts(ss, bp->name.c_str());
+    for (; placed < 42; ++placed) screen_put(ss, ' ');
+    screen_put(ss, '(');
+    kanji_mode_letters(ss, bp);
     for (int m = 0; m <= bp->top_mode; ++m) {
-        if (m > 0) screen_put(ed, '-');
-        screen_puts(ed, bp->modes[m]->name);
+        if (m > 0) screen_put(ss, '-');
+        if (d.mode_name) screen_puts(ss, d.mode_name(bp->modes[m]));
     }
-    screen_put(ed, ')');
-    screen_fill(ed, '-');
+    screen_put(ss, ')');
+    screen_fill(ss, '-');
     d.cut_at_edge = false;
 }
 
@@ -374,7 +374,7 @@ struct DotLine {
     MarkedWalk mw;
     RowColumn at;
 
-    DotLine(Editor& ed, const Window* wp, int cols) : mw(ed, wp->dot_line, cols) {
+    DotLine(ScreenState& ss, const Window* wp, int cols) : mw(ss, wp->dot_line, cols) {
         mw.to_offset(wp->dot_offset);
         at = mw.w.place_of(mw.lp, wp->dot_offset);
     }
@@ -388,19 +388,19 @@ struct DotLine {
 // The dot's row in the window, given its row within the dot line; the
 // window's row count when the walk from the top line meets the window's end
 // or the buffer's end first (so a far-away dot costs only a window of lines).
-int dot_window_row(Editor& ed, const Window* wp, int row_in_line) {
+int dot_window_row(ScreenState& ss, const Window* wp, int row_in_line) {
     Line* header = wp->buffer->header;
     int r = -wp->top_row_offset;
     for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->fwd) {
         if (lp == header || r >= wp->rows) return wp->rows;
-        r += line_rows_upto(ed, lp, wp->rows - r + 1);
+        r += line_rows_upto(ss, lp, wp->rows - r + 1);
     }
     return r + row_in_line;
 }
 
 // Chooses the top line that puts the dot on the reframe row, or as near to
 // it as the buffer's start allows; returns the dot's row in the window.
-int reframe(Editor& ed, Window* wp, int row_in_line) {
+int reframe(ScreenState& ss, Window* wp, int row_in_line) {
     int f = wp->reframe_row;
     int target;
     if (f > 0) target = std::min(f - 1, wp->rows - 1);
@@ -411,7 +411,7 @@ int reframe(Editor& ed, Window* wp, int row_in_line) {
     Line* header = wp->buffer->header;
     while (t > 0 && lp->back != header) {
         lp = lp->back;
-        t -= line_rows_upto(ed, lp, INT_MAX);
+        t -= line_rows_upto(ss, lp, INT_MAX);
     }
     int short_by = std::max(t, 0);  // the buffer starts fewer rows above
     wp->top_line = lp;
@@ -420,47 +420,47 @@ int reframe(Editor& ed, Window* wp, int row_in_line) {
     return target - short_by;
 }
 
-void blank_virtual_row(Editor& ed, int r) {
-    ScreenRow& row = ed.display.virt[r];
+void blank_virtual_row(ScreenState& ss, int r) {
+    ScreenRow& row = ss.display.virt[r];
     row_mark(row, COLOUR_TEXT);
     std::fill(row.text.begin(), row.text.end(), ' ');
 }
 
 // Draws one line of `line_rows` rows starting at screen row r (possibly
 // above the window); returns the row after it.
-int draw_line(Editor& ed, const Window* wp, const Line* lp, int r, int line_rows) {
-    DisplayState& d = ed.display;
+int draw_line(ScreenState& ss, const Window* wp, const Line* lp, int r, int line_rows) {
+    DisplayState& d = ss.display;
     int end_row = r + line_rows;
     int window_end = wp->first_row + wp->rows;
     int stop = lp->used();
     if (end_row > window_end) {
-        stop = skipline(ed, lp, window_end - r);
+        stop = skipline(ss, lp, window_end - r);
         end_row = window_end;
     }
     RowStart start;
     if (r < wp->first_row) {
-        start = row_start(ed, lp, wp->first_row - r);
+        start = row_start(ss, lp, wp->first_row - r);
         r = wp->first_row;
     }
     for (int i = r; i < end_row; ++i) row_mark(d.virt[i], COLOUR_TEXT);
-    screen_move(ed, r, 0);
+    screen_move(ss, r, 0);
     d.row_limit = end_row;
     if (start.carried_letter) {
         int b = lp->text[start.offset - 1];
-        screen_put(ed, chars::is_control(b) ? b ^ 0x40 : c1_letter(b));
+        screen_put(ss, chars::is_control(b) ? b ^ 0x40 : c1_letter(b));
     }
-    for (int i = start.offset; i < stop; ++i) screen_put(ed, lp->text[i]);
-    if (stop < lp->used()) screen_fill(ed, '\\');
-    else screen_clear_rest(ed);
+    for (int i = start.offset; i < stop; ++i) screen_put(ss, lp->text[i]);
+    if (stop < lp->used()) screen_fill(ss, '\\');
+    else screen_clear_rest(ss);
     return end_row;
 }
 
 // Draws what the window's flags ask for; the dot line of `dot_rows` rows
 // begins on screen row `dot_top`. True when that was every row.
-bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
+bool draw_window(ScreenState& ss, Window* wp, int dot_top, int dot_rows) {
     Line* header = wp->buffer->header;
     if ((wp->flags & ~wflag::MODE) == wflag::EDIT) {
-        if (wp->dot_line != header) draw_line(ed, wp, wp->dot_line, dot_top, dot_rows);
+        if (wp->dot_line != header) draw_line(ss, wp, wp->dot_line, dot_top, dot_rows);
         return false;
     }
     if (!(wp->flags & (wflag::EDIT | wflag::FULL))) return false;
@@ -469,11 +469,11 @@ bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
     int window_end = wp->first_row + wp->rows;
     while (r < window_end) {
         if (lp == header) {
-            if (r >= wp->first_row) blank_virtual_row(ed, r);
+            if (r >= wp->first_row) blank_virtual_row(ss, r);
             ++r;
             continue;
         }
-        r = draw_line(ed, wp, lp, r, lp == wp->dot_line ? dot_rows : line_rows_upto(ed, lp, window_end - r + 1));
+        r = draw_line(ss, wp, lp, r, lp == wp->dot_line ? dot_rows : line_rows_upto(ss, lp, window_end - r + 1));
         lp = lp->fwd;
     }
     return true;
@@ -482,14 +482,14 @@ bool draw_window(Editor& ed, Window* wp, int dot_top, int dot_rows) {
 // Reframes the window when the dot is out of view (`row`, the dot's row in
 // the window, then follows), draws what its flags ask for and clears them.
 // True when every row of the window was drawn.
-bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
+bool update_window(ScreenState& ss, Window* wp, DotLine& dot, int& row) {
     int row_in_line = dot.at.row;
     // Rows of the dot line past the window's end are never shown.
     int dot_rows = dot.rows(row_in_line + wp->rows + 1);
     if (dot_rows != wp->dot_line_height) wp->flags |= wflag::FULL;
-    if (row < 0 || row >= wp->rows) row = reframe(ed, wp, row_in_line);
-    bool whole = draw_window(ed, wp, wp->first_row + row - row_in_line, dot_rows);
-    if (wp->flags & wflag::MODE) draw_mode_line(ed, wp);
+    if (row < 0 || row >= wp->rows) row = reframe(ss, wp, row_in_line);
+    bool whole = draw_window(ss, wp, wp->first_row + row - row_in_line, dot_rows);
+    if (wp->flags & wflag::MODE) draw_mode_line(ss, wp);
     wp->flags = 0;
     wp->reframe_row = 0;
     wp->dot_line_height = static_cast<int>(dot_rows);
@@ -497,40 +497,40 @@ bool update_window(Editor& ed, Window* wp, DotLine& dot, int& row) {
     return whole;
 }
 
-void update_hash(Editor& ed, ScreenRow& row) {
+void update_hash(ScreenState& ss, ScreenRow& row) {
     if (!(row.flags & rowflag::STALE)) return;
-    int W = width(ed);
+    int W = width(ss);
     int n = W;
     while (n > 0 && row.text[n - 1] == ' ') --n;
-    row.cost = n + std::min(W - n, ed.term.erase_cost);
+    row.cost = n + std::min(W - n, ss.term.erase_cost);
     uint16_t h = 0;
     for (int i = n - 1; i >= 0; --i) h = static_cast<uint16_t>(h * 33 + static_cast<signed char>(row.text[i]));
     row.hash = h;
     row.flags &= static_cast<uint16_t>(~rowflag::STALE);
 }
 
-void send_byte(Editor& ed, int c) {
-    kanji_display_putc(ed, c);
-    ++ed.term.cursor_col;
+void send_byte(ScreenState& ss, int c) {
+    kanji_display_putc(ss, c);
+    ++ss.term.cursor_col;
 }
 
 // The rows [o, o+n) go through the cheapest mix of row insertion, deletion
 // and repainting.
 struct Scroller {
-    Editor& ed;
+    ScreenState& ss;
     int o;
     int n;
 
     ScrollCost& cell(int i, int j) {
-        return ed.display.matrix[static_cast<size_t>(i) * static_cast<size_t>(ed.display.image_rows + 1) +
+        return ss.display.matrix[static_cast<size_t>(i) * static_cast<size_t>(ss.display.image_rows + 1) +
                                  static_cast<size_t>(j)];
     }
-    ScreenRow& old_row(int i) { return ed.display.phys[o + i - 1]; }
-    ScreenRow& new_row(int j) { return ed.display.virt[o + j - 1]; }
+    ScreenRow& old_row(int i) { return ss.display.phys[o + i - 1]; }
+    ScreenRow& new_row(int j) { return ss.display.virt[o + j - 1]; }
 
     void compute() {
-        long long I = ed.term.insert_cost;
-        long long D = ed.term.delete_cost;
+        long long I = ss.term.insert_cost;
+        long long D = ss.term.delete_cost;
         cell(0, 0) = {0, 0, 0};
         for (int j = 1; j <= n; ++j) cell(0, j) = {0, j - 1, cell(0, j - 1).cost + I + new_row(j).cost};
         for (int i = 1; i <= n; ++i) cell(i, 0) = {i - 1, 0, i * D};
@@ -558,22 +558,22 @@ struct Scroller {
             int count = i == n ? 0 : k;
             carry_out(i, jj);
             if (count) {
-                term_set_colour(ed.term, COLOUR_TEXT);
-                ttinsl(ed.term, o + j - count, o + n - 1, count);
+                term_set_colour(ss.term, COLOUR_TEXT);
+                ttinsl(ss.term, o + j - count, o + n - 1, count);
             }
-            for (int r = o + j - k; r <= o + j - 1; ++r) repaint_row(ed, r, ed.display.virt[r], ed.display.blank);
+            for (int r = o + j - k; r <= o + j - 1; ++r) repaint_row(ss, r, ss.display.virt[r], ss.display.blank);
         } else if (c.old_index == i - 1 && c.new_index == j) {
             int ii = i;
             while (!(ii == 0 && j == 0) && cell(ii, j).old_index == ii - 1 && cell(ii, j).new_index == j) --ii;
             int count = j == n ? 0 : i - ii;
             if (count) {
-                term_set_colour(ed.term, COLOUR_TEXT);
-                ttdell(ed.term, o + i - count, o + n - 1, count);
+                term_set_colour(ss.term, COLOUR_TEXT);
+                ttdell(ss.term, o + i - count, o + n - 1, count);
             }
             carry_out(ii, j);
         } else {
             carry_out(i - 1, j - 1);
-            repaint_row(ed, o + j - 1, new_row(j), old_row(i));
+            repaint_row(ss, o + j - 1, new_row(j), old_row(i));
         }
     }
 };
@@ -594,9 +594,9 @@ struct RowPlan {
     bool kanji_follows = false; // a two-byte character follows the range
 };
 
-RowPlan plan_row(const Editor& ed, const ScreenRow& fresh, const ScreenRow& old) {
-    const TermState& t = ed.term;
-    int W = width(ed);
+RowPlan plan_row(const ScreenState& ss, const ScreenRow& fresh, const ScreenRow& old) {
+    const TermState& t = ss.term;
+    int W = width(ss);
     int sg = t.sg;
     RowPlan p;
     int first = 0;
@@ -647,20 +647,20 @@ RowPlan plan_row(const Editor& ed, const ScreenRow& fresh, const ScreenRow& old)
 
 // Bytes the plan sends with the cursor at (row, col); conversion of the
 // display code is not counted, it is the same whichever way the row goes.
-int plan_cost(Editor& ed, const RowPlan& p, int row, int cursor_row, int cursor_col) {
+int plan_cost(ScreenState& ss, const RowPlan& p, int row, int cursor_row, int cursor_col) {
     if (p.none) return 0;
-    int n = std::max(p.to - p.from, 0) + (p.erase ? ed.term.erase_cost : 0);
-    if (p.move && (row != cursor_row || p.from != cursor_col)) n += term_move_cost(ed.term, row, p.from);
+    int n = std::max(p.to - p.from, 0) + (p.erase ? ss.term.erase_cost : 0);
+    if (p.move && (row != cursor_row || p.from != cursor_col)) n += term_move_cost(ss.term, row, p.from);
     return n;
 }
 
-void send_plan(Editor& ed, int row, const ScreenRow& fresh, const RowPlan& p) {
-    int W = width(ed);
-    if (p.move) term_move(ed.term, row, p.from);
-    if (ed.term.sg < 0) term_set_colour(ed.term, fresh.colour);
-    for (int i = p.from; i < p.to; ++i) send_byte(ed, fresh.text[i]);
-    kanji_display_shift(ed, (p.to < W && !p.erase && p.kanji_follows) ? 1 : 0);
-    if (p.erase) term_erase_line(ed.term);
+void send_plan(ScreenState& ss, int row, const ScreenRow& fresh, const RowPlan& p) {
+    int W = width(ss);
+    if (p.move) term_move(ss.term, row, p.from);
+    if (ss.term.sg < 0) term_set_colour(ss.term, fresh.colour);
+    for (int i = p.from; i < p.to; ++i) send_byte(ss, fresh.text[i]);
+    kanji_display_shift(ss, (p.to < W && !p.erase && p.kanji_follows) ? 1 : 0);
+    if (p.erase) term_erase_line(ss.term);
 }
 
 // Marks in `starts` the columns from `from` on where a character of the row
@@ -703,9 +703,9 @@ struct Shift {
 
 // The row the terminal shows after inserting k characters of `fresh` (k > 0)
 // or deleting -k characters at `first`.
-void make_shifted(Editor& ed, const ScreenRow& fresh, const ScreenRow& old, int first, int k) {
-    int W = width(ed);
-    ScreenRow& mid = ed.display.shifted;
+void make_shifted(ScreenState& ss, const ScreenRow& fresh, const ScreenRow& old, int first, int k) {
+    int W = width(ss);
+    ScreenRow& mid = ss.display.shifted;
     mid = old;
     if (k > 0) {
         std::memmove(mid.text.data() + first + k, old.text.data() + first, static_cast<size_t>(W - first - k));
@@ -718,11 +718,11 @@ void make_shifted(Editor& ed, const ScreenRow& fresh, const ScreenRow& old, int 
 }
 
 // The exact cost of a shift by k at `first`, with the cursor moved there.
-int shift_cost(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int move, int k) {
-    make_shifted(ed, fresh, old, first, k);
-    RowPlan rest = plan_row(ed, fresh, ed.display.shifted);
-    if (k > 0) return move + term_insert_chars_cost(ed.term, k) + k + plan_cost(ed, rest, row, row, first + k);
-    return move + term_delete_chars_cost(ed.term, -k) + plan_cost(ed, rest, row, row, first);
+int shift_cost(ScreenState& ss, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int move, int k) {
+    make_shifted(ss, fresh, old, first, k);
+    RowPlan rest = plan_row(ss, fresh, ss.display.shifted);
+    if (k > 0) return move + term_insert_chars_cost(ss.term, k) + k + plan_cost(ss, rest, row, row, first + k);
+    return move + term_delete_chars_cost(ss.term, -k) + plan_cost(ss, rest, row, row, first);
 }
 
 // Chooses the shift. For each count k the cells left to repaint after the
@@ -731,15 +731,15 @@ int shift_cost(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old
 // at once come from four linear matchings, so the search costs time linear
 // in the row's width. The best insertion and the best deletion by that
 // estimate are then priced exactly against repainting without a shift.
-bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int plain_cost,
+bool best_shift(ScreenState& ss, int row, const ScreenRow& fresh, const ScreenRow& old, int first, int plain_cost,
                 Shift& best) {
-    TermState& t = ed.term;
-    DisplayState& d = ed.display;
-    int W = width(ed);
+    TermState& t = ss.term;
+    DisplayState& d = ss.display;
+    int W = width(ss);
     bool can_insert = t.IC || t.ic;
     bool can_delete = t.DC || t.dc;
     if (!can_insert && !can_delete) return false;
-    int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ed.term, row, first);
+    int move = (row == t.cursor_row && first == t.cursor_col) ? 0 : term_move_cost(ss.term, row, first);
     if (move + 1 >= plain_cost) return false;
     int n = W - first;  // the columns first..W-1
     auto fresh_at = [&](int i) { return static_cast<int>(fresh.text[first + i]); };
@@ -767,7 +767,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
     // cursor motion when they do not follow on at once.
     auto rest = [&](int at, int left, int right) {
         if (left >= right) return 0;
-        return right - left + (left == at ? 0 : term_move_cost(ed.term, row, left));
+        return right - left + (left == at ? 0 : term_move_cost(ss.term, row, left));
     };
     int best_insert = 0, best_insert_cost = plain_cost;
     int best_delete = 0, best_delete_cost = plain_cost;
@@ -776,7 +776,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
             int at = first + k;
             int left = at + a[k];
             int right = W - std::min(c[k], n - k);
-            int cost = move + term_insert_chars_cost(ed.term, k) + k + rest(at, left, right);
+            int cost = move + term_insert_chars_cost(ss.term, k) + k + rest(at, left, right);
             if (cost < best_insert_cost) {
                 best_insert_cost = cost;
                 best_insert = k;
@@ -785,7 +785,7 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
         if (can_delete && b[k] > 0 && d.starts_old[first + k]) {
             int left = first + std::min(b[k], n - k);
             int right = trailing_blanks < k ? W - trailing_blanks : W - k - std::min(e[k], n - k);
-            int cost = move + term_delete_chars_cost(ed.term, k) + rest(first, left, right);
+            int cost = move + term_delete_chars_cost(ss.term, k) + rest(first, left, right);
             if (cost < best_delete_cost) {
                 best_delete_cost = cost;
                 best_delete = k;
@@ -796,117 +796,117 @@ bool best_shift(Editor& ed, int row, const ScreenRow& fresh, const ScreenRow& ol
     best.cost = plain_cost;
     for (int k : {best_insert, -best_delete}) {
         if (k == 0) continue;
-        int cost = shift_cost(ed, row, fresh, old, first, move, k);
+        int cost = shift_cost(ss, row, fresh, old, first, move, k);
         if (cost < best.cost) {
             best = {k, cost};
             found = true;
         }
     }
-    if (found) make_shifted(ed, fresh, old, first, best.count);
+    if (found) make_shifted(ss, fresh, old, first, best.count);
     return found;
 }
 
 }  // namespace
 
-void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old) {
-    TermState& t = ed.term;
-    int W = width(ed);
+void repaint_row(ScreenState& ss, int row, ScreenRow& fresh, ScreenRow& old) {
+    TermState& t = ss.term;
+    int W = width(ss);
     int sg = t.sg;
     if (fresh.colour != old.colour) {
-        term_move(ed.term, row, 0);
-        if (old.colour != COLOUR_TEXT && sg >= 0) term_erase_line(ed.term);
-        term_set_colour(ed.term, fresh.colour);
+        term_move(ss.term, row, 0);
+        if (old.colour != COLOUR_TEXT && sg >= 0) term_erase_line(ss.term);
+        term_set_colour(ss.term, fresh.colour);
         int start = std::max(sg, 0);
         int end = sg < 0 ? W : (sg == 0 ? W - 1 : W - sg);
-        term_move(ed.term, row, start);  // sends nothing when the cursor is there
-        for (int i = start; i < end; ++i) send_byte(ed, fresh.text[i]);
-        kanji_display_shift(ed, 0);
+        term_move(ss.term, row, start);  // sends nothing when the cursor is there
+        for (int i = start; i < end; ++i) send_byte(ss, fresh.text[i]);
+        kanji_display_shift(ss, 0);
     } else {
-        RowPlan plain = plan_row(ed, fresh, old);
+        RowPlan plain = plan_row(ss, fresh, old);
         if (plain.none) {
-            ttflush(ed.term);
+            ttflush(ss.term);
             return;
         }
         Shift shift;
         if (fresh.colour == COLOUR_TEXT &&
-            best_shift(ed, row, fresh, old, plain.first,
-                       plan_cost(ed, plain, row, t.cursor_row, t.cursor_col), shift)) {
+            best_shift(ss, row, fresh, old, plain.first,
+                       plan_cost(ss, plain, row, t.cursor_row, t.cursor_col), shift)) {
             int first = plain.first;
-            term_move(ed.term, row, first);
-            term_set_colour(ed.term, COLOUR_TEXT);
+            term_move(ss.term, row, first);
+            term_set_colour(ss.term, COLOUR_TEXT);
             if (shift.count > 0) {
-                term_insert_chars(ed.term, shift.count);
-                for (int i = first; i < first + shift.count; ++i) send_byte(ed, fresh.text[i]);
-                kanji_display_shift(ed, chars::is_kanji(ed.display.shifted.text[first + shift.count]) ? 1 : 0);
+                term_insert_chars(ss.term, shift.count);
+                for (int i = first; i < first + shift.count; ++i) send_byte(ss, fresh.text[i]);
+                kanji_display_shift(ss, chars::is_kanji(ss.display.shifted.text[first + shift.count]) ? 1 : 0);
             } else {
-                term_delete_chars(ed.term, -shift.count);
+                term_delete_chars(ss.term, -shift.count);
             }
-            plain = plan_row(ed, fresh, ed.display.shifted);
+            plain = plan_row(ss, fresh, ss.display.shifted);
         }
-        if (!plain.none) send_plan(ed, row, fresh, plain);
+        if (!plain.none) send_plan(ss, row, fresh, plain);
     }
-    term_set_colour(ed.term, COLOUR_TEXT);
-    ttflush(ed.term);
+    term_set_colour(ss.term, COLOUR_TEXT);
+    ttflush(ss.term);
 }
 
-void display_update(Editor& ed) {
-    if (term_typeahead(ed.term)) return;
-    display_fit(ed);
-    DisplayState& d = ed.display;
+void display_update(ScreenState& ss) {
+    if (term_typeahead(ss.term)) return;
+    display_fit(ss);
+    DisplayState& d = ss.display;
     if (d.full_redraw) {
-        for (Window* wp = ed.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
-        ed.keyboard.lead_byte_pending = false;
-    } else if (ed.keyboard.lead_byte_pending) {
+        for (Window* wp = ss.windows; wp; wp = wp->next) wp->flags |= wflag::FULL | wflag::MODE;
+        if (d.lead_byte_pending) *d.lead_byte_pending = false;
+    } else if (d.lead_byte_pending && *d.lead_byte_pending) {
         return;
     }
-    int W = width(ed);
-    Window* cur = ed.cw();
+    int W = width(ss);
+    Window* cur = ss.cw();
     bool some_window_full = false;
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
+    for (Window* wp = ss.windows; wp; wp = wp->next) {
         // Every row of a window moves when its top row offset changed, even
         // if only the dot line was edited.
         if (wp->top_row_offset != wp->drawn_top_row_offset) wp->flags |= wflag::FULL;
         if (wp->flags == 0 && wp != cur) continue;
-        DotLine dot(ed, wp, W);
-        int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ed, wp, dot.at.row);
-        if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ed, wp, dot, row);
+        DotLine dot(ss, wp, W);
+        int row = (wp->flags & wflag::REFRAME) ? wp->rows : dot_window_row(ss, wp, dot.at.row);
+        if (wp->flags != 0 || row < 0 || row >= wp->rows) some_window_full |= update_window(ss, wp, dot, row);
         if (wp == cur) {
             d.cursor_row = wp->first_row + row;
             d.cursor_col = dot.at.column;
         }
     }
-    int H1 = text_rows(ed);
-    TermState& t = ed.term;
+    int H1 = text_rows(ss);
+    TermState& t = ss.term;
     if (d.full_redraw) {
         // Every row is repainted here, the mode lines (each window was given
         // its mode-line flag above) with the rest.
         d.full_redraw = false;
-        ed.echo.message = false;
+        ss.echo.message = false;
         t.region_top = t.region_bottom = UNKNOWN_POS;
         t.colour = COLOUR_UNKNOWN;
         t.cursor_row = t.cursor_col = UNKNOWN_POS;
-        term_move(ed.term, 0, 0);
-        term_erase_page(ed.term);
+        term_move(ss.term, 0, 0);
+        term_erase_page(ss.term);
         for (int r = 0; r < H1; ++r) {
-            repaint_row(ed, r, d.virt[r], d.blank);
+            repaint_row(ss, r, d.virt[r], d.blank);
             row_copy(d.phys[r], d.virt[r]);
         }
     } else if (some_window_full) {
         for (int r = 0; r < H1; ++r) {
-            update_hash(ed, d.virt[r]);
-            update_hash(ed, d.phys[r]);
+            update_hash(ss, d.virt[r]);
+            update_hash(ss, d.phys[r]);
         }
         auto same = [&](int r) { return d.virt[r].hash == d.phys[r].hash && d.virt[r].colour == d.phys[r].colour; };
         int top = 0;
         while (top < H1 && same(top)) {
-            repaint_row(ed, top, d.virt[top], d.phys[top]);
+            repaint_row(ss, top, d.virt[top], d.phys[top]);
             row_copy(d.phys[top], d.virt[top]);
             ++top;
         }
         if (top < H1) {
             int bottom = H1 - 1;
             while (bottom > top && same(bottom)) {
-                repaint_row(ed, bottom, d.virt[bottom], d.phys[bottom]);
+                repaint_row(ss, bottom, d.virt[bottom], d.phys[bottom]);
                 row_copy(d.phys[bottom], d.virt[bottom]);
                 --bottom;
             }
@@ -916,7 +916,7 @@ void display_update(Editor& ed) {
                 // repaints everything rather than stop the editor.
                 d.full_redraw = true;
             } else {
-                Scroller s{ed, top, n};
+                Scroller s{ss, top, n};
                 s.compute();
                 s.carry_out(n, n);
                 for (int r = top; r <= bottom; ++r) row_copy(d.phys[r], d.virt[r]);
@@ -925,12 +925,12 @@ void display_update(Editor& ed) {
     } else {
         for (int r = 0; r < H1; ++r) {
             if (!(d.virt[r].flags & rowflag::CHANGED)) continue;
-            repaint_row(ed, r, d.virt[r], d.phys[r]);
+            repaint_row(ss, r, d.virt[r], d.phys[r]);
             row_copy(d.phys[r], d.virt[r]);
         }
     }
-    term_move(ed.term, d.cursor_row, d.cursor_col);
-    ttflush(ed.term);
+    term_move(ss.term, d.cursor_row, d.cursor_col);
+    ttflush(ss.term);
 }
 
 }  // namespace qe

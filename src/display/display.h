@@ -11,8 +11,9 @@
 
 namespace qe {
 
-struct Editor;
+struct ScreenState;
 struct Line;
+struct ModeRow;
 struct Window;
 
 namespace rowflag {
@@ -60,26 +61,31 @@ struct DisplayState {
     std::vector<char> starts_fresh, starts_old;
     int cursor_row = 0;    // where the terminal cursor goes after an update
     int cursor_col = 0;
+    // The keyboard's flag, which the Editor points at: the first byte of a
+    // 2-byte character was inserted and its second is not in yet. The
+    // screen is not updated meanwhile; a full redraw gives up the wait.
+    bool* lead_byte_pending = nullptr;
+    // The name a buffer's mode shows on the mode line: the modes are the
+    // core's key maps, which the Editor names through this.
+    const char* (*mode_name)(const ModeRow*) = nullptr;
 };
 
 // Makes the terminal's row insertions and deletions that cannot be done
 // ask this display for a full repaint.
 void display_watch_terminal(DisplayState& d, TermState& t);
-void screen_init(Editor& ed);
+void screen_init(ScreenState& ss);
 // Sizes the screen images to the terminal's size when they differ (the
 // whole screen is then drawn again at the next update).
-void display_fit(Editor& ed);
-void screen_finish(Editor& ed);
-void display_update(Editor& ed);
-void screen_move(Editor& ed, int row, int col);
-void screen_put(Editor& ed, int c);
-int screen_puts(Editor& ed, const char* s);
-void screen_fill(Editor& ed, int c);
-void screen_clear_rest(Editor& ed);
-void repaint_row(Editor& ed, int row, ScreenRow& fresh, ScreenRow& old);
-void draw_mode_line(Editor& ed, Window* wp);
-// The command set-ambiguous-width: 1 or 2, by argument or reply.
-int set_ambiguous_width(Editor& ed, int flags, int count);
+void display_fit(ScreenState& ss);
+void screen_finish(ScreenState& ss);
+void display_update(ScreenState& ss);
+void screen_move(ScreenState& ss, int row, int col);
+void screen_put(ScreenState& ss, int c);
+int screen_puts(ScreenState& ss, const char* s);
+void screen_fill(ScreenState& ss, int c);
+void screen_clear_rest(ScreenState& ss);
+void repaint_row(ScreenState& ss, int row, ScreenRow& fresh, ScreenRow& old);
+void draw_mode_line(ScreenState& ss, Window* wp);
 
 // Measures of a line laid out on a screen of `cols` columns.
 int line_screen_rows(const Line* lp, int cols);
@@ -88,12 +94,12 @@ struct RowColumn {
     int column;
 };
 RowColumn row_and_column_of(const Line* lp, int offset, int cols);
-int skipline(Editor& ed, const Line* lp, int n);
+int skipline(ScreenState& ss, const Line* lp, int n);
 // The same on the editor's screen, resuming from the layout marks of a long
 // line: rows counted only up to `limit` (the count when fewer), and the
 // place of a byte.
-int line_rows_upto(Editor& ed, const Line* lp, int limit);
-RowColumn line_place_of(Editor& ed, const Line* lp, int offset);
+int line_rows_upto(ScreenState& ss, const Line* lp, int limit);
+RowColumn line_place_of(ScreenState& ss, const Line* lp, int offset);
 
 // Rows of the lines from `from` up to `to` (excluded).
 int rows_between(const Line* from, const Line* to, int cols);

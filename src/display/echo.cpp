@@ -1,38 +1,37 @@
 #include "display/echo.h"
 
-#include <strings.h>
-
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "codecs/chars.h"
-#include "core/commands.h"
-#include "core/editor.h"
-#include "core/keyboard.h"
-#include "core/macro.h"
-#include "terminal/key_names.h"
+#include "display/screen_state.h"
 #include "display/terminal_codes.h"
-#include "text/line.h"
+#include "terminal/key_names.h"
 
 namespace qe {
 
 namespace {
 
-int echo_row(const Editor& ed) { return ed.term.rows - 1; }
+int echo_row(const ScreenState& ss) { return ss.term.rows - 1; }
 
-void put_raw(Editor& ed, int c) {
-    if (ed.echo.capture) {
-        ed.echo.capture->push_back(static_cast<char>(c));
+// True while a macro replays: the echo line shows nothing.
+bool echo_replaying(const ScreenState& ss) {
+    const bool* replaying = ss.echo.sources.replaying;
+    return replaying && *replaying;
+}
+
+void put_raw(ScreenState& ss, int c) {
+    if (ss.echo.capture) {
+        ss.echo.capture->push_back(static_cast<char>(c));
         return;
     }
-    TermState& t = ed.term;
+    TermState& t = ss.term;
     if (t.cursor_col + 2 >= t.cols) return;  // the last two columns stay free
-    kanji_display_putc(ed, c);
+    kanji_display_putc(ss, c);
     ++t.cursor_col;
 }
 
-void put_number(Editor& ed, long value, int base) {
+void put_number(ScreenState& ss, long value, int base) {
     char digits[32];
     int n = 0;
     unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
@@ -40,201 +39,149 @@ void put_number(Editor& ed, long value, int base) {
         digits[n++] = static_cast<char>('0' + v % static_cast<unsigned>(base));
         v /= static_cast<unsigned>(base);
     } while (v);
-    if (value < 0) echo_putc(ed, '-');
-    while (n > 0) echo_putc(ed, digits[--n]);
+    if (value < 0) echo_putc(ss, '-');
+    while (n > 0) echo_putc(ss, digits[--n]);
 }
 
-void put_key(Editor& ed, KeyCode key) {
+void put_key(ScreenState& ss, KeyCode key) {
     char name[KEY_NAME_SIZE * 2];
     key_name(name, key);
-    echo_puts(ed, name);
+    echo_puts(ss, name);
 }
 
-void format(Editor& ed, const char* fmt, va_list ap) {
+void format(ScreenState& ss, const char* fmt, va_list ap) {
     for (const char* p = fmt; *p; ++p) {
         if (*p != '%') {
-            echo_putc(ed, static_cast<unsigned char>(*p));
+            echo_putc(ss, static_cast<unsigned char>(*p));
             continue;
         }
         if (!*++p) break;
         switch (*p) {
-        case 'c': put_key(ed, va_arg(ap, int)); break;
-        case 'd': put_number(ed, va_arg(ap, int), 10); break;
-        case 'o': put_number(ed, va_arg(ap, int), 8); break;
-        case 's': echo_puts(ed, va_arg(ap, const char*)); break;
-        case 'k':
-            for (int i = 0; i < ed.core.key_count; ++i) {
-                if (i > 0) echo_putc(ed, ' ');
-                put_key(ed, ed.core.keys[static_cast<std::size_t>(i)]);
+        case 'c': put_key(ss, va_arg(ap, int)); break;
+        case 'd': put_number(ss, va_arg(ap, int), 10); break;
+        case 'o': put_number(ss, va_arg(ap, int), 8); break;
+        case 's': echo_puts(ss, va_arg(ap, const char*)); break;
+        case 'k': {
+            const EchoSources& from = ss.echo.sources;
+            int n = from.key_count ? *from.key_count : 0;
+            for (int i = 0; i < n; ++i) {
+                if (i > 0) echo_putc(ss, ' ');
+                put_key(ss, from.keys[i]);
             }
             break;
+        }
         case 'l':
             if (!*++p) return;
-            if (*p == 'd') put_number(ed, va_arg(ap, long), 10);
-            else echo_putc(ed, static_cast<unsigned char>(*p));
+            if (*p == 'd') put_number(ss, va_arg(ap, long), 10);
+            else echo_putc(ss, static_cast<unsigned char>(*p));
             break;
-        default: echo_putc(ed, static_cast<unsigned char>(*p)); break;
+        default: echo_putc(ss, static_cast<unsigned char>(*p)); break;
         }
     }
 }
 
-// Marks a question as being asked for as long as it lives; questions nest
-// (a reply read while another waits), so the one before comes back after.
-class Asking {
-public:
-    Asking(Editor& ed, std::string question, const char* reply)
-        : e_(ed.echo), asking_(e_.asking), question_(std::move(e_.question)), reply_(e_.reply) {
-        e_.asking = true;
-        e_.question = std::move(question);
-        e_.reply = reply;
-    }
-    ~Asking() {
-        e_.asking = asking_;
-        e_.question = std::move(question_);
-        e_.reply = reply_;
-    }
-    Asking(const Asking&) = delete;
-    Asking& operator=(const Asking&) = delete;
-
-private:
-    EchoState& e_;
-    bool asking_;
-    std::string question_;
-    const char* reply_;
-};
-
 // Formats into the echo line, recording the text as given (before control
 // characters are shown) in `recorded`.
-void format_recorded(Editor& ed, const char* fmt, va_list ap, std::string& recorded) {
+void format_recorded(ScreenState& ss, const char* fmt, va_list ap, std::string& recorded) {
     recorded.clear();
-    std::string* before = ed.echo.record;
-    ed.echo.record = &recorded;
-    format(ed, fmt, ap);
-    ed.echo.record = before;
+    std::string* before = ss.echo.record;
+    ss.echo.record = &recorded;
+    format(ss, fmt, ap);
+    ss.echo.record = before;
 }
 
-void start_line(Editor& ed) {
-    ed.echo.kanji_state = 0;
-    term_set_colour(ed.term, COLOUR_TEXT);
-    term_move(ed.term, echo_row(ed), 0);
-    ed.echo.message = true;
+void start_line(ScreenState& ss) {
+    ss.echo.kanji_state = 0;
+    term_set_colour(ss.term, COLOUR_TEXT);
+    term_move(ss.term, echo_row(ss), 0);
+    ss.echo.message = true;
 }
 
 }  // namespace
 
-void echo_putc(Editor& ed, int c) {
+void echo_putc(ScreenState& ss, int c) {
     c &= 0xff;
-    if (ed.echo.record) ed.echo.record->push_back(static_cast<char>(c));
-    bool second = ed.echo.kanji_state == 1;
-    ed.echo.kanji_state = second ? 2 : (chars::is_kanji(c) ? 1 : 0);
+    if (ss.echo.record) ss.echo.record->push_back(static_cast<char>(c));
+    bool second = ss.echo.kanji_state == 1;
+    ss.echo.kanji_state = second ? 2 : (chars::is_kanji(c) ? 1 : 0);
     if (chars::is_control(c)) {
-        put_raw(ed, '^');
-        put_raw(ed, c ^ 0x40);
+        put_raw(ss, '^');
+        put_raw(ss, c ^ 0x40);
     } else if (!second && is_c1_control(c)) {
-        put_raw(ed, C1_MARK);
-        put_raw(ed, c1_letter(c));
+        put_raw(ss, C1_MARK);
+        put_raw(ss, c1_letter(c));
     } else {
-        put_raw(ed, c);
+        put_raw(ss, c);
     }
 }
 
-void echo_puts(Editor& ed, const char* s) {
-    while (*s) echo_putc(ed, static_cast<unsigned char>(*s++));
+void echo_puts(ScreenState& ss, const char* s) {
+    while (*s) echo_putc(ss, static_cast<unsigned char>(*s++));
 }
 
-void echo_vprint(Editor& ed, const char* fmt, va_list ap) {
-    if (ed.macro.replaying) return;
-    if (ed.echo.capture) {
-        ed.echo.capture->clear();
-        format(ed, fmt, ap);
+void echo_vprint(ScreenState& ss, const char* fmt, va_list ap) {
+    if (echo_replaying(ss)) return;
+    if (ss.echo.capture) {
+        ss.echo.capture->clear();
+        format(ss, fmt, ap);
         return;
     }
-    start_line(ed);
+    start_line(ss);
     std::string text;
-    format_recorded(ed, fmt, ap, text);
-    kanji_display_shift(ed, 0);
-    term_erase_line(ed.term);
-    ttflush(ed.term);
+    format_recorded(ss, fmt, ap, text);
+    kanji_display_shift(ss, 0);
+    term_erase_line(ss.term);
+    ttflush(ss.term);
 }
 
-void echo_print(Editor& ed, const char* fmt, ...) {
+void echo_print(ScreenState& ss, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    echo_vprint(ed, fmt, ap);
+    echo_vprint(ss, fmt, ap);
     va_end(ap);
 }
 
-int echo_y_or_n(Editor& ed, const char* question) {
-    if (ed.macro.replaying) return TRUE;
-    std::string shown = std::string(question) + "? (y or n) ";
-    Asking asking(ed, shown, "");
-    echo_print(ed, "%s", shown.c_str());
-    for (;;) {
-        KeyCode k = read_key(ed);
-        if (k == 'y' || k == 'Y') return TRUE;
-        if (k == 'n' || k == 'N') return FALSE;
-        if (k == KEY_ESC || k == ctrl('g')) return keyboard_quit(ed, arg::QUIET, 1);
-        shown = "Please answer y or n.  " + std::string(question) + "? (y or n) ";
-        ed.echo.question = shown;
-        echo_print(ed, "%s", shown.c_str());
-    }
+void echo_vcapture(ScreenState& ss, std::string& shown, const char* fmt, va_list ap) {
+    shown.clear();
+    std::string* before = ss.echo.capture;
+    ss.echo.capture = &shown;
+    format(ss, fmt, ap);
+    ss.echo.capture = before;
 }
 
-int echo_yes_or_no(Editor& ed, const char* question) {
-    if (ed.macro.replaying) return TRUE;
-    const char* prompt = "%s? (yes or no) ";
-    for (;;) {
-        char reply[64];
-        int s = echo_read(ed, prompt, reply, sizeof reply, question);
-        if (s == ABORT) return ABORT;
-        if (ed.macro.defining) macro_remove_last_text(ed);
-        if (strcasecmp(reply, "yes") == 0) return TRUE;
-        if (strcasecmp(reply, "no") == 0) return FALSE;
-        prompt = "Please answer yes or no.  %s? (yes or no) ";
-    }
+EchoAsking::EchoAsking(ScreenState& ss, std::string question, const char* reply)
+    : e_(ss.echo), asking_(e_.asking), question_(std::move(e_.question)), reply_(e_.reply) {
+    e_.asking = true;
+    e_.question = std::move(question);
+    e_.reply = reply;
 }
 
-void echo_preset_reply(Editor& ed, const char* s) {
-    ed.echo.preset = s;
-    ed.echo.preset_pending = true;
+EchoAsking::~EchoAsking() {
+    e_.asking = asking_;
+    e_.question = std::move(question_);
+    e_.reply = reply_;
 }
 
-KeyCode echo_feed_key(Editor& ed) {
-    ReplyFeed& f = *ed.echo.feed;
-    if (!f.reading_keys) {
-        if (f.next >= f.replies.size()) {
-            if (f.error.empty()) {
-                // The question or prompt is the message just shown.
-                const std::string* asked = ed.echo.capture;
-                f.error = asked && !asked->empty() ? "no reply to \"" + *asked + "\"" : "too few replies";
-            }
-            return ctrl('g');
-        }
-        if (!key_codes_of(f.replies[f.next], f.keys) || f.keys.empty()) {
-            if (f.error.empty()) f.error = "not a key: \"" + f.replies[f.next] + "\"";
-            ++f.next;
-            return ctrl('g');
-        }
-        f.reading_keys = true;
-        f.next_key = 0;
+std::string echo_prompt(ScreenState& ss, bool fresh, const char* fmt, va_list ap) {
+    if (!fresh && ss.term.cursor_row == echo_row(ss)) {
+        echo_putc(ss, ' ');
+    } else {
+        start_line(ss);
     }
-    KeyCode k = f.keys[f.next_key++];
-    if (f.next_key == f.keys.size()) {
-        f.reading_keys = false;
-        ++f.next;
-    }
-    return k;
+    std::string question;
+    format_recorded(ss, fmt, ap, question);
+    kanji_display_shift(ss, 0);
+    term_erase_line(ss.term);
+    return question;
 }
 
-namespace {
-
-void rub_out(Editor& ed, char* buf, int& len) {
+void echo_reply_rub_out(ScreenState& ss, char* buf, int& len) {
     if (len == 0) return;
     auto back = [&] {
-        term_put(ed.term, '\b');
-        term_put(ed.term, ' ');
-        term_put(ed.term, '\b');
-        --ed.term.cursor_col;
+        term_put(ss.term, '\b');
+        term_put(ss.term, ' ');
+        term_put(ss.term, '\b');
+        --ss.term.cursor_col;
     };
     unsigned char last = static_cast<unsigned char>(buf[len - 1]);
     back();
@@ -251,12 +198,14 @@ void rub_out(Editor& ed, char* buf, int& len) {
     buf[len] = '\0';
 }
 
-void add_char(Editor& ed, char* buf, int& len, int cap, int c) {
+void echo_reply_add(ScreenState& ss, char* buf, int& len, int cap, int c) {
     if (len >= cap - 1) return;
     buf[len++] = static_cast<char>(c);
     buf[len] = '\0';
-    echo_putc(ed, c);
+    echo_putc(ss, c);
 }
+
+namespace {
 
 // The columns a reply's bytes take on the echo line: a control character
 // two, every other byte one (a 2-byte character takes two columns).
@@ -266,11 +215,10 @@ int reply_width(const char* buf, int from, int len) {
     return w;
 }
 
-// A reply longer than the echo line shows its end, where the typing is;
-// `start` is the column after the prompt. Redrawn only when the reply is,
-// or was, too long for the line.
-void fit_reply(Editor& ed, const char* buf, int len, int start, bool& was_long) {
-    int room = ed.term.cols - 2 - start;
+}  // namespace
+
+void echo_reply_fit(ScreenState& ss, const char* buf, int len, int start, bool& was_long) {
+    int room = ss.term.cols - 2 - start;
     if (room <= 0) return;
     int width = reply_width(buf, 0, len);
     bool too_long = width >= room;
@@ -283,199 +231,27 @@ void fit_reply(Editor& ed, const char* buf, int len, int start, bool& was_long) 
         width -= reply_width(buf, from, from + n);
         from += n;
     }
-    term_move(ed.term, echo_row(ed), start);
-    for (int i = from; i < len; ++i) echo_putc(ed, static_cast<unsigned char>(buf[i]));
-    kanji_display_shift(ed, 0);
-    term_erase_line(ed.term);
+    term_move(ss.term, echo_row(ss), start);
+    for (int i = from; i < len; ++i) echo_putc(ss, static_cast<unsigned char>(buf[i]));
+    kanji_display_shift(ss, 0);
+    term_erase_line(ss.term);
 }
 
-void remove_completion(Editor& ed) {
-    if (ed.echo.completion_remove) ed.echo.completion_remove(ed);
-}
-
-}  // namespace
-
-int echo_read_vflags(Editor& ed, const char* prompt, char* buf, int cap, int flags, va_list ap) {
-    EchoState& e = ed.echo;
-    if (cap <= 0) return FALSE;
-    buf[0] = '\0';
-    if (e.preset_pending) {
-        e.preset_pending = false;
-        std::strncpy(buf, e.preset ? e.preset : "", static_cast<std::size_t>(cap - 1));
-        buf[cap - 1] = '\0';
-        return TRUE;
-    }
-    if (ReplyFeed* f = e.feed) {
-        if (f->reading_keys) {  // a reply partly taken as keys is used up
-            f->reading_keys = false;
-            ++f->next;
-        }
-        std::string asked;
-        std::string* shown = e.capture;
-        e.capture = &asked;
-        format(ed, prompt, ap);
-        e.capture = shown;
-        if (f->next >= f->replies.size()) {
-            if (f->error.empty()) {
-                // The same prompt again means the last reply was refused.
-                if (f->next > 0 && asked == f->last_prompt)
-                    f->error = "reply \"" + f->replies[f->next - 1] + "\" refused";
-                else
-                    f->error = "no reply to \"" + asked + "\"";
-            }
-            return ABORT;
-        }
-        f->last_prompt = asked;
-        const std::string& r = f->replies[f->next++];
-        std::size_t n = r.size() < static_cast<std::size_t>(cap - 1) ? r.size() : static_cast<std::size_t>(cap - 1);
-        std::memcpy(buf, r.data(), n);
-        buf[n] = '\0';
-        return n > 0 ? TRUE : FALSE;
-    }
-    MacroState& m = ed.macro;
-    if (m.replaying) {
-        // The stored reply gives the status the typed one gave: an empty
-        // reply still means "the default" to the command that asked.
-        Line* lp = m.current;
-        int n = 0;
-        if (lp && lp != m.text) {
-            n = lp->used() < cap - 1 ? lp->used() : cap - 1;
-            std::memcpy(buf, lp->text, static_cast<std::size_t>(n));
-            buf[n] = '\0';
-            m.current = lp->fwd;
-        }
-        return n > 0 ? TRUE : FALSE;
-    }
-
-    if (!(flags & reply::FRESH) && ed.term.cursor_row == echo_row(ed)) {
-        echo_putc(ed, ' ');
-    } else {
-        start_line(ed);
-    }
-    std::string question;
-    format_recorded(ed, prompt, ap, question);
-    kanji_display_shift(ed, 0);
-    term_erase_line(ed.term);
-    Asking asking(ed, std::move(question), buf);
-
-    int kind = flags & reply::KINDS;
-    int len = 0;
-    const int start = ed.term.cursor_col;
-    int shown_len = 0;
-    bool was_long = false;
-    for (;;) {
-        if (len != shown_len) {
-            fit_reply(ed, buf, len, start, was_long);
-            shown_len = len;
-        }
-        ttflush(ed.term);
-        KeyCode k = read_key(ed);
-        term_erase_line(ed.term);
-        switch (k) {
-        case 7:
-        case KEY_ESC:
-            keyboard_quit(ed, arg::QUIET, 0);
-            ttflush(ed.term);
-            remove_completion(ed);
-            return ABORT;
-        case 8:
-        case KEY_DEL:
-            rub_out(ed, buf, len);
-            continue;
-        case 21:
-        case 24:
-            while (len > 0) rub_out(ed, buf, len);
-            continue;
-        case 23:
-            while (len > 0 && !chars::is_word(static_cast<unsigned char>(buf[len - 1]))) rub_out(ed, buf, len);
-            while (len > 0 && chars::is_word(static_cast<unsigned char>(buf[len - 1]))) rub_out(ed, buf, len);
-            continue;
-        case 9:
-        case ' ':
-            if (kind && e.complete_step) {
-                len = e.complete_step(ed, buf, len, cap, k, flags);
-                continue;
-            }
-            add_char(ed, buf, len, cap, k);
-            continue;
-        case 10:
-        case 13:
-            if ((kind & reply::COMMANDS) && e.complete_on_return &&
-                !e.complete_on_return(ed, buf, &len, cap, flags)) {
-                if (e.complete_step) len = e.complete_step(ed, buf, len, cap, 9, flags);
-                continue;
-            }
-            break;
-        case 14:
-        case 16:
-            if (e.completion_scroll) e.completion_scroll(ed, k == 14);
-            continue;
-        case 17:
-        case 28: {
-            KeyCode quoted = read_key(ed);
-            if (is_function_key(quoted)) term_bell(ed.term);
-            else add_char(ed, buf, len, cap, quoted & 0xff);
-            continue;
-        }
-        case KEY_DELETE:
-            rub_out(ed, buf, len);
-            continue;
-        case KEY_PASTE:
-            // A reply is one line: the paste's first line goes into it.
-            for (char c : ed.keyboard.paste) {
-                if (c == '\n') break;
-                add_char(ed, buf, len, cap, static_cast<unsigned char>(c));
-            }
-            continue;
-        default:
-            // No byte of another function key goes into the reply.
-            if (is_function_key(k)) term_bell(ed.term);
-            else add_char(ed, buf, len, cap, k & 0xff);
-            continue;
-        }
-        break;  // accepted
-    }
-    remove_completion(ed);
-    if (flags & reply::RETURN) {
-        term_put(ed.term, '\r');
-        ed.term.cursor_col = 0;
-        ttflush(ed.term);
-    }
-    if (m.defining) macro_add_text(ed, reinterpret_cast<const unsigned char*>(buf), len);
-    return len > 0 ? TRUE : FALSE;
-}
-
-void echo_after_resize(Editor& ed) {
-    EchoState& e = ed.echo;
-    if (ed.macro.replaying) return;
+void echo_after_resize(ScreenState& ss) {
+    EchoState& e = ss.echo;
+    if (echo_replaying(ss)) return;
     if (!e.asking) {
-        echo_print(ed, "New size %d by %d", ed.term.rows, ed.term.cols);
-        term_move(ed.term, ed.display.cursor_row, ed.display.cursor_col);
-        ttflush(ed.term);
+        echo_print(ss, "New size %d by %d", ss.term.rows, ss.term.cols);
+        term_move(ss.term, ss.display.cursor_row, ss.display.cursor_col);
+        ttflush(ss.term);
         return;
     }
-    start_line(ed);
-    echo_puts(ed, e.question.c_str());
-    if (e.reply) echo_puts(ed, e.reply);
-    kanji_display_shift(ed, 0);
-    term_erase_line(ed.term);
-    ttflush(ed.term);
-}
-
-int echo_read_flags(Editor& ed, const char* prompt, char* buf, int cap, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    int s = echo_read_vflags(ed, prompt, buf, cap, flags, ap);
-    va_end(ap);
-    return s;
-}
-
-int echo_read(Editor& ed, const char* prompt, char* buf, int cap, ...) {
-    va_list ap;
-    va_start(ap, cap);
-    int s = echo_read_vflags(ed, prompt, buf, cap, reply::FRESH | reply::RETURN, ap);
-    va_end(ap);
-    return s;
+    start_line(ss);
+    echo_puts(ss, e.question.c_str());
+    if (e.reply) echo_puts(ss, e.reply);
+    kanji_display_shift(ss, 0);
+    term_erase_line(ss.term);
+    ttflush(ss.term);
 }
 
 }  // namespace qe

@@ -5,7 +5,7 @@
 
 namespace qe {
 
-struct Editor;
+struct ScreenState;
 struct KanjiState;
 
 // A C1 control byte (0x80..0x9F) that is no part of a 2-byte character is
@@ -17,14 +17,14 @@ inline constexpr int C1_MARK = '~';
 inline int c1_letter(int c) { return c ^ 0xc0; }
 
 // Sends one text byte to the terminal in the display code.
-void kanji_display_putc(Editor& ed, int c);
+void kanji_display_putc(ScreenState& ss, int c);
 // Flushes a first byte left without its partner, then, on a JIS terminal,
 // puts the shift to kanji (on) or ASCII.
-void kanji_display_shift(Editor& ed, int on);
+void kanji_display_shift(ScreenState& ss, int on);
 // The next key from the terminal, in EUC.
-int kanji_input_getc(Editor& ed);
+int kanji_input_getc(ScreenState& ss);
 // Drops the second byte of a pair not yet handed on.
-void kanji_input_reset(Editor& ed);
+void kanji_input_reset(ScreenState& ss);
 // True while the second byte of a pair waits to be handed on.
 bool kanji_input_waiting(const KanjiState& k);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "core/reply.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/reply.h"
 #include "display/echo.h"
 #include "text/buffer.h"
 

@@ -8,6 +8,7 @@
 
 #include "codecs/chars.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "core/setting_commands.h"
 #include "display/echo.h"
 #include "japanese/kanji.h"
@@ -93,6 +94,7 @@ enum class KanjiKind {
     Code,         // a kanji code, by number or reply name
     KanjiSelect,  // the final character of the escape that selects kanji
     AsciiSelect,  // the final character of the escape that selects ASCII
+    Cells,        // the cells a character takes on the terminal: 1 or 2
 };
 
 bool select_accepted(KanjiKind which, long c) {
@@ -123,6 +125,24 @@ int new_select(Editor& ed, int flags, int count, KanjiKind which, int* c) {
     return TRUE;
 }
 
+// A count of cells, 1 or 2, from the argument or the reply to "<name> (1 or
+// 2): "; anything else is refused with a message.
+int new_cells(Editor& ed, int flags, int count, const char* name, int* cells) {
+    int n = count;
+    if (!(flags & arg::ANY)) {
+        char reply[16];
+        int s = echo_read(ed, "%s (1 or 2): ", reply, sizeof reply, name);
+        if (s != TRUE) return s;
+        n = (reply[0] == '1' || reply[0] == '2') && reply[1] == '\0' ? reply[0] - '0' : 0;
+    }
+    if (n != 1 && n != 2) {
+        echo_print(ed, "%s must be 1 or 2", name);
+        return FALSE;
+    }
+    *cells = n;
+    return TRUE;
+}
+
 bool shows_select_characters(const Editor& ed) {
     const KanjiState& k = ed.kanji;
     auto shifts = [](int code) { return output_row(code).shifts; };
@@ -140,7 +160,11 @@ struct KanjiSetting {
     const char* name = nullptr;
     const char* change = nullptr;
     KanjiKind kind = KanjiKind::Code;
-    int KanjiState::*field = nullptr;  // null: the current buffer's own file code
+    // The field: of the kanji settings, else of the display, else (both
+    // null) the current buffer's own file code.
+    int KanjiState::*field = nullptr;
+    int DisplayState::*display_field = nullptr;
+    const char* prompt = nullptr;  // what a count of cells is asked as
     CodeRange codes{};
     Redraw redraw = Redraw::Nothing;
     // The select character the current buffer's file used, replaced too so
@@ -148,6 +172,7 @@ struct KanjiSetting {
     char Buffer::*recorded = nullptr;
 
     const char* variable() const { return name ? name : set_variable(command); }
+    bool global() const { return field || display_field; }
 };
 
 // In the order of the listing: the global settings, then the buffer's own.
@@ -165,6 +190,11 @@ constexpr KanjiSetting kSettings[] = {
      .recorded = &Buffer::jis_ascii_final},
     {.command = "set-to-kanji-display", .kind = KanjiKind::KanjiSelect, .field = &KanjiState::to_kanji_display},
     {.command = "set-to-ascii-display", .kind = KanjiKind::AsciiSelect, .field = &KanjiState::to_ascii_display},
+    // A UTF-8 terminal set up for Japanese often draws the East Asian
+    // Ambiguous characters two cells wide; the display then sends them
+    // without the space that keeps a one-cell character in its two cells.
+    {.command = "set-ambiguous-width", .kind = KanjiKind::Cells, .display_field = &DisplayState::ambiguous_width,
+     .prompt = "Ambiguous width", .redraw = Redraw::Everything},
     {.command = "set-kanji-fileio-code", .change = "change-fileio-code", .codes = FILE_CODES,
      .redraw = Redraw::BufferModeLines},
 };
@@ -173,13 +203,19 @@ static_assert(std::all_of(std::begin(kSettings), std::end(kSettings),
                           [](const KanjiSetting& s) { return !s.change || s.codes.next; }),
               "a change- command steps through its codes");
 
-int value_of(const Editor& ed, const KanjiSetting& s) { return s.field ? ed.kanji.*s.field : ed.cb()->kanji_code; }
+int value_of(const Editor& ed, const KanjiSetting& s) {
+    if (s.field) return ed.kanji.*s.field;
+    if (s.display_field) return ed.display.*s.display_field;
+    return ed.cb()->kanji_code;
+}
 
 void store(Editor& ed, const KanjiSetting& s, int value) {
     Buffer* bp = ed.cb();
     if (s.field) {
         ed.kanji.*s.field = value;
         if (s.recorded && bp->*s.recorded) bp->*s.recorded = static_cast<char>(value);
+    } else if (s.display_field) {
+        ed.display.*s.display_field = value;
     } else {
         bp->kanji_code = static_cast<int8_t>(value);
         bp->kanji_code_default = false;
@@ -194,8 +230,9 @@ void store(Editor& ed, const KanjiSetting& s, int value) {
 
 int set_kanji_setting(Editor& ed, const KanjiSetting& s, int flags, int count) {
     int value;
-    int r = s.kind == KanjiKind::Code ? new_code(ed, flags, count, s.codes, &value)
-                                      : new_select(ed, flags, count, s.kind, &value);
+    int r = s.kind == KanjiKind::Code    ? new_code(ed, flags, count, s.codes, &value)
+            : s.kind == KanjiKind::Cells ? new_cells(ed, flags, count, s.prompt, &value)
+                                         : new_select(ed, flags, count, s.kind, &value);
     if (r == TRUE) store(ed, s, value);
     return r;
 }
@@ -227,6 +264,7 @@ constinit const CommandFn set_to_kanji_fileio = command_in(kSetCommands, "set-to
 constinit const CommandFn set_to_ascii_fileio = command_in(kSetCommands, "set-to-ascii-fileio");
 constinit const CommandFn set_to_kanji_display = command_in(kSetCommands, "set-to-kanji-display");
 constinit const CommandFn set_to_ascii_display = command_in(kSetCommands, "set-to-ascii-display");
+constinit const CommandFn set_ambiguous_width = command_in(kSetCommands, "set-ambiguous-width");
 
 int list_kanji_codes(Editor& ed, int, int) {
     Buffer* bp = buffer_find(ed, "*Kanji Codes*", true);
@@ -239,20 +277,24 @@ int list_kanji_codes(Editor& ed, int, int) {
         std::snprintf(line, sizeof line, fmt, values...);
         ok = ok && buffer_append_line(ed, bp, line) == TRUE;
     };
-    // A code by its long name, a select character by its number and itself.
+    // A code by its long name, a select character by its number and
+    // itself, a count of cells by its number.
     auto add_value = [&](const KanjiSetting& s, int value) {
         if (s.kind == KanjiKind::Code) add("\t%s : %s", s.variable(), kanji_long_name(value));
+        else if (s.kind == KanjiKind::Cells) add("\t%s : %d", s.variable(), value);
         else add("\t%s : %d (%c)", s.variable(), value, value);
     };
     add("%s", "* List of kanji-code related variables *");
     add("%s", "Global variables:");
     // The select characters matter only where JIS is in use.
+    auto selects = [](const KanjiSetting& s) {
+        return s.kind == KanjiKind::KanjiSelect || s.kind == KanjiKind::AsciiSelect;
+    };
     for (const KanjiSetting& s : kSettings)
-        if (s.field && (s.kind == KanjiKind::Code || shows_select_characters(ed))) add_value(s, value_of(ed, s));
-    add("\tambiguous-width : %d", ed.display.ambiguous_width);
+        if (s.global() && (!selects(s) || shows_select_characters(ed))) add_value(s, value_of(ed, s));
     add("%s", "Buffer local variable:");
     for (const KanjiSetting& s : kSettings)
-        if (!s.field) add_value(s, value_of(ed, s));
+        if (!s.global()) add_value(s, value_of(ed, s));
     // The escapes the visited file uses, where a save writes them instead.
     for (const KanjiSetting& s : kSettings)
         if (s.recorded && cb->*s.recorded && cb->*s.recorded != ed.kanji.*s.field) add_value(s, cb->*s.recorded);

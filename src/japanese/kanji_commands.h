@@ -23,6 +23,7 @@ extern const CommandFn set_to_kanji_fileio;
 extern const CommandFn set_to_ascii_fileio;
 extern const CommandFn set_to_kanji_display;
 extern const CommandFn set_to_ascii_display;
+extern const CommandFn set_ambiguous_width;
 
 int list_kanji_codes(Editor& ed, int flags, int count);
 int list_kanji_codes_briefly(Editor& ed, int flags, int count);

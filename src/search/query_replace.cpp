@@ -5,6 +5,7 @@
 #include "commands/editing.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "search/search_internal.h"
 #include "text/line.h"
 

@@ -6,6 +6,7 @@
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "terminal/terminal.h"
 #include "search/regex_engine.h"
 #include "search/search.h"

@@ -6,6 +6,7 @@
 #include "codecs/chars.h"
 #include "commands/motion.h"
 #include "core/editor.h"
+#include "core/reply.h"
 #include "search/search.h"
 #include "search/search_internal.h"
 #include "text/line.h"

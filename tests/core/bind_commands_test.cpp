@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "core/reply.h"
 #include "support/editor_fixture.h"
 
 namespace qe::test {

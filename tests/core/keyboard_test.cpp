@@ -9,6 +9,7 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
+#include "core/reply.h"
 #include "display/echo.h"
 #include "text/line.h"
 #include "support/command_recorder.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "japanese/kanji_commands.h"
 #include "support/screen_harness.h"
 #include "text/line.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "display/completion.h"
+#include "core/completion.h"
+#include "core/reply.h"
 #include "display/echo.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"

@@ -41,13 +41,11 @@ struct CompletionState {
     int top_row_offset = 0;
     int dot_offset = 0;
     int mark_offset = 0;
-    // The listing of file names (the file layer's, unless a test puts in its
-    // own); when it fails the status is NO_FILE_LIST.
+    // The listing of file names (the file layer's, installed with it,
+    // unless a test puts in its own); when it fails the status is
+    // NO_FILE_LIST.
     FileListFn make_file_list = nullptr;
 };
-
-// Installs the completion hooks of the echo line.
-void completion_init(Editor& ed);
 
 // Extends the reply in `buf` (capacity `cap`) by the prefix that all names
 // beginning with it share; the kind of name is in the reply flags.

@@ -1,4 +1,4 @@
-#include "display/completion.h"
+#include "core/completion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/keymap.h"
-#include "files/file_names.h"
+#include "core/reply.h"
 #include "display/display.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
@@ -345,22 +345,5 @@ bool completion_scroll(Editor& ed, bool forward) {
 
 bool completion_scroll_forward(Editor& ed) { return completion_scroll(ed, true); }
 bool completion_scroll_back(Editor& ed) { return completion_scroll(ed, false); }
-
-namespace {
-
-int list_files(Editor& ed, const char* reply, std::vector<std::string>& names) {
-    return make_shown_file_list(ed, reply, names) < 0 ? FALSE : TRUE;
-}
-
-}  // namespace
-
-void completion_init(Editor& ed) {
-    ed.completion.make_file_list = list_files;
-    EchoState& e = ed.echo;
-    e.complete_step = complete_step;
-    e.complete_on_return = complete_on_return;
-    e.completion_scroll = completion_scroll;
-    e.completion_remove = completion_window_remove;
-}
 
 }  // namespace qe
