@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/setting_commands.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "text/line.h"
 

@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "core/keymap.h"
 #include "core/macro.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "terminal/key_names.h"
 #include "text/buffer.h"

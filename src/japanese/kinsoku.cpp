@@ -5,6 +5,7 @@
 
 #include "codecs/chars.h"
 #include "core/editor.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "text/buffer.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
 #include "display/completion.h"
 #include "display/echo.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {
