@@ -65,6 +65,25 @@ TEST_F(BufferTest, AppendLineAddsAnExactLineAtTheEnd) {
     EXPECT_EQ(buffer_text(bp), "one\ntwo");
 }
 
+// A listing is made again from nothing whatever was done to it: emptying it
+// asks no question, even when it was edited, and keeps no saved positions.
+TEST_F(BufferTest, ListingBufferEmptiesWithoutAsking) {
+    Buffer* bp = make("*list*", {"old", "lines"});
+    bp->flags |= bflag::CHANGED;
+    bp->saved_dot = line_at(bp, 1);
+    bp->saved_dot_offset = 2;
+    EXPECT_EQ(listing_buffer(ed, "*list*"), bp);
+    EXPECT_EQ(buffer_text(bp), "");
+    EXPECT_FALSE(bp->changed());
+    EXPECT_EQ(bp->saved_dot, bp->header);
+    EXPECT_EQ(bp->saved_dot_offset, 0);
+    EXPECT_EQ(f.echo_line(), "");
+
+    Buffer* fresh = listing_buffer(ed, "*other*");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(buffer_find(ed, "*other*", false), fresh);
+}
+
 TEST_F(BufferTest, ShowBufferSavesAndRestoresPositions) {
     Window* wp = ed.cw();
     Buffer* scratch = ed.cb();
