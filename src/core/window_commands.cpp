@@ -8,7 +8,6 @@
 #include "core/window_layout.h"
 #include "display/display.h"
 #include "display/echo.h"
-#include "text/line.h"
 #include "text/windows.h"
 
 namespace qe {
