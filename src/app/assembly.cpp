@@ -6,6 +6,8 @@
 #include "commands/kanji_words.h"
 #include "commands/motion.h"
 #include "commands/region.h"
+#include "core/buffers.h"
+#include "core/commands.h"
 #include "core/editor.h"
 #include "display/display.h"
 #include "files/file_io.h"
@@ -16,7 +18,6 @@
 #include "japanese/kanji.h"
 #include "japanese/kinsoku.h"
 #include "search/search.h"
-#include "text/windows.h"
 
 namespace qe {
 
@@ -57,7 +58,13 @@ Editor::Editor()
     display.mode_name = [](const ModeRow* mode) { return mode->name; };
     core.save_buffer = buffer_save;
     core.command_done = journal_after_command;
-    core.buffer_made = kanji_buffer_init;
+    // A new buffer starts with the core's default modes and flags and the
+    // kanji file code of new buffers.
+    buffer_made = [](TextState& ts, Buffer* bp) {
+        Editor& ed = static_cast<Editor&>(ts);
+        buffer_take_defaults(ed, bp);
+        kanji_buffer_init(ed, bp);
+    };
     keyboard.fill_insert = insert_with_wrap;
     // What the terminal reports, and who answers: the emergency save before
     // a fatal exit, the exit when the terminal is gone, the new layout when

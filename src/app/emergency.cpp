@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "core/reply.h"
 #include "display/display.h"

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "codecs/kanji_state.h"
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "codecs/kanji_lines.h"

@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/reply.h"
 #include "core/setting_commands.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "text/line.h"
 

@@ -6,6 +6,7 @@
 #include "commands/killing.h"
 #include "commands/motion.h"
 #include "codecs/chars.h"
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "text/line.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codecs/chars.h"
+#include "core/buffers.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/reply.h"

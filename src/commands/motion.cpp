@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "codecs/chars.h"
+#include "core/buffers.h"
+#include "core/commands.h"
 #include "core/editor.h"
 #include "core/reply.h"
 #include "display/display.h"
 #include "display/echo.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe {
 

@@ -12,7 +12,6 @@
 #include "display/display.h"
 #include "display/echo.h"
 #include "commands/subshell.h"
-#include "text/windows.h"
 
 namespace qe {
 

@@ -1,6 +1,7 @@
 // The undo command: takes back the changes of the commands before it.
 #include "commands/undo_command.h"
 
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "text/undo_history.h"
 

@@ -1,9 +1,8 @@
-// The commands of the command core and of the buffers and windows below it.
+// The commands of the command core and of the buffers and windows.
 // Every command of the program, for its command table, is in app/commands.h.
 #pragma once
 
 #include "core/defs.h"
-#include "text/windows.h"
 
 namespace qe {
 
@@ -42,6 +41,16 @@ int insert_buffer(Editor& ed, int flags, int count);
 int not_modified(Editor& ed, int flags, int count);
 int toggle_read_only(Editor& ed, int flags, int count);
 int save_some_buffers_command(Editor& ed, int flags, int count);
+
+// Windows
+int recenter(Editor& ed, int flags, int count);
+int redraw_display(Editor& ed, int flags, int count);
+int other_window(Editor& ed, int flags, int count);
+int delete_other_windows(Editor& ed, int flags, int count);
+int split_window_vertically(Editor& ed, int flags, int count);
+int enlarge_window(Editor& ed, int flags, int count);
+int shrink_window(Editor& ed, int flags, int count);
+int delete_window(Editor& ed, int flags, int count);
 
 // Version information
 int vemla_version(Editor& ed, int flags, int count);

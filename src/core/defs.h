@@ -1,19 +1,18 @@
 // Basic vocabulary shared by every subsystem: command results, flag bits,
-// key codes and the command function type. The key codes and the count
-// arithmetic come from the terminal layer, which needs them itself.
+// key codes and the command function type. The results come from the text
+// layer (text/status.h), the key codes and the count arithmetic from the
+// terminal layer, which need them themselves.
 #pragma once
 
 #include <cstdint>
 
 #include "terminal/counts.h"
 #include "terminal/keys.h"
+#include "text/status.h"
 
 namespace qe {
 
 struct Editor;
-
-// Every command and most primitives return one of these three values.
-enum Status : int { FALSE = 0, TRUE = 1, ABORT = 2 };
 
 // A command takes the editor, a flag word and a repeat count.
 using CommandFn = int (*)(Editor&, int flags, int count);

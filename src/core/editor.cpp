@@ -3,7 +3,6 @@
 #include "core/commands.h"
 #include "display/terminal_codes.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe {
 

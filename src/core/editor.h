@@ -26,7 +26,7 @@ struct CoreState {
     std::array<KeyCode, KEY_SEQUENCE_MAX> keys{};
     int key_count = 0;
 
-    // What a new buffer starts with.
+    // What a new buffer starts with (buffer_take_defaults, core/buffers.h).
     int default_top_mode = 0;
     ModeRow* default_modes[MODE_SLOTS] = {};
     uint8_t default_flags = 0;
@@ -36,8 +36,6 @@ struct CoreState {
     // Runs after each command from keys (the journal's bookkeeping); set
     // with the file layer too.
     void (*command_done)(Editor&) = nullptr;
-    // Gives a new buffer its kanji file code; set with the kanji layer.
-    void (*buffer_made)(Editor&, Buffer*) = nullptr;
 };
 
 struct SubshellState {

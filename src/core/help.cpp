@@ -11,6 +11,7 @@
 #include "core/keymap.h"
 #include "core/macro.h"
 #include "core/reply.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "terminal/key_names.h"
 #include "text/buffer.h"

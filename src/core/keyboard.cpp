@@ -4,6 +4,7 @@
 #include <string>
 
 #include "codecs/chars.h"
+#include "core/buffers.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/macro.h"

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/buffers.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "text/line.h"
 

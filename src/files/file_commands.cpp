@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "core/reply.h"
+#include "core/window_layout.h"
 #include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/files.h"

@@ -10,6 +10,7 @@
 
 #include "commands/modes.h"
 #include "codecs/chars.h"
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/file_names.h"

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "codecs/chars.h"
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "core/reply.h"
 #include "core/setting_commands.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "japanese/kanji.h"
 #include "text/line.h"

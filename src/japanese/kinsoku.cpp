@@ -6,6 +6,7 @@
 #include "codecs/chars.h"
 #include "core/editor.h"
 #include "core/reply.h"
+#include "core/window_layout.h"
 #include "display/echo.h"
 #include "text/buffer.h"
 

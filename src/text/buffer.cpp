@@ -5,51 +5,54 @@
 
 #include "codecs/chars.h"
 #include "core/editor.h"
-#include "codecs/file_name_code.h"
-#include "display/echo.h"
 #include "text/line.h"
+#include "text/status.h"
 #include "text/text_change.h"
+#include "text/text_state.h"
 #include "text/windows.h"
 
 namespace qe {
 
+namespace {
+
+// The line primitives still take the whole editor; every TextState is the
+// base of one. This goes (with the include above) once they take the
+// TextState themselves.
+Editor& line_editor(TextState& ts) { return static_cast<Editor&>(ts); }
+
+}  // namespace
+
 Line* Buffer::first_line() const { return header->fwd; }
 
-Buffer* buffer_find(Editor& ed, const char* name, bool create) {
-    for (Buffer* bp = ed.buffers; bp; bp = bp->next)
+Buffer* buffer_find(TextState& ts, const char* name, bool create) {
+    for (Buffer* bp = ts.buffers; bp; bp = bp->next)
         if (bp->name == name) return bp;
     if (!create) return nullptr;
 
     auto* bp = new (std::nothrow) Buffer;
     if (!bp) {
-        text_message(ed, "Can't get %d bytes", static_cast<int>(sizeof(Buffer)));
+        text_message(ts, "Can't get %d bytes", static_cast<int>(sizeof(Buffer)));
         return nullptr;
     }
     bp->name = name;
-    bp->header = line_alloc_exact(ed, 0);
+    bp->header = line_alloc_exact(line_editor(ts), 0);
     if (!bp->header) {
         delete bp;
         return nullptr;
     }
     bp->saved_dot = bp->header;
-    bp->flags = ed.core.default_flags;
-    bp->top_mode = static_cast<int16_t>(ed.core.default_top_mode);
-    for (int i = 0; i <= ed.core.default_top_mode; ++i) bp->modes[i] = ed.core.default_modes[i];
-    if (ed.core.buffer_made) ed.core.buffer_made(ed, bp);
-    bp->next = ed.buffers;
-    ed.buffers = bp;
+    if (ts.buffer_made) ts.buffer_made(ts, bp);
+    bp->next = ts.buffers;
+    ts.buffers = bp;
     return bp;
 }
 
-int buffer_clear(Editor& ed, Buffer* bp) {
-    if (bp->changed()) {
-        int s = echo_yes_or_no(ed, "Buffer modified; kill anyway");
-        if (s != TRUE) return s;
-    }
+void buffer_empty(TextState& ts, Buffer* bp) {
+    Editor& ed = line_editor(ts);
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
     text_changed(ed, {TextChange::Kind::Cleared, bp});
     // Emptying is no edit to take back: the history goes with the text.
-    UndoLog* current = ed.cb() ? &ed.cb()->undo : nullptr;
+    UndoLog* current = ts.cb() ? &ts.cb()->undo : nullptr;
     bool suspended = current && current->suspended;
     if (current) current->suspended = true;
     while (bp->header->fwd != bp->header) line_free(ed, bp->header->fwd);
@@ -59,32 +62,16 @@ int buffer_clear(Editor& ed, Buffer* bp) {
     bp->saved_dot_offset = 0;
     bp->saved_mark = nullptr;
     bp->saved_mark_offset = 0;
-    return TRUE;
 }
 
-void buffer_free(Editor& ed, Buffer* bp) {
+void buffer_free(TextState& ts, Buffer* bp) {
+    Editor& ed = line_editor(ts);
     text_changed(ed, {TextChange::Kind::Freed, bp});
     if (bp->header) line_free_ring(ed, bp->header);
     delete bp;
 }
 
-namespace {
-
-void save_window_positions(Buffer* bp, const Window* wp) {
-    bp->saved_dot = wp->dot_line;
-    bp->saved_dot_offset = wp->dot_offset;
-    bp->saved_mark = wp->mark_line;
-    bp->saved_mark_offset = wp->mark_offset;
-}
-
-}  // namespace
-
-void window_release_buffer(Window* wp) {
-    Buffer* old = wp->buffer;
-    if (old && --old->window_count == 0) save_window_positions(old, wp);
-}
-
-int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
+int show_buffer(TextState& ts, Buffer* bp, Window* wp, int flags) {
     if (wp->buffer == bp) {
         wp->flags |= static_cast<uint8_t>(flags);
         return TRUE;
@@ -98,7 +85,7 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
         wp->mark_line = bp->saved_mark;
         wp->mark_offset = bp->saved_mark_offset;
     } else {
-        for (Window* other = ed.windows; other; other = other->next) {
+        for (Window* other = ts.windows; other; other = other->next) {
             if (other != wp && other->buffer == bp) {
                 wp->dot_line = other->dot_line;
                 wp->dot_offset = other->dot_offset;
@@ -122,71 +109,21 @@ int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags) {
     return TRUE;
 }
 
-Window* popup_buffer(Editor& ed, Buffer* bp) {
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->buffer == bp) {
-            wp->flags |= wflag::REFRAME | wflag::FULL;
-            return wp;
-        }
-    }
-    Window* wp = other_window_for_popup(ed);
-    if (!wp) return nullptr;
-    show_buffer(ed, bp, wp, wflag::FULL);
-    return wp;
-}
-
-int buffer_append_line(Editor& ed, Buffer* bp, const char* text) {
+int buffer_append_line(TextState& ts, Buffer* bp, const char* text) {
     int n = static_cast<int>(std::strlen(text));
-    Line* lp = line_alloc_exact(ed, n);
+    Line* lp = line_alloc_exact(line_editor(ts), n);
     if (!lp) return FALSE;
     std::memcpy(lp->text, text, static_cast<std::size_t>(n));
     line_link_before(lp, bp->header);
-    undo_forget(ed, bp);  // a listing's lines are made, not edited
+    undo_forget(line_editor(ts), bp);  // a listing's lines are made, not edited
     return TRUE;
 }
 
-Buffer* listing_buffer(Editor& ed, const char* name) {
-    Buffer* bp = buffer_find(ed, name, true);
+Buffer* listing_buffer(TextState& ts, const char* name) {
+    Buffer* bp = buffer_find(ts, name, true);
     if (!bp) return nullptr;
-    bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    return buffer_clear(ed, bp) == TRUE ? bp : nullptr;
+    buffer_empty(ts, bp);
+    return bp;
 }
-
-int show_listing(Editor& ed, Buffer* bp) {
-    bp->saved_dot = bp->first_line();
-    bp->saved_dot_offset = 0;
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->buffer != bp) continue;
-        wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
-        wp->flags |= wflag::FULL;
-    }
-    return popup_buffer(ed, bp) ? TRUE : FALSE;
-}
-
-int save_some_buffers(Editor& ed, int flags) {
-    bool any = false;
-    bool unsaved = false;
-    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
-        if (bp->file_name[0] == '\0' || !bp->changed()) continue;
-        any = true;
-        int answer = TRUE;
-        if (flags != arg::UNIVERSAL) {
-            std::string question = "Save file " + name_shown(ed.kanji, bp->file_name);
-            answer = echo_y_or_n(ed, question.c_str());
-            if (answer == ABORT) return ABORT;
-        }
-        if (answer == TRUE && ed.core.save_buffer && ed.core.save_buffer(ed, bp) == TRUE) {
-            bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-            mark_mode_lines(ed, bp);
-        } else {
-            unsaved = true;
-        }
-    }
-    if (!any) echo_print(ed, "(No files need saving)");
-    return unsaved ? 1 : 0;
-}
-
-void readonly_message(Editor& ed) { echo_print(ed, "Buffer is read-only: #<buffer %s>", ed.cb()->name.c_str()); }
 
 }  // namespace qe

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/defs.h"
+#include "text/status.h"
 #include "text/undo_history.h"
 
 namespace qe {
 
 struct Line;
 struct ModeRow;
-struct Editor;
+struct TextState;
 
 // Buffer flag bits.
 namespace bflag {
@@ -93,17 +93,17 @@ struct Window {
     int32_t drawn_top_row_offset = 0;  // the top row offset the window was last drawn with
 };
 
-Buffer* buffer_find(Editor& ed, const char* name, bool create);
-int buffer_clear(Editor& ed, Buffer* bp);
-int show_buffer(Editor& ed, Buffer* bp, Window* wp, int flags);
-Window* popup_buffer(Editor& ed, Buffer* bp);
-int buffer_append_line(Editor& ed, Buffer* bp, const char* text);
+Buffer* buffer_find(TextState& ts, const char* name, bool create);
+// Empties the buffer without asking, and forgets its undo history and its
+// saved positions; the changed flag goes.
+void buffer_empty(TextState& ts, Buffer* bp);
+// Shows bp in wp, taking the buffer's saved positions or those of another
+// window on it; `flags` are window flags for the next redraw.
+int show_buffer(TextState& ts, Buffer* bp, Window* wp, int flags);
+int buffer_append_line(TextState& ts, Buffer* bp, const char* text);
 // Finds or creates the listing buffer `name` and empties it without asking;
 // null when it cannot be made.
-Buffer* listing_buffer(Editor& ed, const char* name);
-int show_listing(Editor& ed, Buffer* bp);
-int save_some_buffers(Editor& ed, int flags);
-void readonly_message(Editor& ed);
-void buffer_free(Editor& ed, Buffer* bp);  // frees the ring, the header and the record
+Buffer* listing_buffer(TextState& ts, const char* name);
+void buffer_free(TextState& ts, Buffer* bp);  // frees the ring, the header and the record
 
 }  // namespace qe

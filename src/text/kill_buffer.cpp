@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/editor.h"
+#include "text/status.h"
 #include "text/text_state.h"
 
 namespace qe {
 
 KillBuffer::~KillBuffer() { std::free(storage); }
 
-void kill_clear(Editor& ed) {
-    KillBuffer& kb = ed.kill;
+void kill_clear(TextState& ts) {
+    KillBuffer& kb = ts.kill;
     std::free(kb.storage);
     kb.storage = nullptr;
     kb.capacity = kb.start = kb.end = 0;
@@ -24,15 +24,15 @@ void kill_clear(Editor& ed) {
 // takes KILL_GROWTH), so a kill of n bytes copies O(n) bytes in all. The new
 // room goes in front of the text when growing for prepending, and mostly
 // behind it when appending.
-int kill_grow(Editor& ed, int direction, long room) {
-    KillBuffer& kb = ed.kill;
+int kill_grow(TextState& ts, int direction, long room) {
+    KillBuffer& kb = ts.kill;
     int length = kb.size();
     long keep = direction == 2 ? static_cast<long>(kb.capacity) - kb.start : static_cast<long>(KILL_APPEND_ROOM) + length;
     long need = keep + std::max(room, 1L);
     long wanted = std::max<long>(static_cast<long>(kb.capacity) + std::max(kb.capacity, KILL_GROWTH),
                                  (need + KILL_GROWTH - 1) / KILL_GROWTH * KILL_GROWTH);
     if (wanted > INT32_MAX) {
-        text_message(ed, "Kill buffer size at maximum");
+        text_message(ts, "Kill buffer size at maximum");
         return FALSE;
     }
     int start = direction == 2 ? static_cast<int>(kb.start + (wanted - kb.capacity)) : KILL_APPEND_ROOM;
@@ -42,7 +42,7 @@ int kill_grow(Editor& ed, int direction, long room) {
     auto* fresh = static_cast<unsigned char*>(in_place ? std::realloc(kb.storage, static_cast<std::size_t>(wanted))
                                                        : std::malloc(static_cast<std::size_t>(wanted)));
     if (!fresh) {
-        text_message(ed, "Can't get %ld bytes", wanted);
+        text_message(ts, "Can't get %ld bytes", wanted);
         return FALSE;
     }
     if (!in_place) {
@@ -56,22 +56,22 @@ int kill_grow(Editor& ed, int direction, long room) {
     return TRUE;
 }
 
-int kinsert(Editor& ed, int c, int direction) {
-    KillBuffer& kb = ed.kill;
+int kinsert(TextState& ts, int c, int direction) {
+    KillBuffer& kb = ts.kill;
     if (direction == 1) {
-        if (kb.end == kb.capacity && kill_grow(ed, 1) != TRUE) return FALSE;
+        if (kb.end == kb.capacity && kill_grow(ts, 1) != TRUE) return FALSE;
         kb.storage[kb.end++] = static_cast<unsigned char>(c);
     } else if (direction == 2) {
-        if (kb.start == 0 && kill_grow(ed, 2) != TRUE) return FALSE;
+        if (kb.start == 0 && kill_grow(ts, 2) != TRUE) return FALSE;
         kb.storage[--kb.start] = static_cast<unsigned char>(c);
     } else {
-        text_fatal(ed, "broken kinsert call");
+        text_fatal(ts, "broken kinsert call");
     }
     return TRUE;
 }
 
-int kill_char_at(const Editor& ed, int i) {
-    const KillBuffer& kb = ed.kill;
+int kill_char_at(const TextState& ts, int i) {
+    const KillBuffer& kb = ts.kill;
     if (i < 0 || i >= kb.size()) return -1;
     return kb.storage[kb.start + i];
 }

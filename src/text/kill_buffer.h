@@ -4,7 +4,7 @@
 
 namespace qe {
 
-struct Editor;
+struct TextState;
 
 struct KillBuffer {
     unsigned char* storage = nullptr;  // null while nothing has been allocated
@@ -24,11 +24,11 @@ struct KillBuffer {
 inline constexpr int KILL_GROWTH = 8192;
 inline constexpr int KILL_APPEND_ROOM = 2048;  // room left in front when growing for appending
 
-void kill_clear(Editor& ed);
-int kinsert(Editor& ed, int c, int direction);       // direction 1 append, 2 prepend
-int kill_char_at(const Editor& ed, int i);           // -1 outside the text
+void kill_clear(TextState& ts);
+int kinsert(TextState& ts, int c, int direction);  // direction 1 append, 2 prepend
+int kill_char_at(const TextState& ts, int i);      // -1 outside the text
 // Room for at least `room` more bytes in that direction; each growth at
 // least doubles the storage.
-int kill_grow(Editor& ed, int direction, long room = 1);
+int kill_grow(TextState& ts, int direction, long room = 1);
 
 }  // namespace qe

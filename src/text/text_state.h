@@ -35,6 +35,9 @@ struct TextState {
     TextChangeListener text_changes;
     RowMarkCache row_marks;  // layout marks of long lines in view
     TextReports reports;
+    // Gives a new buffer what the layers above start it with (the default
+    // modes and flags, the kanji file code); set by the assembly.
+    void (*buffer_made)(TextState&, Buffer*) = nullptr;
 
     Window* cw() const { return current_window; }
     Buffer* cb() const { return current_buffer; }

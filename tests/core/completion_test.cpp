@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/completion.h"
 #include "core/reply.h"
 #include "display/echo.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

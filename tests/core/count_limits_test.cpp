@@ -14,7 +14,6 @@
 #include "app/commands.h"
 #include "core/keymap.h"
 #include "support/editor_fixture.h"
-#include "text/windows.h"
 #include "text/line.h"
 
 namespace qe::test {

@@ -10,7 +10,6 @@
 #include "core/keymap.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/help.h"
 #include "core/keymap.h"
 #include "japanese/kanji.h"
 #include "support/editor_fixture.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "codecs/chars.h"
 #include "commands/motion.h"
+#include "core/commands.h"
 #include "display/terminal_codes.h"
 #include "japanese/kanji.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

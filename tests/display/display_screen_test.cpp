@@ -6,11 +6,11 @@
 #include <string>
 
 #include "commands/motion.h"
+#include "core/commands.h"
 #include "japanese/kanji.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

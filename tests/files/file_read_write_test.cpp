@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/buffers.h"
 #include "core/editor.h"
 #include "files/file_io.h"
 #include "files/files.h"

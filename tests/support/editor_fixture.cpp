@@ -1,5 +1,6 @@
 #include "support/editor_fixture.h"
 
+#include "core/buffers.h"
 #include "files/file_names.h"
 #include "japanese/kanji.h"
 #include "support/test_terminal.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/commands.h"
 #include "core/editor.h"
 #include "terminal/termcap.h"
 #include "terminal/termcap_internal.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
-#include "text/windows.h"
 
 namespace qe::test {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
 #include "text/undo_history.h"
-#include "text/windows.h"
 #include "text_test_util.h"
 
 namespace qe::test {

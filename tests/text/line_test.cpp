@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/commands.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
-#include "text/windows.h"
 #include "text_test_util.h"
 
 namespace qe::test {

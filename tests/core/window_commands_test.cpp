@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "core/window_layout.h"
 #include "support/editor_fixture.h"
-#include "text/windows.h"
-#include "text_test_util.h"
+#include "text/text_test_util.h"
 
 namespace qe::test {
 namespace {
