@@ -3,6 +3,7 @@
 #include "app/default_bindings.h"
 #include "app/emergency.h"
 #include "commands/c_mode.h"
+#include "commands/window_commands.h"
 #include "commands/kanji_words.h"
 #include "commands/motion.h"
 #include "commands/region.h"

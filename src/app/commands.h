@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/emergency.h"
+#include "commands/buffer_commands.h"
 #include "commands/c_mode.h"
 #include "commands/editing.h"
 #include "commands/killing.h"
@@ -12,6 +13,7 @@
 #include "commands/region.h"
 #include "commands/subshell.h"
 #include "commands/undo_command.h"
+#include "commands/window_commands.h"
 #include "commands/words.h"
 #include "core/commands.h"
 #include "core/help.h"

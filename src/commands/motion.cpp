@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "codecs/chars.h"
+#include "commands/window_commands.h"
 #include "core/buffers.h"
 #include "core/commands.h"
 #include "core/editor.h"

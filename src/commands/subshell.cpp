@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "display/display.h"

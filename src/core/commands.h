@@ -1,4 +1,4 @@
-// The commands of the command core and of the buffers and windows.
+// The commands of the command core.
 // Every command of the program, for its command table, is in app/commands.h.
 #pragma once
 
@@ -31,26 +31,6 @@ int execute_extended_command(Editor& ed, int flags, int count);
 int start_kbd_macro(Editor& ed, int flags, int count);
 int end_kbd_macro(Editor& ed, int flags, int count);
 int call_last_kbd_macro(Editor& ed, int flags, int count);
-
-// Buffers
-int switch_to_buffer(Editor& ed, int flags, int count);
-int switch_to_buffer_other_window(Editor& ed, int flags, int count);
-int kill_buffer(Editor& ed, int flags, int count);
-int list_buffers(Editor& ed, int flags, int count);
-int insert_buffer(Editor& ed, int flags, int count);
-int not_modified(Editor& ed, int flags, int count);
-int toggle_read_only(Editor& ed, int flags, int count);
-int save_some_buffers_command(Editor& ed, int flags, int count);
-
-// Windows
-int recenter(Editor& ed, int flags, int count);
-int redraw_display(Editor& ed, int flags, int count);
-int other_window(Editor& ed, int flags, int count);
-int delete_other_windows(Editor& ed, int flags, int count);
-int split_window_vertically(Editor& ed, int flags, int count);
-int enlarge_window(Editor& ed, int flags, int count);
-int shrink_window(Editor& ed, int flags, int count);
-int delete_window(Editor& ed, int flags, int count);
 
 // Version information
 int vemla_version(Editor& ed, int flags, int count);

@@ -9,12 +9,12 @@
 #include "core/editor.h"
 #include "core/keymap.h"
 #include "core/reply.h"
+#include "core/window_layout.h"
 #include "display/display.h"
 #include "display/echo.h"
 #include "display/terminal_codes.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/windows.h"
 
 namespace qe {
 
@@ -227,7 +227,7 @@ bool borrow_list_window(Editor& ed) {
     CompletionState& c = ed.completion;
     if (!c.list_window) {
         if (!ed.windows->next) {
-            if (split_window_vertically(ed, arg::QUIET, 0) != TRUE) return false;
+            if (window_split(ed) != TRUE) return false;
             c.return_window = ed.windows;
             c.list_window = ed.windows->next;
             c.previous = nullptr;
@@ -284,7 +284,7 @@ namespace {
 
 void kill_list_buffer(Editor& ed) {
     echo_preset_reply(ed, LIST_BUFFER);  // the prompt of kill-buffer gets the name without asking
-    kill_buffer(ed, 0, 1);
+    if (CommandFn kill = command_by_name("kill-buffer")) kill(ed, 0, 1);
     ed.echo.preset_pending = false;
 }
 
@@ -317,7 +317,7 @@ bool completion_window_remove(Editor& ed) {
         restore_list_window(ed);
     } else if (ed.windows->next) {
         ed.current_window = c.list_window;
-        delete_window(ed, arg::QUIET, 0);
+        if (CommandFn remove = command_by_name("delete-window")) remove(ed, arg::QUIET, 0);
     }
     c.list_window = c.return_window = nullptr;
     c.previous = nullptr;

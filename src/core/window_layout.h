@@ -10,6 +10,12 @@ struct Buffer;
 struct Editor;
 struct Window;
 
+// The dot's screen row within the window.
+int window_dot_row(const Editor& ed, const Window* wp);
+// Splits the current window in two showing its buffer, the dot keeping its
+// screen row; "Cannot split a N line window" when it has fewer than 3 rows.
+int window_split(Editor& ed);
+
 // A window other than the current one, splitting the current window when it
 // is alone; null when that fails.
 Window* other_window_for_popup(Editor& ed);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "core/completion.h"
 #include "core/reply.h"

@@ -8,6 +8,7 @@
 
 #include "codecs/chars.h"
 #include "commands/motion.h"
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "display/terminal_codes.h"
 #include "japanese/kanji.h"

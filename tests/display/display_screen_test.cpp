@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/motion.h"
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "japanese/kanji.h"
 #include "support/screen_harness.h"

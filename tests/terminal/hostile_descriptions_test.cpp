@@ -8,12 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "core/editor.h"
-#include "terminal/termcap.h"
-#include "terminal/termcap_internal.h"
 #include "support/screen_harness.h"
 #include "support/test_terminal.h"
+#include "terminal/termcap.h"
+#include "terminal/termcap_internal.h"
 
 namespace qe::test {
 namespace {

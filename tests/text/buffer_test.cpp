@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "buffer_fixture.h"
+#include "commands/window_commands.h"
 #include "core/buffers.h"
 #include "core/commands.h"
 #include "core/window_layout.h"
 #include "japanese/kanji.h"
-#include "buffer_fixture.h"
 #include "text_test_util.h"
 
 namespace qe::test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/commands.h"
+#include "commands/window_commands.h"
 #include "core/editor.h"
 #include "core/window_layout.h"
 #include "display/display.h"
@@ -11,18 +11,6 @@
 #include "text/windows.h"
 
 namespace qe {
-
-namespace {
-
-int cols(const Editor& ed) { return ed.term.cols; }
-
-// The dot's screen row within the window.
-int dot_row(const Editor& ed, const Window* wp) {
-    int r = rows_between(wp->top_line, wp->dot_line, cols(ed)) - wp->top_row_offset;
-    return r + row_and_column_of(wp->dot_line, wp->dot_offset, cols(ed)).row;
-}
-
-}  // namespace
 
 int recenter(Editor& ed, int flags, int count) {
     Window* wp = ed.cw();
@@ -81,52 +69,7 @@ int delete_other_windows(Editor& ed, int, int) {
     return TRUE;
 }
 
-int split_window_vertically(Editor& ed, int, int) {
-    Window* cur = ed.cw();
-    if (cur->rows < 3) {
-        echo_print(ed, "Cannot split a %d line window", static_cast<int>(cur->rows));
-        return FALSE;
-    }
-    auto* fresh = new (std::nothrow) Window;
-    if (!fresh) {
-        echo_print(ed, "Can't get %d", static_cast<int>(sizeof(Window)));
-        return FALSE;
-    }
-    fresh->buffer = cur->buffer;
-    ++cur->buffer->window_count;
-    fresh->dot_line = cur->dot_line;
-    fresh->dot_offset = cur->dot_offset;
-    fresh->mark_line = cur->mark_line;
-    fresh->mark_offset = cur->mark_offset;
-
-    int upper = (cur->rows - 1) / 2;
-    int lower = cur->rows - upper - 1;
-    int r = dot_row(ed, cur);
-    if (r > upper) {
-        // The new window takes the upper part; the dot keeps its screen row.
-        Window** link = &ed.windows;
-        while (*link != cur) link = &(*link)->next;
-        fresh->next = cur;
-        *link = fresh;
-        fresh->first_row = cur->first_row;
-        fresh->rows = static_cast<int16_t>(upper);
-        cur->first_row = static_cast<int16_t>(cur->first_row + upper + 1);
-        cur->rows = static_cast<int16_t>(lower);
-        window_move_top(ed, cur, upper + 1);
-    } else {
-        if (r == upper) window_move_top(ed, cur, 1);
-        fresh->next = cur->next;
-        cur->next = fresh;
-        fresh->first_row = static_cast<int16_t>(cur->first_row + upper + 1);
-        fresh->rows = static_cast<int16_t>(lower);
-        cur->rows = static_cast<int16_t>(upper);
-    }
-    fresh->top_line = cur->top_line;
-    fresh->top_row_offset = cur->top_row_offset;
-    cur->flags |= wflag::FULL | wflag::MODE;
-    fresh->flags |= wflag::FULL | wflag::MODE;
-    return TRUE;
-}
+int split_window_vertically(Editor& ed, int, int) { return window_split(ed); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/window_commands.h"
 #include "core/commands.h"
 #include "core/window_layout.h"
 #include "support/editor_fixture.h"
