@@ -24,7 +24,7 @@ void kill_clear(Editor& ed) {
 // takes KILL_GROWTH), so a kill of n bytes copies O(n) bytes in all. The new
 // room goes in front of the text when growing for prepending, and mostly
 // behind it when appending.
-int kill_grow(Editor& ed, int direction, long room) {
+int kill_grow(TextState& ed, int direction, long room) {
     KillBuffer& kb = ed.kill;
     int length = kb.size();
     long keep = direction == 2 ? static_cast<long>(kb.capacity) - kb.start : static_cast<long>(KILL_APPEND_ROOM) + length;

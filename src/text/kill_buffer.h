@@ -5,6 +5,7 @@
 namespace qe {
 
 struct Editor;
+struct TextState;
 
 struct KillBuffer {
     unsigned char* storage = nullptr;  // null while nothing has been allocated
@@ -29,6 +30,6 @@ int kinsert(Editor& ed, int c, int direction);       // direction 1 append, 2 pr
 int kill_char_at(const Editor& ed, int i);           // -1 outside the text
 // Room for at least `room` more bytes in that direction; each growth at
 // least doubles the storage.
-int kill_grow(Editor& ed, int direction, long room = 1);
+int kill_grow(TextState& ed, int direction, long room = 1);
 
 }  // namespace qe
