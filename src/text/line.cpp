@@ -167,7 +167,7 @@ void begin_change(TextState& ts, Line* lp, int window_flags, bool join = false) 
 // And once it is made: the positions follow it, the listener is told, and
 // the undo history learns which line now stands first and how many lines
 // came or went.
-void end_change(TextState& ts, TextChange c) {
+void end_change(TextState& ts, TextChange&& c) {
     c.buffer = ts.cb();
     positions_follow(ts, c);
     text_changed(ts, c);
@@ -491,7 +491,7 @@ int join_lines(TextState& ts) {
 void line_free(TextState& ts, Line* lp) {
     Line* next = lp->fwd;
     undo_before_change(ts, lp);
-    positions_follow(ts, {.kind = K::Unlinked, .buffer = ts.cb(), .line = next, .was = lp});
+    positions_follow(ts, {.kind = K::Unlinked, .line = next, .was = lp});
     line_unlink(lp);
     line_release(ts, lp);
     undo_after(ts, next, -1);

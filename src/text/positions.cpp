@@ -12,86 +12,9 @@ namespace {
 
 using K = TextChange::Kind;
 
-// A window whose top line lost bytes may no longer have the rows it hides
-// above its first row: it shows the line from its start then.
-void keep_top_offset(TextState& ts, Window* wp) {
-    if (wp->top_row_offset == 0) return;
-    int rows = ts.reports.line_rows ? ts.reports.line_rows(ts, wp->top_line, wp->top_row_offset + 1) : 1;
-    if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
-}
-
-// Where a position on the line of an Edit, Split or Lines change goes;
-// `made_here` for the dot of the current window, at which the change was made.
-void follow_splice(const TextChange& c, Line*& line, int32_t& offset, bool made_here) {
-    if (line != c.was) return;
-    long p = offset;
-    long d = c.offset;
-    long removed = c.kind == K::Edit ? c.removed : 0;
-    if (p < d) {
-        line = c.line;
-    } else if (p > d || made_here) {
-        line = c.end_line;
-        p = std::max(d, p - removed) - d + c.end_offset;
-    } else {
-        // Before the text that came, or past the line breaks it begins with.
-        Line* lp = c.line;
-        while (lp != c.end_line && lp->used() == p) {
-            lp = lp->fwd;
-            p = 0;
-        }
-        line = lp;
-    }
-    offset = static_cast<int32_t>(p);
-}
-
-void follow_join(const TextChange& c, Line*& line, int32_t& offset) {
-    if (line == c.joined) {
-        line = c.line;
-        offset += c.offset;
-    } else if (line == c.was) {
-        line = c.line;
-    }
-}
-
-void follow_unlinked(const TextChange& c, Line*& line, int32_t& offset) {
-    if (line != c.was) return;
-    line = c.line;
-    offset = 0;
-}
-
-// The undo history's lines: each gone one to the one made in its place,
-// the offset kept within it and on a character's first byte.
-void follow_replaced(const TextChange& c, Line*& line, int32_t& offset) {
-    auto it = std::find(c.gone.begin(), c.gone.end(), line);
-    if (it == c.gone.end()) return;
-    std::size_t i = static_cast<std::size_t>(it - c.gone.begin());
-    Line* to = c.made.empty() ? c.line : c.made[std::min(i, c.made.size() - 1)];
-    int limit = c.made.empty() ? 0 : to->used();
-    if (offset > limit) offset = static_cast<int32_t>(limit);
-    offset = static_cast<int32_t>(chars::boundary_at_or_before(to->text, to->used(), offset));
-    line = to;
-}
-
-void follow(const TextChange& c, Line*& line, int32_t& offset, bool made_here) {
-    if (!line) return;
-    switch (c.kind) {
-    case K::Edit:
-    case K::Split:
-        follow_splice(c, line, offset, made_here);
-        break;
-    case K::Lines:
-        if (c.was) follow_splice(c, line, offset, made_here);
-        else follow_replaced(c, line, offset);
-        break;
-    case K::Join: follow_join(c, line, offset); break;
-    case K::Unlinked: follow_unlinked(c, line, offset); break;
-    default: break;
-    }
-}
-
-// Whether a top line that stays the change's first line keeps its hidden
-// rows (true), is checked against its new length (keep_top_offset), or is
-// shown from its start.
+// What becomes of a top line that stays the change's first line: it keeps
+// the rows it hides above the window, keeps them while the shorter line
+// still has them, or is shown from its start.
 enum class Top { Kept, Checked, Reset };
 
 Top top_rule(const TextChange& c) {
@@ -107,45 +30,147 @@ Top top_rule(const TextChange& c) {
     }
 }
 
-void follow_top(TextState& ts, const TextChange& c, Window* wp) {
-    Line* before = wp->top_line;
-    if (c.kind == K::Lines && !c.was) {
-        int32_t unused = 0;
-        follow_replaced(c, wp->top_line, unused);
-        if (wp->top_line != before) wp->top_row_offset = 0;
-        return;
-    }
-    if (c.kind == K::Join && before == c.joined) {
-        wp->top_line = c.line;
-        wp->top_row_offset = 0;
-        return;
-    }
-    if (before != c.was) return;
-    wp->top_line = c.line;
-    switch (c.kind == K::Unlinked ? Top::Reset : top_rule(c)) {
+void apply_top_rule(TextState& ts, const TextChange& c, Top rule, Window* wp) {
+    switch (rule) {
     case Top::Kept: break;
-    case Top::Checked:
+    case Top::Checked: {
+        if (wp->top_row_offset == 0) break;
         // Measured on the line as it is now: its layout marks from the change on are stale.
         row_marks_forget(ts.row_marks, c.line, c.kind == K::Lines ? 0 : c.offset);
-        keep_top_offset(ts, wp);
+        int rows = ts.reports.line_rows ? ts.reports.line_rows(ts, wp->top_line, wp->top_row_offset + 1) : 1;
+        if (wp->top_row_offset >= rows) wp->top_row_offset = 0;
         break;
+    }
     case Top::Reset: wp->top_row_offset = 0; break;
     }
+}
+
+// Calls top(window) for every window, and at(line, offset, made_here) for
+// every dot and mark: the windows' (made_here for the dot of the current
+// window, where the change was made) and those a buffer keeps while no
+// window shows it. A line taken from the ring may be of any buffer; other
+// changes name theirs.
+template <typename TopFn, typename AtFn>
+void each_position(TextState& ts, const TextChange& c, TopFn top, AtFn at) {
+    for (Window* wp = ts.windows; wp; wp = wp->next) {
+        top(wp);
+        at(wp->dot_line, wp->dot_offset, wp == ts.current_window);
+        if (wp->mark_line) at(wp->mark_line, wp->mark_offset, false);
+    }
+    for (Buffer* bp = c.buffer ? c.buffer : ts.buffers; bp; bp = c.buffer ? nullptr : bp->next) {
+        if (bp->window_count != 0) continue;
+        if (bp->saved_dot) at(bp->saved_dot, bp->saved_dot_offset, false);
+        if (bp->saved_mark) at(bp->saved_mark, bp->saved_mark_offset, false);
+    }
+}
+
+// Where a position exactly at an insertion that begins with line breaks
+// goes when it does not move past the text: before the first byte that is
+// not a line break, as inserting the bytes one by one would leave it.
+Line* past_line_breaks(const TextChange& c, int32_t& offset) {
+    Line* lp = c.line;
+    while (lp != c.end_line && lp->used() == offset) {
+        lp = lp->fwd;
+        offset = 0;
+    }
+    return lp;
+}
+
+// An Edit, Split or Lines change at c.offset of c.was.
+void follow_splice(TextState& ts, const TextChange& c) {
+    Top rule = top_rule(c);
+    long d = c.offset;
+    long removed = c.kind == K::Edit ? c.removed : 0;
+    each_position(
+        ts, c,
+        [&](Window* wp) {
+            if (wp->top_line != c.was) return;
+            wp->top_line = c.line;
+            apply_top_rule(ts, c, rule, wp);
+        },
+        [&](Line*& line, int32_t& offset, bool made_here) {
+            if (line != c.was) return;
+            long p = offset;
+            if (p < d) {
+                line = c.line;
+            } else if (p > d || made_here) {
+                line = c.end_line;
+                offset = static_cast<int32_t>(std::max(d, p - removed) - d + c.end_offset);
+            } else {
+                line = past_line_breaks(c, offset);
+            }
+        });
+}
+
+void follow_join(TextState& ts, const TextChange& c) {
+    each_position(
+        ts, c,
+        [&](Window* wp) {
+            if (wp->top_line != c.joined && (wp->top_line != c.was || c.was == c.line)) return;
+            wp->top_line = c.line;
+            wp->top_row_offset = 0;
+        },
+        [&](Line*& line, int32_t& offset, bool) {
+            if (line == c.joined) {
+                line = c.line;
+                offset += c.offset;
+            } else if (line == c.was) {
+                line = c.line;
+            }
+        });
+}
+
+void follow_unlinked(TextState& ts, const TextChange& c) {
+    each_position(
+        ts, c,
+        [&](Window* wp) {
+            if (wp->top_line != c.was) return;
+            wp->top_line = c.line;
+            wp->top_row_offset = 0;
+        },
+        [&](Line*& line, int32_t& offset, bool) {
+            if (line != c.was) return;
+            line = c.line;
+            offset = 0;
+        });
+}
+
+// The undo history's lines: each gone one to the one made in its place,
+// the offset kept within it and on a character's first byte.
+void follow_replaced(TextState& ts, const TextChange& c) {
+    auto to = [&](Line*& line, int32_t& offset) {
+        auto it = std::find(c.gone.begin(), c.gone.end(), line);
+        if (it == c.gone.end()) return false;
+        std::size_t i = static_cast<std::size_t>(it - c.gone.begin());
+        Line* lp = c.made.empty() ? c.line : c.made[std::min(i, c.made.size() - 1)];
+        int limit = c.made.empty() ? 0 : lp->used();
+        if (offset > limit) offset = static_cast<int32_t>(limit);
+        offset = static_cast<int32_t>(chars::boundary_at_or_before(lp->text, lp->used(), offset));
+        line = lp;
+        return true;
+    };
+    each_position(
+        ts, c,
+        [&](Window* wp) {
+            int32_t unused = 0;
+            if (to(wp->top_line, unused)) wp->top_row_offset = 0;
+        },
+        [&](Line*& line, int32_t& offset, bool) { to(line, offset); });
 }
 
 }  // namespace
 
 void positions_follow(TextState& ts, const TextChange& c) {
-    for (Window* wp = ts.windows; wp; wp = wp->next) {
-        follow_top(ts, c, wp);
-        follow(c, wp->dot_line, wp->dot_offset, wp == ts.current_window);
-        follow(c, wp->mark_line, wp->mark_offset, false);
-    }
-    // A buffer no window shows keeps its dot and mark itself.
-    for (Buffer* bp = ts.buffers; bp; bp = bp->next) {
-        if (bp->window_count != 0) continue;
-        follow(c, bp->saved_dot, bp->saved_dot_offset, false);
-        follow(c, bp->saved_mark, bp->saved_mark_offset, false);
+    switch (c.kind) {
+    case K::Edit:
+    case K::Split: follow_splice(ts, c); break;
+    case K::Lines:
+        if (c.was) follow_splice(ts, c);
+        else follow_replaced(ts, c);
+        break;
+    case K::Join: follow_join(ts, c); break;
+    case K::Unlinked: follow_unlinked(ts, c); break;
+    default: break;
     }
 }
 

@@ -32,7 +32,8 @@ struct TextChange {
         Unlinked, // `was` went from the ring; `line` followed it (for the positions only)
     };
     Kind kind;
-    Buffer* buffer = nullptr;  // the buffer changed (the current one except for Cleared and Freed)
+    Buffer* buffer = nullptr;  // the buffer changed (the current one except for Cleared and Freed;
+                               // Unlinked: none named, the line may be of any buffer)
     Line* line = nullptr;
     int offset = 0;
     long removed = 0;
