@@ -145,10 +145,12 @@ void mark_changed(TextState& ts, int flags) {
     }
 }
 
-void mark_mode_lines(TextState& ts, Buffer* bp) {
+void mark_windows(TextState& ts, Buffer* bp, int flags) {
     for (Window* wp = ts.windows; wp; wp = wp->next)
-        if (!bp || wp->buffer == bp) wp->flags |= wflag::MODE;
+        if (!bp || wp->buffer == bp) wp->flags |= flags;
 }
+
+void mark_mode_lines(TextState& ts, Buffer* bp) { mark_windows(ts, bp, wflag::MODE); }
 
 namespace {
 

@@ -78,6 +78,7 @@ void line_free_ring(TextState& ts, Line* header);
 
 // Window flag bits that the primitives set (see Window::flags).
 void mark_changed(TextState& ts, int window_flags);
+void mark_windows(TextState& ts, Buffer* bp, int window_flags);  // the windows on bp (null: every window)
 void mark_mode_lines(TextState& ts, Buffer* bp);  // null: every window
 
 // The primitives act at the dot of the current window.

@@ -174,4 +174,14 @@ void positions_follow(TextState& ts, const TextChange& c) {
     }
 }
 
+void positions_reset(TextState& ts, Buffer* bp, Line* lp) {
+    for (Window* wp = ts.windows; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->top_line = wp->dot_line = lp;
+        wp->top_row_offset = wp->dot_offset = 0;
+        wp->mark_line = nullptr;
+        wp->mark_offset = 0;
+    }
+}
+
 }  // namespace qe

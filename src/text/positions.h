@@ -7,6 +7,8 @@
 
 namespace qe {
 
+struct Buffer;
+struct Line;
 struct TextChange;
 struct TextState;
 
@@ -27,5 +29,9 @@ struct TextState;
 // one that lost bytes keeps the rows it hides above the window while it
 // still has them.
 void positions_follow(TextState& ts, const TextChange& change);
+
+// Every window on bp shows it from lp, with the dot there and no mark: for
+// a text put in place whole (a file read, a journal replayed).
+void positions_reset(TextState& ts, Buffer* bp, Line* lp);
 
 }  // namespace qe
