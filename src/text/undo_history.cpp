@@ -408,8 +408,12 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
     mark_changed(ts, wflag::FULL);
     text_changed(ts, {TextChange::Kind::Before, &b, start});
     for (Line* n : fresh) line_link_before(n, lp);
-    positions_follow(ts, {.kind = TextChange::Kind::Lines, .buffer = &b, .line = fresh.empty() ? lp : fresh.front(),
-                          .gone = gone, .made = fresh});
+    // One record of the change: the positions follow it now, while the
+    // lines it replaced are still there; the listener hears of it once they
+    // are gone.
+    TextChange change{.kind = TextChange::Kind::Lines, .buffer = &b, .line = fresh.empty() ? lp : fresh.front(),
+                      .removed = c.count, .added = static_cast<long>(fresh.size()), .gone = gone, .made = fresh};
+    positions_follow(ts, change);
     std::shared_ptr<UndoSlot> lender = c.lender.lock();
     bool record = redo_ok;
     bool copy = record || lender;
@@ -435,8 +439,8 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
         line_unlink(g);
         line_release(ts, g);
     }
-    text_changed(ts, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
-                      static_cast<long>(fresh.size()), gone_bytes});
+    change.removed_bytes = gone_bytes;
+    text_changed(ts, change);
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
