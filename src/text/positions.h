@@ -17,9 +17,8 @@ struct TextState;
 // - after it, it moves with the rest of the line past the text that came;
 // - exactly at it, the dot of the current window (the change was made there)
 //   moves past the text that came; any other position stays before it, or,
-//   when what came begins with line breaks, goes to the start of the first
-//   line after them that holds some of it (as typing the text byte by byte
-//   would leave it);
+//   when what came begins with line breaks, goes past those to the start of
+//   the next line (as typing the text byte by byte would leave it);
 // - inside deleted bytes, it goes where they began.
 // A joined line's positions go to the line it joined, past the text that
 // was there; a line taken from the ring gives its positions to the start of
@@ -27,7 +26,7 @@ struct TextState;
 // the lines they replaced, one for one, within their length. A top line
 // that moves to another line or had text inserted is shown from its start;
 // one that lost bytes keeps the rows it hides above the window while it
-// still has them.
+// still has them, and one that another line was joined onto keeps them.
 void positions_follow(TextState& ts, const TextChange& change);
 
 // Every window on bp shows it from lp, with the dot there and no mark: for

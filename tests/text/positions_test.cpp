@@ -4,10 +4,12 @@
 // window's top line; the current window's dot is where the change is made.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "display/display.h"
 #include "support/editor_fixture.h"
 #include "text/line.h"
 #include "text/undo_history.h"
@@ -126,6 +128,28 @@ TEST(Positions, FollowEveryChangeInEveryWindow) {
         EXPECT_EQ(place(other->mark_line, other->mark_offset), c.at_after) << "the other window's mark";
         EXPECT_EQ(number_of(bp, other->top_line), c.top_after) << "the other window's top line";
     }
+}
+
+// A long top line that loses bytes is measured as it is now, not by the
+// layout marks of its old bytes: 4000 tabs (400 rows of 80 columns) go from
+// between two runs of letters, and a window that hid 500 rows of it above
+// its first row shows it from its start, the line having fewer rows left.
+TEST(Positions, AShorterLongTopLineIsMeasuredByItsNewBytes) {
+    EditorFixture f;
+    Editor& ed = f.ed();
+    f.set_text(std::string(4096, 'a') + std::string(4000, '\t') + std::string(32000, 'a'));
+    ASSERT_EQ(split_window_vertically(ed, 0, 1), TRUE);
+    Window* other = ed.cw()->next;
+    Line* lp = ed.cb()->header->fwd;
+    ASSERT_GT(line_rows_upto(ed, lp, INT_MAX), 800);  // walks the line and leaves marks along it
+    other->top_line = lp;
+    other->top_row_offset = 500;
+    set_dot(ed.cw(), lp, 4096);
+
+    ASSERT_EQ(ldelete(ed, 4000, 0), TRUE);
+    ASSERT_LE(line_screen_rows(lp, 80), 500);
+    EXPECT_EQ(other->top_line, lp);
+    EXPECT_EQ(other->top_row_offset, 0);
 }
 
 }  // namespace
