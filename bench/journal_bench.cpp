@@ -61,7 +61,7 @@ void key(Editor& ed, int c, Journal j) {
     undo_command_start(ed);
     if (c == '\r') newline(ed, 0, 1);
     else self_insert_command(ed, 0, 1);
-    undo_command_end(ed);
+    undo_command_end(ed, ed.core.this_command & cmdflag::UNDO);
     journal_after_command(ed);
     if (j == Journal::EveryKey) journal_idle(ed);
     if (j == Journal::WriteEach) journal_flush(ed);

@@ -2,10 +2,7 @@
 # Fails when a file includes a header of a higher layer. The layers, from the
 # bottom: codecs, text, terminal, display, core, the commands, then search
 # and japanese (side by side: neither includes the other), files, and on top
-# app, which puts the program together. Includes that still run upward are listed in
-# tools/layers_known.txt, one "file -> header" a line; the check fails on a
-# new one and on a listed one that is gone (so the list only shrinks).
-# "--update" writes the list anew from the tree.
+# app, which puts the program together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,16 +34,9 @@ for f in $(cd src && find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort
     done
 done | sort >"$found"
 
-known=tools/layers_known.txt
-if [ "${1:-}" = "--update" ]; then
-    { echo "# Includes that still run up a layer; tools/check_layers.sh keeps this list exact."
-      cat "$found"; } >"$known"
+if [ -s "$found" ]; then
+    echo "Includes that run up a layer:"
+    sed 's/^/  /' "$found"
+    exit 1
 fi
-status=0
-if ! diff -q <(grep -v '^#' "$known" | sed '/^$/d' | sort) "$found" >/dev/null; then
-    echo "Includes that run up a layer, not as listed in $known:"
-    diff <(grep -v '^#' "$known" | sed '/^$/d' | sort) "$found" | sed -n 's/^> /  new:  /p; s/^< /  gone: /p'
-    status=1
-fi
-echo "$(wc -l <"$found") includes run up a layer"
-exit $status
+echo "No include runs up a layer"

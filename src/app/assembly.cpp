@@ -76,7 +76,10 @@ Editor::Editor()
     term.resized = [this] { redraw_display(*this, arg::QUIET, 0); };
     term.idle = [this] { return journal_idle(*this); };
     display_watch_terminal(display, term);
-    text_changes.changed = journal_note;
+    text_changes.changed = [](TextState& ts, const TextChange& c) { journal_note(static_cast<Editor&>(ts), c); };
+    reports.line_rows = [](TextState& ts, const Line* lp, int limit) {
+        return line_rows_upto(static_cast<Editor&>(ts), lp, limit);
+    };
     // The text layer's messages go to the echo line, its broken calls to the
     // terminal's panic (which puts the terminal back first).
     reports.message = [](TextState& ts, const char* text) { echo_print(static_cast<Editor&>(ts), "%s", text); };

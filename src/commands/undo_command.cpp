@@ -12,7 +12,9 @@ int undo(Editor& ed, int, int n) {
         readonly_message(ed);
         return TRUE;
     }
-    return undo_steps(ed, n);
+    bool after_undo = ed.core.last_command & cmdflag::UNDO;
+    ed.core.this_command |= cmdflag::UNDO;
+    return undo_steps(ed, n, after_undo);
 }
 
 }  // namespace qe

@@ -46,7 +46,7 @@ void before_command(Editor& ed) { ed.keyboard.lead_byte_fresh = false; }
 
 void after_command(Editor& ed) {
     if (!ed.keyboard.lead_byte_fresh) ed.keyboard.lead_byte_pending = false;
-    undo_command_end(ed);
+    undo_command_end(ed, ed.core.this_command & cmdflag::UNDO);
 }
 
 CommandFn read_command(Editor& ed) {

@@ -263,7 +263,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
         if (n % 2 == 0) ++n;
     }
     record_typed(ed, flags, n, c);
-    undo_typing(ed, c, n, second_byte);
+    undo_typing(ed, c, n, second_byte, ed.core.last_command & cmdflag::TYPING);
     int s = TRUE;
     if (c == '\n') {
         for (int i = 0; i < n && s == TRUE; ++i) s = split_line(ed);
@@ -272,6 +272,7 @@ int self_insert_command(Editor& ed, int flags, int n) {
     } else {
         s = linsert(ed, n, c);
     }
+    ed.core.this_command |= cmdflag::TYPING;
     undo_typed(ed, c, n, second_byte);
     return s;
 }

@@ -22,6 +22,7 @@
 #include "japanese/kanji_commands.h"
 #include "display/echo.h"
 #include "text/line.h"
+#include "text/positions.h"
 
 namespace qe {
 
@@ -309,8 +310,7 @@ int insert_file_text(Editor& ed, const char* name, const char* visit) {
         if (visit) b->flags |= bflag::READONLY;
         status = FALSE;
     }
-    for (Window* wp = ed.windows; wp; wp = wp->next)
-        if (wp->buffer == b) wp->flags |= wflag::MODE | wflag::EDIT;
+    mark_windows(ed, b, wflag::MODE | wflag::EDIT);
     return status;
 }
 
@@ -322,14 +322,7 @@ int read_file(Editor& ed, const char* name) {
     int s = insert_file_text(ed, name, name);
     b->undo.suspended = false;
     b->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->buffer != b) continue;
-        wp->top_line = wp->dot_line = b->first_line();
-        wp->top_row_offset = 0;
-        wp->dot_offset = 0;
-        wp->mark_line = nullptr;
-        wp->mark_offset = 0;
-    }
+    positions_reset(ed, b, b->first_line());
     std::size_t len = std::strlen(name);
     if (len > 2 && name[len - 2] == '.' && (name[len - 1] == 'c' || name[len - 1] == 'h')) c_mode(ed, 0, 1);
     journal_visited(ed, b);

@@ -16,6 +16,7 @@
 #include "display/echo.h"
 #include "japanese/kanji.h"
 #include "text/line.h"
+#include "text/positions.h"
 #include "text/text_change.h"
 
 namespace qe {
@@ -822,18 +823,6 @@ bool apply_frame(Editor& ed, Buffer& b, LineNumbering& n, const unsigned char* p
     return true;
 }
 
-// Every window on b to the header while lines come and go, then to the
-// last change.
-void park_windows(Editor& ed, Buffer& b) {
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->buffer != &b) continue;
-        wp->top_line = wp->dot_line = b.header;
-        wp->top_row_offset = wp->dot_offset = 0;
-        wp->mark_line = nullptr;
-        wp->mark_offset = 0;
-    }
-}
-
 void place_windows(Editor& ed, Buffer& b, LineNumbering& n, const Applied& a) {
     Line* lp = line_numbered(b, n, std::min(a.last_no, n.lines + 1));
     if (!lp) lp = b.header;
@@ -918,7 +907,9 @@ int recover_file(Editor& ed, int, int) {
     std::size_t end = first;
     LineNumbering n{nullptr, 0, j->base.lines};
     Applied a;
-    park_windows(ed, *bp);
+    // Every window on the buffer to the header while lines come and go,
+    // then to the last change.
+    positions_reset(ed, bp, bp->header);
     bool damaged = false;
     const unsigned char* p;
     std::size_t len;

@@ -4,23 +4,14 @@
 #include <new>
 
 #include "codecs/chars.h"
-#include "core/editor.h"
 #include "text/line.h"
 #include "text/status.h"
 #include "text/text_change.h"
 #include "text/text_state.h"
+#include "text/undo_history.h"
 #include "text/windows.h"
 
 namespace qe {
-
-namespace {
-
-// The line primitives still take the whole editor; every TextState is the
-// base of one. This goes (with the include above) once they take the
-// TextState themselves.
-Editor& line_editor(TextState& ts) { return static_cast<Editor&>(ts); }
-
-}  // namespace
 
 Line* Buffer::first_line() const { return header->fwd; }
 
@@ -35,7 +26,7 @@ Buffer* buffer_find(TextState& ts, const char* name, bool create) {
         return nullptr;
     }
     bp->name = name;
-    bp->header = line_alloc_exact(line_editor(ts), 0);
+    bp->header = line_alloc_exact(ts, 0);
     if (!bp->header) {
         delete bp;
         return nullptr;
@@ -48,16 +39,15 @@ Buffer* buffer_find(TextState& ts, const char* name, bool create) {
 }
 
 void buffer_empty(TextState& ts, Buffer* bp) {
-    Editor& ed = line_editor(ts);
     bp->flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    text_changed(ed, {TextChange::Kind::Cleared, bp});
+    text_changed(ts, {TextChange::Kind::Cleared, bp});
     // Emptying is no edit to take back: the history goes with the text.
     UndoLog* current = ts.cb() ? &ts.cb()->undo : nullptr;
     bool suspended = current && current->suspended;
     if (current) current->suspended = true;
-    while (bp->header->fwd != bp->header) line_free(ed, bp->header->fwd);
+    while (bp->header->fwd != bp->header) line_free(ts, bp->header->fwd);
     if (current) current->suspended = suspended;
-    undo_forget(ed, bp);
+    undo_forget(ts, bp);
     bp->saved_dot = bp->header;
     bp->saved_dot_offset = 0;
     bp->saved_mark = nullptr;
@@ -65,9 +55,8 @@ void buffer_empty(TextState& ts, Buffer* bp) {
 }
 
 void buffer_free(TextState& ts, Buffer* bp) {
-    Editor& ed = line_editor(ts);
-    text_changed(ed, {TextChange::Kind::Freed, bp});
-    if (bp->header) line_free_ring(ed, bp->header);
+    text_changed(ts, {TextChange::Kind::Freed, bp});
+    if (bp->header) line_free_ring(ts, bp->header);
     delete bp;
 }
 
@@ -111,11 +100,11 @@ int show_buffer(TextState& ts, Buffer* bp, Window* wp, int flags) {
 
 int buffer_append_line(TextState& ts, Buffer* bp, const char* text) {
     int n = static_cast<int>(std::strlen(text));
-    Line* lp = line_alloc_exact(line_editor(ts), n);
+    Line* lp = line_alloc_exact(ts, n);
     if (!lp) return FALSE;
     std::memcpy(lp->text, text, static_cast<std::size_t>(n));
     line_link_before(lp, bp->header);
-    undo_forget(line_editor(ts), bp);  // a listing's lines are made, not edited
+    undo_forget(ts, bp);  // a listing's lines are made, not edited
     return TRUE;
 }
 

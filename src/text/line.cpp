@@ -5,13 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/motion.h"
 #include "codecs/chars.h"
-#include "core/editor.h"
-#include "display/display.h"
-#include "text/text_state.h"
-#include "text/text_change.h"
 #include "text/line_store.h"
+#include "text/positions.h"
+#include "text/text_change.h"
+#include "text/text_state.h"
 #include "text/undo_history.h"
 
 namespace qe {
@@ -41,23 +39,23 @@ void follow_length(Buffer* b, const TextChange& c) {
 
 }  // namespace
 
-void text_changed(Editor& ed, const TextChange& change) {
+void text_changed(TextState& ts, const TextChange& change) {
     follow_length(change.buffer, change);
     // The layout of a changed line holds up to the change.
     switch (change.kind) {
     case TextChange::Kind::Edit:
     case TextChange::Kind::Split:
     case TextChange::Kind::Join:
-        row_marks_forget(ed.row_marks, change.line, change.offset);
+        row_marks_forget(ts.row_marks, change.line, change.offset);
         break;
     case TextChange::Kind::Lines:  // the first may be the old line, changed in place
     case TextChange::Kind::Rewrite:
-        row_marks_forget(ed.row_marks, change.line, 0);
+        row_marks_forget(ts.row_marks, change.line, 0);
         break;
     default:
         break;
     }
-    if (ed.text_changes.changed) ed.text_changes.changed(ed, change);
+    if (ts.text_changes.changed) ts.text_changes.changed(ts, change);
 }
 
 std::size_t line_block_size(int n) {
@@ -86,92 +84,108 @@ Line* line_make(void* room, std::size_t block, int n) {
     return lp;
 }
 
-Line* line_alloc_exact(Editor& ed, int n) {
-    if (n < 0 || n > ed.line_store.line_max) {
-        text_message(ed, "Line too long");
+Line* line_alloc_exact(TextState& ts, int n) {
+    if (n < 0 || n > ts.line_store.line_max) {
+        text_message(ts, "Line too long");
         return nullptr;
     }
     std::size_t block = line_block_size(n);
     void* room = std::malloc(block);
     if (!room) {
-        text_message(ed, "Can't get %ld bytes", static_cast<long>(block));
+        text_message(ts, "Can't get %ld bytes", static_cast<long>(block));
         return nullptr;
     }
     return line_make(room, block, n);
 }
 
-Line* line_alloc(Editor& ed, long n) {
-    if (n < 0 || n > ed.line_store.line_max) return nullptr;  // callers check the length first
+Line* line_alloc(TextState& ts, long n) {
+    if (n < 0 || n > ts.line_store.line_max) return nullptr;  // callers check the length first
     long room = (n / 16 + 1) * 16;  // the smallest multiple of 16 above n
     if (n > LINE_SHORT_MAX) room += n / 8;
-    if (room > ed.line_store.line_max) room = n;
+    if (room > ts.line_store.line_max) room = n;
     if (n <= LINE_SHORT_MAX && room > LINE_SHORT_MAX) room = n;  // stays a short line
-    Line* lp = line_alloc_exact(ed, static_cast<int>(room));
+    Line* lp = line_alloc_exact(ts, static_cast<int>(room));
     if (lp) lp->set_used(n);
     return lp;
 }
 
-void line_release(Editor& ed, Line* lp) {
-    row_marks_forget(ed.row_marks, lp, 0);
-    if (!line_store_release(ed.line_store, lp)) std::free(lp->room());
+void line_release(TextState& ts, Line* lp) {
+    row_marks_forget(ts.row_marks, lp, 0);
+    if (!line_store_release(ts.line_store, lp)) std::free(lp->room());
 }
 
-void line_replace(Editor& ed, Line* old, Line* fresh) {
+void line_replace(TextState& ts, Line* old, Line* fresh) {
     fresh->fwd = old->fwd;
     fresh->back = old->back;
     old->back->fwd = fresh;
     old->fwd->back = fresh;
-    line_release(ed, old);
+    line_release(ts, old);
 }
 
-void line_free_ring(Editor& ed, Line* header) {
+void line_free_ring(TextState& ts, Line* header) {
     while (header->fwd != header) {
         Line* lp = header->fwd;
         line_unlink(lp);
-        line_release(ed, lp);
+        line_release(ts, lp);
     }
-    line_release(ed, header);
+    line_release(ts, header);
 }
 
-void mark_changed(Editor& ed, int flags) {
-    Buffer* bp = ed.cb();
+void mark_changed(TextState& ts, int flags) {
+    Buffer* bp = ts.cb();
     if (!(bp->flags & bflag::CHANGED)) {
         bp->flags |= bflag::CHANGED;
         flags |= wflag::MODE;
-        undo_note_clean(ed);
+        undo_note_clean(ts);
     }
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
+    for (Window* wp = ts.windows; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->flags |= flags;
-        if (wp != ed.cw()) wp->flags |= wflag::FULL;
+        if (wp != ts.cw()) wp->flags |= wflag::FULL;
     }
 }
 
-void mark_mode_lines(Editor& ed, Buffer* bp) {
-    for (Window* wp = ed.windows; wp; wp = wp->next)
-        if (!bp || wp->buffer == bp) wp->flags |= wflag::MODE;
+void mark_windows(TextState& ts, Buffer* bp, int flags) {
+    for (Window* wp = ts.windows; wp; wp = wp->next)
+        if (!bp || wp->buffer == bp) wp->flags |= flags;
 }
+
+void mark_mode_lines(TextState& ts, Buffer* bp) { mark_windows(ts, bp, wflag::MODE); }
 
 namespace {
 
-// A line that got shorter may no longer have the rows that a window with it
-// as top line hides above its first row; such a window shows it from its start.
-void keep_top_offsets(Editor& ed, const Line* lp) {
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->top_line != lp || wp->top_row_offset == 0) continue;
-        if (wp->top_row_offset >= line_rows_upto(ed, lp, wp->top_row_offset + 1)) wp->top_row_offset = 0;
+// What every change of the current buffer at lp reports before it is made:
+// to the undo history (which keeps lp's text), to the listener, and, unless
+// `window_flags` is NO_REDRAW, to the windows on the buffer.
+using K = TextChange::Kind;
+constexpr int NO_REDRAW = -1;
+void begin_change(TextState& ts, Line* lp, int window_flags, bool join = false) {
+    if (join) undo_before_join(ts, lp);
+    else undo_before_change(ts, lp);
+    text_changed(ts, {TextChange::Kind::Before, ts.cb(), lp});
+    if (window_flags != NO_REDRAW) mark_changed(ts, window_flags);
+}
+
+// And once it is made: the positions follow it, the listener is told, and
+// the undo history learns which line now stands first and how many lines
+// came or went.
+void end_change(TextState& ts, TextChange&& c) {
+    c.buffer = ts.cb();
+    positions_follow(ts, c);
+    text_changed(ts, c);
+    long lines = 0;
+    switch (c.kind) {
+    case TextChange::Kind::Split: lines = 1; break;
+    case TextChange::Kind::Join: lines = -1; break;
+    case TextChange::Kind::Lines: lines = c.added - c.removed; break;
+    default: break;
     }
+    undo_after(ts, c.line, static_cast<int>(lines));
 }
 
-// What the primitives tell the listener about the current buffer.
-void announce(Editor& ed, Line* lp) { text_changed(ed, {TextChange::Kind::Before, ed.cb(), lp}); }
-void report(Editor& ed, TextChange::Kind kind, Line* lp, int offset, long removed, long added) {
-    text_changed(ed, {kind, ed.cb(), lp, offset, removed, added});
-}
-
-bool too_long(Editor& ed, long n) {
-    if (n <= ed.line_store.line_max) return false;
-    text_message(ed, "Line too long");
+bool too_long(TextState& ts, long n) {
+    if (n <= ts.line_store.line_max) return false;
+    text_message(ts, "Line too long");
     return true;
 }
 
@@ -184,88 +198,50 @@ bool chunk_splits_pair(const Line* lp, int d, long k) {
     return lead && d + k < lp->used();
 }
 
-// Moves every window's top line, dot and mark on `from` to `to`: the dot and
-// mark offsets grow by `shift`, and a moved top line is shown from its start.
-void move_positions(Editor& ed, const Line* from, Line* to, int shift) {
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->top_line == from) {
-            wp->top_line = to;
-            wp->top_row_offset = 0;
-        }
-        if (wp->dot_line == from) {
-            wp->dot_line = to;
-            wp->dot_offset = static_cast<int>(wp->dot_offset + shift);
-        }
-        if (wp->mark_line == from) {
-            wp->mark_line = to;
-            wp->mark_offset = static_cast<int>(wp->mark_offset + shift);
-        }
-    }
-}
-
 }  // namespace
 
-int linsert(Editor& ed, int n, int c) {
-    Window* cur = ed.cw();
-    if (n > 0) {
-        undo_before_change(ed, cur->dot_line);
-        announce(ed, cur->dot_line);
+int linsert(TextState& ts, int n, int c) {
+    Window* cur = ts.cw();
+    if (n <= 0) {
+        mark_changed(ts, wflag::EDIT);
+        return TRUE;
     }
-    mark_changed(ed, wflag::EDIT);
-    Line* header = ed.cb()->header;
+    begin_change(ts, cur->dot_line, wflag::EDIT);
+    Line* header = ts.cb()->header;
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
-    if (n <= 0) return TRUE;
 
     if (lp == header) {
         if (d != 0) {
-            text_message(ed, "bug: linsert");
+            text_message(ts, "bug: linsert");
             return FALSE;
         }
-        if (too_long(ed, n)) return FALSE;
-        Line* fresh = line_alloc(ed, n);
+        if (too_long(ts, n)) return FALSE;
+        Line* fresh = line_alloc(ts, n);
         if (!fresh) return FALSE;
         std::memset(fresh->text, c, static_cast<std::size_t>(n));
         line_link_before(fresh, header);
-        move_positions(ed, header, fresh, 0);
-        cur->dot_offset = static_cast<int>(n);
-        report(ed, TextChange::Kind::Lines, fresh, 0, 0, 1);
-        undo_after(ed, fresh, 1);
+        end_change(ts, {.kind = K::Lines, .line = fresh, .added = 1, .was = header, .end_line = fresh, .end_offset = n});
         return TRUE;
     }
 
     int used = lp->used();
-    if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
+    if (too_long(ts, static_cast<long>(used) + n)) return FALSE;
     Line* result = lp;
     if (used + n > lp->capacity()) {
-        Line* fresh = line_alloc(ed, used + n);
+        Line* fresh = line_alloc(ts, used + n);
         if (!fresh) return FALSE;
         std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(d));
         std::memcpy(fresh->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
-        line_replace(ed, lp, fresh);
+        line_replace(ts, lp, fresh);
         result = fresh;
     } else {
         lp->set_used(static_cast<int>(used + n));
         std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(used - d));
     }
     std::memset(result->text + d, c, static_cast<std::size_t>(n));
-
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->top_line == lp) {
-            wp->top_line = result;
-            wp->top_row_offset = 0;
-        }
-        if (wp->dot_line == lp) {
-            wp->dot_line = result;
-            if (wp == cur || wp->dot_offset > d) wp->dot_offset = static_cast<int>(wp->dot_offset + n);
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = result;
-            if (wp->mark_offset > d) wp->mark_offset = static_cast<int>(wp->mark_offset + n);
-        }
-    }
-    report(ed, TextChange::Kind::Edit, result, d, 0, n);
-    undo_after(ed, result, 0);
+    end_change(ts, {.kind = K::Edit, .line = result, .offset = d, .added = n, .was = lp, .end_line = result,
+                    .end_offset = d + n});
     return TRUE;
 }
 
@@ -274,9 +250,9 @@ namespace {
 // The lines that insert_text builds before it changes anything; freed
 // unless taken into the ring.
 struct Pieces {
-    Editor& ed;
+    TextState& ts;
     std::vector<Line*> lines;
-    ~Pieces() { for (Line* lp : lines) line_release(ed, lp); }
+    ~Pieces() { for (Line* lp : lines) line_release(ts, lp); }
 };
 
 struct Bytes {
@@ -286,11 +262,11 @@ struct Bytes {
 
 // A new line holding the bytes of a, b and c, from the heap with slack
 // (typing goes on there) or carved from a block (the lines in between).
-Line* piece(Editor& ed, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c = {nullptr, 0}) {
+Line* piece(TextState& ts, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c = {nullptr, 0}) {
     int n = static_cast<int>(a.n + b.n + c.n);
-    Line* lp = slack ? line_alloc(ed, n) : line_store_alloc(ed.line_store, n);
+    Line* lp = slack ? line_alloc(ts, n) : line_store_alloc(ts.line_store, n);
     if (!lp) {
-        if (!slack) text_message(ed, "Can't get %d bytes", static_cast<int>(line_block_size(n)));
+        if (!slack) text_message(ts, "Can't get %d bytes", static_cast<int>(line_block_size(n)));
         return nullptr;
     }
     unsigned char* to = lp->text;
@@ -303,14 +279,14 @@ Line* piece(Editor& ed, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c = {
 
 }  // namespace
 
-int insert_text(Editor& ed, const unsigned char* text, long n) {
-    Window* cur = ed.cw();
-    Line* header = ed.cb()->header;
+int insert_text(TextState& ts, const unsigned char* text, long n) {
+    Window* cur = ts.cw();
+    Line* header = ts.cb()->header;
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
     if (n <= 0) return TRUE;
     if (lp == header && d != 0) {
-        text_message(ed, "bug: linsert");
+        text_message(ts, "bug: linsert");
         return FALSE;
     }
 
@@ -325,43 +301,36 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     int used = at_end ? 0 : lp->used();
     int rest = used - d;
     if (m == 0) {
-        if (too_long(ed, static_cast<long>(used) + n)) return FALSE;
+        if (too_long(ts, static_cast<long>(used) + n)) return FALSE;
     } else {
-        if (too_long(ed, d + seg_len(0)) || too_long(ed, seg_len(m) + rest)) return FALSE;
+        if (too_long(ts, d + seg_len(0)) || too_long(ts, seg_len(m) + rest)) return FALSE;
         for (std::size_t i = 1; i < m; ++i)
-            if (too_long(ed, seg_len(i))) return FALSE;
+            if (too_long(ts, seg_len(i))) return FALSE;
     }
-    // Where a position standing exactly at the dot ends: before the first
-    // byte that is not a line break, as the inserted bytes one by one leave it.
-    std::size_t sticky = 0;
-    while (sticky < m && seg_len(sticky) == 0) ++sticky;
-
     // Every line is made first, so a failure changes nothing. At the end of
     // the buffer the last segment makes a line only when some text does.
-    Pieces made{ed, {}};
+    Pieces made{ts, {}};
     bool any_text = n > static_cast<long>(m);
     std::size_t first_new = at_end ? 0 : 1;
     std::size_t last_new = at_end && !any_text ? m - 1 : m;
     Line* head = lp;
     if (!at_end && (m == 0 ? used + n : d + seg_len(0)) > lp->capacity()) {
-        head = m == 0 ? piece(ed, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
-                      : piece(ed, true, {lp->text, d}, {seg(0), seg_len(0)});
+        head = m == 0 ? piece(ts, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
+                      : piece(ts, true, {lp->text, d}, {seg(0), seg_len(0)});
         if (!head) return FALSE;
         made.lines.push_back(head);
     }
     if (m > 0 || at_end) {
         for (std::size_t i = first_new; i <= last_new; ++i) {
             bool tail = i == m;
-            Line* fresh = tail ? piece(ed, true, {seg(i), seg_len(i)}, {at_end ? nullptr : lp->text + d, rest})
-                               : piece(ed, i == 0, {seg(i), seg_len(i)});
+            Line* fresh = tail ? piece(ts, true, {seg(i), seg_len(i)}, {at_end ? nullptr : lp->text + d, rest})
+                               : piece(ts, i == 0, {seg(i), seg_len(i)});
             if (!fresh) return FALSE;
             made.lines.push_back(fresh);
         }
     }
 
-    undo_before_change(ed, lp);
-    announce(ed, lp);
-    mark_changed(ed, m > 0 ? wflag::FULL : wflag::EDIT);
+    begin_change(ts, lp, m > 0 ? wflag::FULL : wflag::EDIT);
     std::vector<Line*> lines = std::move(made.lines);  // now owned by the ring
     if (head != lp) lines.erase(lines.begin());
     if (!at_end && head == lp) {
@@ -377,93 +346,42 @@ int insert_text(Editor& ed, const unsigned char* text, long n) {
     if (!at_end) lines.insert(lines.begin(), head);
     // lines[i] now holds segment i (at the end of the buffer, the header
     // stands for the last one when no line was made for it).
-    if (head != lp) line_replace(ed, lp, head);
+    if (head != lp) line_replace(ts, lp, head);
     for (std::size_t i = at_end ? 0 : 1; i < lines.size(); ++i) line_link_before(lines[i], at_end ? header : lines[i - 1]->fwd);
-    auto line_of = [&](std::size_t i) { return i < lines.size() ? lines[i] : header; };
-    Line* last = line_of(m);
+    Line* last = m < lines.size() ? lines[m] : header;
     // The offset on the last line where the inserted text ends.
     long last_len = at_end && !any_text ? 0 : m == 0 ? d + n : seg_len(m);
     Line* first = at_end ? (lines.empty() ? header : lines.front()) : head;
-
-    // Positions on the old line: before the dot they stay on the first line,
-    // after it they move with the rest of the line to the last one.
-    auto place = [&](Line*& line, int32_t& offset, bool dot_of_cur) {
-        if (line != lp) return;
-        long p = offset;
-        if (p < d) {
-            line = first;
-        } else if (p > d || dot_of_cur) {
-            line = last;
-            p = p - d + last_len;
-        } else if (m == 0) {
-            line = first;
-        } else {
-            line = line_of(sticky);
-            p = sticky == 0 ? d : 0;
-        }
-        offset = static_cast<int32_t>(p);
-    };
-    bool first_changed = at_end || head != lp || seg_len(0) > 0 || m == 0;
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->top_line == lp) {
-            wp->top_line = first;
-            if (first_changed) wp->top_row_offset = 0;
-        }
-        place(wp->dot_line, wp->dot_offset, wp == cur);
-        if (wp->mark_line) place(wp->mark_line, wp->mark_offset, false);
-    }
-    if (!first_changed) keep_top_offsets(ed, first);
-    long made_lines = at_end ? static_cast<long>(lines.size()) : static_cast<long>(m);
     // The line at the dot (none at the end) gave way to the lines that now
     // hold it and the text.
-    text_changed(ed, {TextChange::Kind::Lines, ed.cb(), first, 0, at_end ? 0 : 1, static_cast<long>(lines.size()),
-                      at_end ? 0 : used + 1});
-    undo_after(ed, first, static_cast<int>(made_lines));
+    end_change(ts, {.kind = K::Lines, .line = first, .offset = d, .removed = at_end ? 0 : 1,
+                    .added = static_cast<long>(lines.size()), .removed_bytes = at_end ? 0 : used + 1, .was = lp,
+                    .end_line = last, .end_offset = static_cast<int>(last_len)});
     return TRUE;
 }
 
-int split_line(Editor& ed) {
-    Window* cur = ed.cw();
-    undo_before_change(ed, cur->dot_line);
-    announce(ed, cur->dot_line);
-    mark_changed(ed, wflag::FULL);
+int split_line(TextState& ts) {
+    Window* cur = ts.cw();
+    begin_change(ts, cur->dot_line, wflag::FULL);
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
 
     if (d == 0) {
-        Line* fresh = line_alloc(ed, 0);
+        // An empty line before lp: what stood on lp stays there.
+        Line* fresh = line_alloc(ts, 0);
         if (!fresh) return FALSE;
         line_link_before(fresh, lp);
-        for (Window* wp = ed.windows; wp; wp = wp->next) {
-            if (wp->top_line == lp) {
-                wp->top_line = fresh;
-                wp->top_row_offset = 0;
-            }
-        }
-        report(ed, TextChange::Kind::Lines, fresh, 0, 0, 1);
-        undo_after(ed, fresh, 1);
+        end_change(ts, {.kind = K::Lines, .line = fresh, .added = 1, .was = lp, .end_line = lp});
         return TRUE;
     }
 
     int rest = lp->used() - d;
-    Line* fresh = line_alloc(ed, rest);
+    Line* fresh = line_alloc(ts, rest);
     if (!fresh) return FALSE;
     std::memcpy(fresh->text, lp->text + d, static_cast<std::size_t>(rest));
     lp->set_used(static_cast<int>(d));
     line_link_before(fresh, lp->fwd);
-    keep_top_offsets(ed, lp);
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->dot_line == lp && wp->dot_offset >= d) {
-            wp->dot_line = fresh;
-            wp->dot_offset = static_cast<int>(wp->dot_offset - d);
-        }
-        if (wp->mark_line == lp && wp->mark_offset >= d) {
-            wp->mark_line = fresh;
-            wp->mark_offset = static_cast<int>(wp->mark_offset - d);
-        }
-    }
-    report(ed, TextChange::Kind::Split, lp, d, 0, 0);
-    undo_after(ed, lp, 1);
+    end_change(ts, {.kind = K::Split, .line = lp, .offset = d, .was = lp, .end_line = fresh});
     return TRUE;
 }
 
@@ -471,14 +389,14 @@ namespace {
 
 // Makes room for k more bytes at the end (direction 1) or the front (2) of
 // the kill buffer; direction 0 needs none.
-int kill_room(Editor& ed, int k, int direction) {
-    KillBuffer& kb = ed.kill;
+int kill_room(TextState& ts, int k, int direction) {
+    KillBuffer& kb = ts.kill;
     if (direction == 1) {
-        if (kb.capacity - kb.end < k && kill_grow(ed, 1, k) != TRUE) return FALSE;
+        if (kb.capacity - kb.end < k && kill_grow(ts, 1, k) != TRUE) return FALSE;
     } else if (direction == 2) {
-        if (kb.start < k && kill_grow(ed, 2, k) != TRUE) return FALSE;
+        if (kb.start < k && kill_grow(ts, 2, k) != TRUE) return FALSE;
     } else if (direction != 0) {
-        text_fatal(ed, "broken ldelete call");
+        text_fatal(ts, "broken ldelete call");
     }
     return TRUE;
 }
@@ -499,10 +417,10 @@ void kill_put(KillBuffer& kb, const unsigned char* bytes, int k, int direction, 
 
 }  // namespace
 
-int ldelete(Editor& ed, long n, int direction) {
-    if (ed.kill.empty()) direction = 1;
-    Window* cur = ed.cw();
-    Line* header = ed.cb()->header;
+int ldelete(TextState& ts, long n, int direction) {
+    if (ts.kill.empty()) direction = 1;
+    Window* cur = ts.cw();
+    Line* header = ts.cb()->header;
     int front = 0;  // bytes this call has prepended
     while (n > 0) {
         Line* lp = cur->dot_line;
@@ -512,19 +430,17 @@ int ldelete(Editor& ed, long n, int direction) {
         if (chunk == 0) {
             if (lp->fwd == header) return FALSE;
             // The room comes first, so a line end is never deleted without being killed.
-            if (kill_room(ed, 1, direction) != TRUE) return FALSE;
-            undo_before_join(ed, lp);
-            mark_changed(ed, wflag::FULL);
-            if (join_lines(ed) != TRUE) return FALSE;
+            if (kill_room(ts, 1, direction) != TRUE) return FALSE;
+            undo_before_join(ts, lp);
+            mark_changed(ts, wflag::FULL);  // join_lines leaves the redraw to its caller
+            if (join_lines(ts) != TRUE) return FALSE;
             const unsigned char newline = '\n';
-            kill_put(ed.kill, &newline, 1, direction, front);
+            kill_put(ts.kill, &newline, 1, direction, front);
             if (direction == 2) ++front;
             --n;
             continue;
         }
-        undo_before_change(ed, lp);
-        announce(ed, lp);
-        mark_changed(ed, wflag::EDIT);
+        begin_change(ts, lp, wflag::EDIT);
         // Never end the deletion between the two bytes of a pair.
         if (chunk_splits_pair(lp, d, chunk)) {
             ++chunk;
@@ -532,112 +448,75 @@ int ldelete(Editor& ed, long n, int direction) {
         }
         // The text reaches the kill buffer before it leaves the line.
         int k = static_cast<int>(chunk);
-        if (kill_room(ed, k, direction) != TRUE) return FALSE;
-        kill_put(ed.kill, lp->text + d, k, direction, front);
+        if (kill_room(ts, k, direction) != TRUE) return FALSE;
+        kill_put(ts.kill, lp->text + d, k, direction, front);
         if (direction == 2) front += k;
         std::memmove(lp->text + d, lp->text + d + chunk, static_cast<std::size_t>(lp->used() - d - chunk));
         lp->set_used(static_cast<int>(lp->used() - chunk));
-        keep_top_offsets(ed, lp);
-        for (Window* wp = ed.windows; wp; wp = wp->next) {
-            if (wp->dot_line == lp && wp->dot_offset >= d)
-                wp->dot_offset = static_cast<int>(std::max<long>(d, wp->dot_offset - chunk));
-            if (wp->mark_line == lp && wp->mark_offset >= d)
-                wp->mark_offset = static_cast<int>(std::max<long>(d, wp->mark_offset - chunk));
-        }
-        report(ed, TextChange::Kind::Edit, lp, d, chunk, 0);
-        undo_after(ed, lp, 0);
+        end_change(ts, {.kind = K::Edit, .line = lp, .offset = d, .removed = chunk, .was = lp, .end_line = lp,
+                        .end_offset = d});
         n -= chunk;
     }
     return TRUE;
 }
 
-int join_lines(Editor& ed) {
-    Window* cur = ed.cw();
+int join_lines(TextState& ts) {
+    Window* cur = ts.cw();
     Line* lp = cur->dot_line;
     Line* next = lp->fwd;
-    Line* header = ed.cb()->header;
+    Line* header = ts.cb()->header;
     if (next == header || lp == header) return TRUE;
     int old_used = lp->used();
-    if (too_long(ed, static_cast<long>(old_used) + next->used())) return FALSE;
-    undo_before_join(ed, lp);
-    announce(ed, lp);
+    if (too_long(ts, static_cast<long>(old_used) + next->used())) return FALSE;
+    begin_change(ts, lp, NO_REDRAW, true);
 
     if (next->used() <= lp->capacity() - lp->used()) {
         std::memcpy(lp->text + lp->used(), next->text, static_cast<std::size_t>(next->used()));
-        move_positions(ed, next, lp, old_used);
         lp->set_used(static_cast<int>(lp->used() + next->used()));
         line_unlink(next);
-        line_release(ed, next);
-        report(ed, TextChange::Kind::Join, lp, old_used, 0, 0);
-        undo_after(ed, lp, -1);
+        line_release(ts, next);
+        end_change(ts, {.kind = K::Join, .line = lp, .offset = old_used, .was = lp, .joined = next});
         return TRUE;
     }
 
-    Line* fresh = line_alloc_exact(ed, old_used + next->used());
+    Line* fresh = line_alloc_exact(ts, old_used + next->used());
     if (!fresh) return FALSE;
     std::memcpy(fresh->text, lp->text, static_cast<std::size_t>(old_used));
     std::memcpy(fresh->text + old_used, next->text, static_cast<std::size_t>(next->used()));
-    move_positions(ed, lp, fresh, 0);
-    move_positions(ed, next, fresh, old_used);
     line_unlink(next);
-    line_replace(ed, lp, fresh);
-    line_release(ed, next);
-    report(ed, TextChange::Kind::Join, fresh, old_used, 0, 0);
-    undo_after(ed, fresh, -1);
+    line_replace(ts, lp, fresh);
+    line_release(ts, next);
+    end_change(ts, {.kind = K::Join, .line = fresh, .offset = old_used, .was = lp, .joined = next});
     return TRUE;
 }
 
-void line_free(Editor& ed, Line* lp) {
+void line_free(TextState& ts, Line* lp) {
     Line* next = lp->fwd;
-    undo_before_change(ed, lp);
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->top_line == lp) {
-            wp->top_line = next;
-            wp->top_row_offset = 0;
-        }
-        if (wp->dot_line == lp) {
-            wp->dot_line = next;
-            wp->dot_offset = 0;
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = next;
-            wp->mark_offset = 0;
-        }
-    }
-    for (Buffer* bp = ed.buffers; bp; bp = bp->next) {
-        if (bp->window_count != 0) continue;
-        if (bp->saved_dot == lp) {
-            bp->saved_dot = next;
-            bp->saved_dot_offset = 0;
-        }
-        if (bp->saved_mark == lp) {
-            bp->saved_mark = next;
-            bp->saved_mark_offset = 0;
-        }
-    }
+    undo_before_change(ts, lp);
+    positions_follow(ts, {.kind = K::Unlinked, .line = next, .was = lp});
     line_unlink(lp);
-    line_release(ed, lp);
-    undo_after(ed, next, -1);
+    line_release(ts, lp);
+    undo_after(ts, next, -1);
 }
 
-void line_will_change(Editor& ed, Line* lp) {
-    undo_before_change(ed, lp);
-    text_changed(ed, {TextChange::Kind::Rewrite, ed.cb(), lp});
+void line_will_change(TextState& ts, Line* lp) {
+    undo_before_change(ts, lp);
+    text_changed(ts, {TextChange::Kind::Rewrite, ts.cb(), lp});
 }
 
-void text_lines_linked(Editor& ed, Line* lp, long count) {
-    undo_lines_linked(ed, lp, count);
-    if (count > 0) text_changed(ed, {TextChange::Kind::Linked, ed.cb(), lp, 0, 0, count});
+void text_lines_linked(TextState& ts, Line* lp, long count) {
+    undo_lines_linked(ts, lp, count);
+    if (count > 0) text_changed(ts, {TextChange::Kind::Linked, ts.cb(), lp, 0, 0, count});
 }
 
 namespace {
 
 // Whether ldelete of n bytes at the dot would take one byte more to end
 // at the end of a 2-byte character.
-bool deletion_rounds_up(const Editor& ed, long n) {
-    const Line* header = ed.cb()->header;
-    const Line* lp = ed.cw()->dot_line;
-    int d = ed.cw()->dot_offset;
+bool deletion_rounds_up(const TextState& ts, long n) {
+    const Line* header = ts.cb()->header;
+    const Line* lp = ts.cw()->dot_line;
+    int d = ts.cw()->dot_offset;
     while (n > 0 && lp != header) {
         long chunk = std::min<long>(n, lp->used() - d);
         if (chunk == 0) {  // a line break
@@ -656,22 +535,42 @@ bool deletion_rounds_up(const Editor& ed, long n) {
 // Deletes exactly n bytes at the dot. Where ldelete rounds the deletion up
 // to the end of a 2-byte character, the extra byte is given back as a
 // space, for the overwriting that follows to replace.
-int delete_exactly(Editor& ed, long n) {
-    bool rounds = deletion_rounds_up(ed, n);
-    if (ldelete(ed, n, 0) != TRUE) return FALSE;
+int delete_exactly(TextState& ts, long n) {
+    bool rounds = deletion_rounds_up(ts, n);
+    if (ldelete(ts, n, 0) != TRUE) return FALSE;
     if (!rounds) return TRUE;
-    int offset = ed.cw()->dot_offset;
-    if (linsert(ed, 1, ' ') != TRUE) return FALSE;
-    ed.cw()->dot_offset = offset;
+    int offset = ts.cw()->dot_offset;
+    if (linsert(ts, 1, ' ') != TRUE) return FALSE;
+    ts.cw()->dot_offset = offset;
     return TRUE;
+}
+
+// Moves the current window's dot n bytes back, a line end counting one, and
+// then to the first byte of the character it stands in (counted from the
+// line start); at the start of the buffer it stops there.
+void dot_back(TextState& ts, int n) {
+    Window* wp = ts.cw();
+    for (int i = 0; i < n; ++i) {
+        if (wp->dot_offset > 0) {
+            --wp->dot_offset;
+            continue;
+        }
+        Line* prev = wp->dot_line->back;
+        if (prev == ts.cb()->header) return;
+        wp->dot_line = prev;
+        wp->dot_offset = prev->used();
+        wp->flags |= wflag::MOVED;
+    }
+    const Line* lp = wp->dot_line;
+    wp->dot_offset = static_cast<int>(chars::boundary_at_or_before(lp->text, lp->used(), wp->dot_offset));
 }
 
 }  // namespace
 
-int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
-    backward_char(ed, arg::ANY | arg::QUIET, plen);
-    Window* wp = ed.cw();
-    Line* header = ed.cb()->header;
+int replace_before_dot(TextState& ts, int plen, const char* text, bool exact) {
+    dot_back(ts, plen);
+    Window* wp = ts.cw();
+    Line* header = ts.cb()->header;
     const Line* lp = wp->dot_line;
     int start = wp->dot_offset;
     bool capitalise = false;
@@ -684,9 +583,9 @@ int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
     // Make the old text exactly as long as the new, then overwrite it.
     int r = static_cast<int>(std::strlen(text));
     if (r < plen) {
-        if (delete_exactly(ed, plen - r) != TRUE) return FALSE;
+        if (delete_exactly(ts, plen - r) != TRUE) return FALSE;
     } else if (r > plen) {
-        if (linsert(ed, r - plen, ' ') != TRUE) return FALSE;
+        if (linsert(ts, r - plen, ' ') != TRUE) return FALSE;
     }
     wp->dot_offset = start;
 
@@ -695,19 +594,26 @@ int replace_before_dot(Editor& ed, int plen, const char* text, bool exact) {
         if (all_upper || (capitalise && i == 0)) c = chars::to_upper(c);
         Line* dl = wp->dot_line;
         if (c == '\n') {
-            if (wp->dot_offset == dl->used()) forward_char(ed, arg::QUIET, 1);
-            else if (delete_exactly(ed, 1) == TRUE) split_line(ed);
+            if (wp->dot_offset == dl->used()) {
+                // Over the line break of the old text, where there is one.
+                if (dl != header && dl->fwd != header) {
+                    wp->dot_line = dl->fwd;
+                    wp->dot_offset = 0;
+                    wp->flags |= wflag::MOVED;
+                }
+            }
+            else if (delete_exactly(ts, 1) == TRUE) split_line(ts);
         } else if (dl == header) {
-            linsert(ed, 1, c);
+            linsert(ts, 1, c);
         } else if (wp->dot_offset == dl->used()) {
             // A line break of the old text stands here.
-            if (ldelete(ed, 1, 0) == TRUE) linsert(ed, 1, c);
+            if (ldelete(ts, 1, 0) == TRUE) linsert(ts, 1, c);
         } else {
-            line_will_change(ed, dl);
+            line_will_change(ts, dl);
             dl->text[wp->dot_offset++] = static_cast<unsigned char>(c);
         }
     }
-    mark_changed(ed, wflag::FULL);
+    mark_changed(ts, wflag::FULL);
     return TRUE;
 }
 

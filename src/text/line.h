@@ -16,7 +16,7 @@
 namespace qe {
 
 struct Buffer;
-struct Editor;
+struct TextState;
 
 // A short line (up to LINE_SHORT_MAX bytes) keeps its lengths in the two
 // 16-bit fields, so the header stays at 20 bytes. A longer line is marked by
@@ -63,44 +63,45 @@ inline constexpr int LINE_MAX_BYTES = 2147483647;  // most a line holds
 // for a long line), or with slack (the smallest multiple of 16 above n, and
 // an eighth more for a long line so that typing into it does not copy it
 // every few bytes). Null after "Line too long" or "Can't get %d bytes".
-Line* line_alloc_exact(Editor& ed, int n);
+Line* line_alloc_exact(TextState& ts, int n);
 // The exact allocation's size for n bytes, and a record made in such room.
 std::size_t line_block_size(int n);
 Line* line_make(void* room, std::size_t block, int n);
-Line* line_alloc(Editor& ed, long n);
+Line* line_alloc(TextState& ts, long n);
 // Frees the record, from the heap or from a block of lines (line_store.h);
 // no window bookkeeping.
-void line_release(Editor& ed, Line* lp);
+void line_release(TextState& ts, Line* lp);
 // Puts `fresh` in the ring in place of `old` and frees `old`.
-void line_replace(Editor& ed, Line* old, Line* fresh);
+void line_replace(TextState& ts, Line* old, Line* fresh);
 // Frees every line of the ring and its header; no window bookkeeping.
-void line_free_ring(Editor& ed, Line* header);
+void line_free_ring(TextState& ts, Line* header);
 
 // Window flag bits that the primitives set (see Window::flags).
-void mark_changed(Editor& ed, int window_flags);
-void mark_mode_lines(Editor& ed, Buffer* bp);  // null: every window
+void mark_changed(TextState& ts, int window_flags);
+void mark_windows(TextState& ts, Buffer* bp, int window_flags);  // the windows on bp (null: every window)
+void mark_mode_lines(TextState& ts, Buffer* bp);  // null: every window
 
 // The primitives act at the dot of the current window.
-int linsert(Editor& ed, int n, int c);
-int split_line(Editor& ed);
+int linsert(TextState& ts, int n, int c);
+int split_line(TextState& ts);
 // Inserts n bytes of text at the dot, its newlines breaking lines, as linsert
 // of each byte and split_line at each newline would, but with one report to
 // the undo history and one pass over the windows. Refused whole ("Line too
 // long", or no memory) when some resulting line cannot be made.
-int insert_text(Editor& ed, const unsigned char* text, long n);
-int ldelete(Editor& ed, long n, int direction);  // direction 0 none, 1 append, 2 prepend
-int join_lines(Editor& ed);
+int insert_text(TextState& ts, const unsigned char* text, long n);
+int ldelete(TextState& ts, long n, int direction);  // direction 0 none, 1 append, 2 prepend
+int join_lines(TextState& ts);
 // Replaces the plen bytes before the dot by text, following the case of the
 // replaced text unless exact: a capital first letter capitalises the
 // replacement, two capitals make it all capitals. The dot ends after it.
-int replace_before_dot(Editor& ed, int plen, const char* text, bool exact);
-void line_free(Editor& ed, Line* lp);
+int replace_before_dot(TextState& ts, int plen, const char* text, bool exact);
+void line_free(TextState& ts, Line* lp);
 // To be called before a line's bytes are changed in place (case changes,
 // transposition, overwriting), so that the change can be undone.
-void line_will_change(Editor& ed, Line* lp);
+void line_will_change(TextState& ts, Line* lp);
 // `count` lines were linked in after lp of the current buffer by a reader
 // that builds the ring itself.
-void text_lines_linked(Editor& ed, Line* lp, long count);
+void text_lines_linked(TextState& ts, Line* lp, long count);
 
 // Link helpers for building rings.
 inline void line_link_before(Line* lp, Line* before) {

@@ -22,6 +22,10 @@ struct TextState;
 struct TextReports {
     void (*message)(TextState&, const char* text) = nullptr;
     void (*fatal)(TextState&, const char* why) = nullptr;
+    // The screen rows of lp, counted up to `limit` (the display's layout):
+    // a window's top line that gets shorter keeps the rows it hides only
+    // while it has them.
+    int (*line_rows)(TextState&, const Line* lp, int limit) = nullptr;
 };
 
 struct TextState {

@@ -9,11 +9,11 @@
 #include <new>
 
 #include "codecs/chars.h"
-#include "core/editor.h"
-#include "text/text_state.h"
 #include "text/line.h"
-#include "text/text_change.h"
 #include "text/line_store.h"
+#include "text/positions.h"
+#include "text/text_change.h"
+#include "text/text_state.h"
 
 namespace qe {
 
@@ -139,8 +139,8 @@ Line* line_at(Buffer& b, UndoLog& u, long no) {
 
 std::size_t used_of(const Line* lp) { return static_cast<std::size_t>(lp->used()); }
 
-void account(Editor& ed, UndoLog& u, UndoStep& s, std::size_t n) {
-    if (s.bytes + n > ed.undo.step_limit) throw std::bad_alloc();
+void account(TextState& ts, UndoLog& u, UndoStep& s, std::size_t n) {
+    if (s.bytes + n > ts.undo.step_limit) throw std::bad_alloc();
     s.bytes += n;
     u.bytes += n;
 }
@@ -160,16 +160,16 @@ void clear(UndoLog& u) {
 }
 
 // Out of memory for the history: it goes, the text stays as the command makes it.
-void drop(Editor& ed, UndoLog& u) {
+void drop(TextState& ts, UndoLog& u) {
     clear(u);
-    u.dropped_serial = ed.undo.serial;
-    text_message(ed, "Out of memory for undo: history dropped");
+    u.dropped_serial = ts.undo.serial;
+    text_message(ts, "Out of memory for undo: history dropped");
 }
 
 // Drops the oldest steps past the bound, keeping the newest KEEP_STEPS
 // besides the one about to be opened.
-void trim(Editor& ed, UndoLog& u) {
-    while (u.steps.size() > static_cast<std::size_t>(history::KEEP_STEPS) && u.bytes > ed.undo.bound) {
+void trim(TextState& ts, UndoLog& u) {
+    while (u.steps.size() > static_cast<std::size_t>(history::KEEP_STEPS) && u.bytes > ts.undo.bound) {
         u.bytes -= u.steps.front().bytes;
         u.steps.pop_front();
     }
@@ -177,9 +177,9 @@ void trim(Editor& ed, UndoLog& u) {
 
 // The log of the current buffer when its changes are recorded now; when
 // they are not, the numbering it keeps is forgotten.
-UndoLog* recording(Editor& ed) {
-    UndoLog& u = ed.cb()->undo;
-    if (u.suspended || u.dropped_serial == ed.undo.serial) {
+UndoLog* recording(TextState& ts) {
+    UndoLog& u = ts.cb()->undo;
+    if (u.suspended || u.dropped_serial == ts.undo.serial) {
         u.anchor = nullptr;
         u.lines = -1;
         u.pending = false;
@@ -266,19 +266,19 @@ void clean_now(Buffer& b, UndoLog& u) {
 // The numbers of the texts only say where to look (a macro's step, which
 // holds several commands and their undos, can leave them behind); the
 // fingerprint decides.
-void back_to_clean(Editor& ed, Buffer& b, UndoLog& u) {
+void back_to_clean(TextState& ts, Buffer& b, UndoLog& u) {
     if (!is_clean_text(b, u)) return;
     u.clean_state = u.state;
     b.flags &= static_cast<uint8_t>(~bflag::CHANGED);
-    mark_mode_lines(ed, &b);
+    mark_mode_lines(ts, &b);
 }
 
-UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
+UndoStep& new_step(TextState& ts, Buffer& b, UndoLog& u, long change_no) {
     UndoStep s;
     s.seq = u.next_seq++;
     s.dot_line = change_no;
-    s.dot_offset = ed.cw()->dot_offset;
-    UndoState& st = ed.undo;
+    s.dot_offset = ts.cw()->dot_offset;
+    UndoState& st = ts.undo;
     if (st.start_buffer == &b) {
         long no = number_of(b, u, st.start_line);
         if (no > 0) {
@@ -292,31 +292,31 @@ UndoStep& new_step(Editor& ed, Buffer& b, UndoLog& u, long change_no) {
         clean_now(b, u);
     else
         u.state = u.next_state++;
-    trim(ed, u);
+    trim(ts, u);
     u.steps.push_back(std::move(s));
     u.open_serial = st.serial;
     return u.steps.back();
 }
 
 // The step that takes a change at line number no.
-UndoStep& open_step(Editor& ed, Buffer& b, UndoLog& u, long no) {
-    if (u.open_serial == ed.undo.serial && !u.steps.empty()) {
+UndoStep& open_step(TextState& ts, Buffer& b, UndoLog& u, long no) {
+    if (u.open_serial == ts.undo.serial && !u.steps.empty()) {
         // A command may change several bytes before it sets the changed
         // bit: the clean text is the one before the first of them.
         if (!b.changed() && !u.clean_seen) clean_now(b, u);
         return u.steps.back();
     }
-    return new_step(ed, b, u, no);
+    return new_step(ts, b, u, no);
 }
 
 // Makes the step's last change cover line no (lp), saving its text when
 // it was not covered yet.
-void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
+void cover(TextState& ts, UndoLog& u, UndoStep& s, long no, const Line* lp) {
     if (!s.changes.empty()) {
         UndoChange& c = s.changes.back();
         if (no >= c.first && no < c.first + c.count) return;
         if (no == c.first + c.count || no == c.first - 1) {
-            account(ed, u, s, LINE_COST + static_cast<std::size_t>(lp->used()));
+            account(ts, u, s, LINE_COST + static_cast<std::size_t>(lp->used()));
             if (no == c.first - 1) {
                 c.old().push_front(lp->text, used_of(lp));
                 --c.first;
@@ -327,7 +327,7 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
             return;
         }
     }
-    account(ed, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used()));
+    account(ts, u, s, 2 * LINE_COST + static_cast<std::size_t>(lp->used()));
     UndoChange c;
     c.first = no;
     c.count = 1;
@@ -335,10 +335,10 @@ void cover(Editor& ed, UndoLog& u, UndoStep& s, long no, const Line* lp) {
     s.changes.push_back(std::move(c));
 }
 
-void before(Editor& ed, Line* lp, bool join) {
-    UndoLog* u = recording(ed);
+void before(TextState& ts, Line* lp, bool join) {
+    UndoLog* u = recording(ts);
     if (!u) return;
-    Buffer& b = *ed.cb();
+    Buffer& b = *ts.cb();
     u->pending = false;
     try {
         long no = number_of(b, *u, lp);
@@ -346,42 +346,15 @@ void before(Editor& ed, Line* lp, bool join) {
         u->anchor = lp;
         u->anchor_no = no;
         ++u->edits;
-        UndoStep& s = open_step(ed, b, *u, no);
+        UndoStep& s = open_step(ts, b, *u, no);
         u->anchor = lp;
         u->anchor_no = no;
-        if (lp != b.header) cover(ed, *u, s, no, lp);
-        if (join) cover(ed, *u, s, no + 1, lp->fwd);
+        if (lp != b.header) cover(ts, *u, s, no, lp);
+        if (join) cover(ts, *u, s, no + 1, lp->fwd);
         u->pending_no = no;
         u->pending = true;
     } catch (const std::bad_alloc&) {
-        drop(ed, *u);
-    }
-}
-
-// Moves every window's top line, dot and mark from the lines `gone` to the
-// lines put in their place (the i-th to the i-th, or to the last of them),
-// or to `after` when none were.
-void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const std::vector<Line*>& fresh, Line* after) {
-    auto target = [&](Line* lp, int32_t& offset) -> Line* {
-        auto it = std::find(gone.begin(), gone.end(), lp);
-        if (it == gone.end()) return lp;
-        std::size_t i = static_cast<std::size_t>(it - gone.begin());
-        Line* to = fresh.empty() ? after : fresh[std::min(i, fresh.size() - 1)];
-        int limit = to == after && fresh.empty() ? 0 : to->used();
-        if (offset > limit) offset = static_cast<int32_t>(limit);
-        offset = static_cast<int>(chars::boundary_at_or_before(to->text, to->used(), offset));
-        return to;
-    };
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        if (wp->buffer != &b) continue;
-        int32_t top = 0;
-        Line* t = target(wp->top_line, top);
-        if (t != wp->top_line) {
-            wp->top_line = t;
-            wp->top_row_offset = 0;
-        }
-        wp->dot_line = target(wp->dot_line, wp->dot_offset);
-        if (wp->mark_line) wp->mark_line = target(wp->mark_line, wp->mark_offset);
+        drop(ts, *u);
     }
 }
 
@@ -394,7 +367,7 @@ void move_positions(Editor& ed, Buffer& b, const std::vector<Line*>& gone, const
 // texts, and redo is their borrower), or when c gives texts back to the
 // change it undid. Each replaced line is freed as soon as its text is
 // recorded, so the two are never held at once.
-bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, bool& redo_ok) {
+bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, bool& redo_ok) {
     std::shared_ptr<UndoTexts> texts = c.slot->texts;
     if (!texts) return false;
     Line* lp = line_at(b, u, c.first);
@@ -411,7 +384,7 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
         }
         fresh.reserve(texts->size());
         auto make = [&](const unsigned char* text, std::size_t n) {
-            Line* line = line_store_alloc(ed.line_store, static_cast<int>(n));
+            Line* line = line_store_alloc(ts.line_store, static_cast<int>(n));
             if (!line) throw std::bad_alloc();
             fresh.push_back(line);
             if (n) std::memcpy(line->text, text, n);
@@ -425,17 +398,22 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
             texts->each(make);
         }
     } catch (const std::bad_alloc&) {
-        for (Line* n : fresh) line_release(ed, n);
+        for (Line* n : fresh) line_release(ts, n);
         // Texts partly given back can no longer be undone.
         if (dropping) c.slot->texts.reset();
         return false;
     }
     // The text changes from here on: not before, so that a history that
     // does not fit the text leaves the changed flag as it was.
-    mark_changed(ed, wflag::FULL);
-    text_changed(ed, {TextChange::Kind::Before, &b, start});
+    mark_changed(ts, wflag::FULL);
+    text_changed(ts, {TextChange::Kind::Before, &b, start});
     for (Line* n : fresh) line_link_before(n, lp);
-    move_positions(ed, b, gone, fresh, lp);
+    // One record of the change: the positions follow it now, while the
+    // lines it replaced are still there; the listener hears of it once they
+    // are gone.
+    TextChange change{.kind = TextChange::Kind::Lines, .buffer = &b, .line = fresh.empty() ? lp : fresh.front(),
+                      .removed = c.count, .added = static_cast<long>(fresh.size()), .gone = gone, .made = fresh};
+    positions_follow(ts, change);
     std::shared_ptr<UndoSlot> lender = c.lender.lock();
     bool record = redo_ok;
     bool copy = record || lender;
@@ -459,10 +437,10 @@ bool apply(Editor& ed, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo, b
             }
         }
         line_unlink(g);
-        line_release(ed, g);
+        line_release(ts, g);
     }
-    text_changed(ed, {TextChange::Kind::Lines, &b, fresh.empty() ? lp : fresh.front(), 0, c.count,
-                      static_cast<long>(fresh.size()), gone_bytes});
+    change.removed_bytes = gone_bytes;
+    text_changed(ts, change);
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
     u.anchor_no = c.first;
@@ -483,8 +461,8 @@ UndoStep* step_to_undo(UndoLog& u, long seq) {
     return nullptr;
 }
 
-void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
-    Window* wp = ed.cw();
+void put_dot(TextState& ts, Buffer& b, UndoLog& u, long no, int offset) {
+    Window* wp = ts.cw();
     Line* lp = line_at(b, u, no);
     if (!lp) lp = b.header;
     int limit = lp == b.header ? 0 : lp->used();
@@ -497,11 +475,11 @@ void put_dot(Editor& ed, Buffer& b, UndoLog& u, long no, int offset) {
 // Undoes step s, recording what it replaced in the step `into` (none when
 // into is -1; it becomes -1 when memory runs out for that). False when the
 // history does not fit the text.
-bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
+bool undo_step(TextState& ts, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
     for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
         UndoChange redo;
         bool redo_ok = step_with_seq(u, into) != nullptr;
-        if (!apply(ed, b, u, *c, redo, redo_ok)) return false;
+        if (!apply(ts, b, u, *c, redo, redo_ok)) return false;
         UndoStep* r = step_with_seq(u, into);
         if (!r) continue;
         if (!redo_ok) {
@@ -511,24 +489,24 @@ bool undo_step(Editor& ed, Buffer& b, UndoLog& u, UndoStep& s, long& into) {
         std::size_t n = 2 * LINE_COST;
         redo.old().each([&](const unsigned char*, std::size_t len) { n += LINE_COST + len; });
         try {
-            account(ed, u, *r, n);
+            account(ts, u, *r, n);
             r->changes.push_back(std::move(redo));
         } catch (const std::bad_alloc&) {
             into = -1;
         }
     }
-    put_dot(ed, b, u, s.dot_line, s.dot_offset);
+    put_dot(ts, b, u, s.dot_line, s.dot_offset);
     u.state = s.from_state;
-    if (u.state == u.clean_state) back_to_clean(ed, b, u);
+    if (u.state == u.clean_state) back_to_clean(ts, b, u);
     return true;
 }
 
 }  // namespace
 
-void undo_command_start(Editor& ed) {
-    UndoState& st = ed.undo;
+void undo_command_start(TextState& ts) {
+    UndoState& st = ts.undo;
     ++st.serial;
-    st.command_buffer = ed.cb();
+    st.command_buffer = ts.cb();
     if (Buffer* b = st.command_buffer) {
         st.was_changed = b->changed();
         st.state_at_start = b->undo.state;
@@ -536,29 +514,29 @@ void undo_command_start(Editor& ed) {
         st.edits_at_start = b->undo.edits;
         b->undo.clean_seen = false;
     }
-    st.start_buffer = ed.cb();
-    st.start_line = ed.cw() ? ed.cw()->dot_line : nullptr;
-    st.start_offset = ed.cw() ? ed.cw()->dot_offset : 0;
+    st.start_buffer = ts.cb();
+    st.start_line = ts.cw() ? ts.cw()->dot_line : nullptr;
+    st.start_offset = ts.cw() ? ts.cw()->dot_offset : 0;
     if (!st.start_line) st.start_buffer = nullptr;
 }
 
-void undo_before_change(Editor& ed, Line* lp) { before(ed, lp, false); }
+void undo_before_change(TextState& ts, Line* lp) { before(ts, lp, false); }
 
-void undo_note_clean(Editor& ed) {
-    UndoLog* u = recording(ed);
+void undo_note_clean(TextState& ts) {
+    UndoLog* u = recording(ts);
     if (!u) return;
     if (u->clean_seen) {
         u->clean_seen = false;
     } else {
         u->clean_state = u->state;
-        note_clean_text(*ed.cb(), *u);
+        note_clean_text(*ts.cb(), *u);
     }
 }
 
 namespace {
 
-bool in_buffer_list(const Editor& ed, const Buffer* b) {
-    for (const Buffer* p = ed.buffers; p; p = p->next)
+bool in_buffer_list(const TextState& ts, const Buffer* b) {
+    for (const Buffer* p = ts.buffers; p; p = p->next)
         if (p == b) return true;
     return false;
 }
@@ -580,17 +558,16 @@ bool changed_nothing(Buffer& b, UndoLog& u, const UndoStep& s) {
 
 }  // namespace
 
-void undo_command_end(Editor& ed) {
-    UndoState& st = ed.undo;
+void undo_command_end(TextState& ts, bool undid) {
+    UndoState& st = ts.undo;
     Buffer* b = st.command_buffer;
     st.command_buffer = nullptr;
-    if (!b || !in_buffer_list(ed, b)) return;
+    if (!b || !in_buffer_list(ts, b)) return;
     UndoLog& u = b->undo;
     if (u.suspended || u.dropped_serial == st.serial) return;
-    bool undo = ed.core.this_command & cmdflag::UNDO;
     // A step of this command's own that gave every line back its text is
     // no step: it goes, and the text is the one the command started from.
-    if (!undo && !u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
+    if (!undid && !u.steps.empty() && u.steps.back().seq >= st.seq_at_start && changed_nothing(*b, u, u.steps.back())) {
         u.state = u.steps.back().from_state;
         u.bytes -= u.steps.back().bytes;
         u.steps.pop_back();
@@ -598,19 +575,19 @@ void undo_command_end(Editor& ed) {
         u.open_serial = -1;
     }
     if (!b->changed() || u.state == u.clean_state) {
-        if (b->changed()) back_to_clean(ed, *b, u);
+        if (b->changed()) back_to_clean(ts, *b, u);
         return;
     }
     // The text may have come back to the clean one: by a change that
     // changed nothing, or by edits that undid each other.
-    if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ed, *b, u);
+    if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ts, *b, u);
 }
 
-void undo_before_join(Editor& ed, Line* lp) { before(ed, lp, true); }
+void undo_before_join(TextState& ts, Line* lp) { before(ts, lp, true); }
 
-void undo_after(Editor& ed, Line* now, int line_delta) {
-    UndoLog& u = ed.cb()->undo;
-    if (!u.pending || !recording(ed)) return;
+void undo_after(TextState& ts, Line* now, int line_delta) {
+    UndoLog& u = ts.cb()->undo;
+    if (!u.pending || !recording(ts)) return;
     u.pending = false;
     u.anchor = now;
     u.anchor_no = u.pending_no;
@@ -622,28 +599,28 @@ void undo_after(Editor& ed, Line* now, int line_delta) {
                            no > s.changes.back().first + s.changes.back().count)) {
         // A line made in front of the header.
         try {
-            account(ed, u, s, 2 * LINE_COST);
+            account(ts, u, s, 2 * LINE_COST);
             UndoChange c;
             c.first = no;
             s.changes.push_back(std::move(c));
         } catch (const std::bad_alloc&) {
-            drop(ed, u);
+            drop(ts, u);
             return;
         }
     }
     s.changes.back().count += line_delta;
 }
 
-void undo_lines_linked(Editor& ed, Line* lp, long count) {
-    UndoLog* u = recording(ed);
+void undo_lines_linked(TextState& ts, Line* lp, long count) {
+    UndoLog* u = recording(ts);
     if (!u || count == 0) return;
-    long no = number_of(*ed.cb(), *u, lp) + 1;
+    long no = number_of(*ts.cb(), *u, lp) + 1;
     if (no <= 0) return;
-    UndoStep* s = u->steps.empty() || u->open_serial != ed.undo.serial ? nullptr : &u->steps.back();
+    UndoStep* s = u->steps.empty() || u->open_serial != ts.undo.serial ? nullptr : &u->steps.back();
     UndoChange* c = s && !s->changes.empty() ? &s->changes.back() : nullptr;
     if (!c || no < c->first || no > c->first + c->count) {
         // Not next to the announced change: the history no longer fits.
-        drop(ed, *u);
+        drop(ts, *u);
         return;
     }
     c->count += count;
@@ -652,11 +629,11 @@ void undo_lines_linked(Editor& ed, Line* lp, long count) {
     u->anchor_no = no - 1;
 }
 
-void undo_typing(Editor& ed, int c, int n, bool second_byte) {
-    UndoLog& u = ed.cb()->undo;
+void undo_typing(TextState& ts, int c, int n, bool second_byte, bool after_typing) {
+    UndoLog& u = ts.cb()->undo;
     if (n != 1 && !second_byte) return;  // a count: a step of its own
-    if (!(ed.core.last_command & cmdflag::TYPING) || u.steps.empty()) return;
-    if (u.open_serial != ed.undo.serial - 1) return;
+    if (!after_typing || u.steps.empty()) return;
+    if (u.open_serial != ts.undo.serial - 1) return;
     const UndoStep& s = u.steps.back();
     if (s.typed == 0) return;
     if (!second_byte) {
@@ -664,13 +641,12 @@ void undo_typing(Editor& ed, int c, int n, bool second_byte) {
         auto wordish = [](int k) { return chars::is_word(k) || chars::is_kanji(k); };
         if (wordish(c) && !wordish(s.last_typed)) return;  // a new word begins
     }
-    u.open_serial = ed.undo.serial;
+    u.open_serial = ts.undo.serial;
 }
 
-void undo_typed(Editor& ed, int c, int n, bool second_byte) {
-    UndoLog& u = ed.cb()->undo;
-    ed.core.this_command |= cmdflag::TYPING;
-    if (u.steps.empty() || u.open_serial != ed.undo.serial) return;
+void undo_typed(TextState& ts, int c, int n, bool second_byte) {
+    UndoLog& u = ts.cb()->undo;
+    if (u.steps.empty() || u.open_serial != ts.undo.serial) return;
     UndoStep& s = u.steps.back();
     if (n != 1 && !second_byte)
         s.typed = history::TYPING_GROUP;  // nothing typed after joins it
@@ -679,16 +655,15 @@ void undo_typed(Editor& ed, int c, int n, bool second_byte) {
     s.last_typed = c;
 }
 
-void undo_forget(Editor& ed, Buffer* bp) {
+void undo_forget(TextState& ts, Buffer* bp) {
     clear(bp->undo);
-    if (ed.undo.start_buffer == bp) ed.undo.start_buffer = nullptr;
+    if (ts.undo.start_buffer == bp) ts.undo.start_buffer = nullptr;
 }
 
-int undo_steps(Editor& ed, int n) {
-    Buffer& b = *ed.cb();
+int undo_steps(TextState& ts, int n, bool after_undo) {
+    Buffer& b = *ts.cb();
     UndoLog& u = b.undo;
-    if (!(ed.core.last_command & cmdflag::UNDO)) u.undo_from = u.steps.empty() ? 0 : u.steps.back().seq;
-    ed.core.this_command |= cmdflag::UNDO;
+    if (!after_undo) u.undo_from = u.steps.empty() ? 0 : u.steps.back().seq;
     if (n <= 0) return n == 0 ? TRUE : FALSE;
 
     // The changes made here form a step of their own, which a later run
@@ -696,16 +671,16 @@ int undo_steps(Editor& ed, int n) {
     long into = -1;
     long state_before = u.state;
     long clean_before = u.clean_state;
-    if (u.dropped_serial != ed.undo.serial && !u.suspended) {
+    if (u.dropped_serial != ts.undo.serial && !u.suspended) {
         try {
-            UndoStep& r = new_step(ed, b, u, 0);
+            UndoStep& r = new_step(ts, b, u, 0);
             if (r.dot_line == 0) {
-                r.dot_line = number_of(b, u, ed.cw()->dot_line);
-                r.dot_offset = ed.cw()->dot_offset;
+                r.dot_line = number_of(b, u, ts.cw()->dot_line);
+                r.dot_offset = ts.cw()->dot_offset;
             }
             into = r.seq;
         } catch (const std::bad_alloc&) {
-            drop(ed, u);
+            drop(ts, u);
         }
     }
     bool recorded = into >= 0;
@@ -713,24 +688,24 @@ int undo_steps(Editor& ed, int n) {
     for (int i = 0; i < n; ++i) {
         UndoStep* s = step_to_undo(u, u.undo_from);
         if (!s || s->seq == into) {
-            text_message(ed, "No further undo information");
+            text_message(ts, "No further undo information");
             status = FALSE;
             break;
         }
         long seq = s->seq;
-        if (!undo_step(ed, b, u, *s, into)) {
-            drop(ed, u);
-            text_message(ed, "Cannot undo: history dropped");
+        if (!undo_step(ts, b, u, *s, into)) {
+            drop(ts, u);
+            text_message(ts, "Cannot undo: history dropped");
             return FALSE;
         }
         u.undo_from = seq - 1;
     }
     if (recorded && into < 0) {
-        drop(ed, u);
+        drop(ts, u);
         return status;
     }
     // Another way back to the text last read or saved.
-    if (b.changed()) back_to_clean(ed, b, u);
+    if (b.changed()) back_to_clean(ts, b, u);
     // Nothing undone: no empty step stays behind.
     UndoStep* r = step_with_seq(u, into);
     if (r && r->changes.empty() && r == &u.steps.back()) {

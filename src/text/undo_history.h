@@ -27,8 +27,8 @@
 namespace qe {
 
 struct Buffer;
-struct Editor;
 struct Line;
+struct TextState;
 
 namespace history {
 inline constexpr int KEEP_STEPS = 1000;           // never dropped for size
@@ -184,35 +184,37 @@ struct UndoState {
     std::size_t step_limit = static_cast<std::size_t>(-1);
 };
 
-// Called by the command loop before each command, and after it: a command
-// that leaves the text the one last read or saved, by whatever way, leaves
-// the changed bit clear.
-void undo_command_start(Editor& ed);
-void undo_command_end(Editor& ed);
+// Called by the command loop before each command, and after it (`undid`:
+// the command was an undo): a command that leaves the text the one last
+// read or saved, by whatever way, leaves the changed bit clear.
+void undo_command_start(TextState& ts);
+void undo_command_end(TextState& ts, bool undid);
 
 // Reports from the line primitives, about the current buffer. Each change is
 // announced before it is made (lp's text changes; lp is split; lp and its
 // successor are joined) and confirmed once made, with the line that now has
 // lp's number and the change in the number of lines.
-void undo_before_change(Editor& ed, Line* lp);
-void undo_before_join(Editor& ed, Line* lp);
-void undo_after(Editor& ed, Line* now, int line_delta);
+void undo_before_change(TextState& ts, Line* lp);
+void undo_before_join(TextState& ts, Line* lp);
+void undo_after(TextState& ts, Line* now, int line_delta);
 // The buffer's changed bit is being set: its text up to now is the one last
 // read or saved.
-void undo_note_clean(Editor& ed);
+void undo_note_clean(TextState& ts);
 // `count` lines were linked in after lp (lp itself was announced).
-void undo_lines_linked(Editor& ed, Line* lp, long count);
+void undo_lines_linked(TextState& ts, Line* lp, long count);
 
 // Self-insertion: whether typed character c (n times) continues the step
-// of the typing before it; called before the character is inserted, and
-// undo_typed after. Typing with a count makes a step of its own.
-void undo_typing(Editor& ed, int c, int n, bool second_byte);
-void undo_typed(Editor& ed, int c, int n, bool second_byte);
+// of the typing before it (after_typing: the command before was typing);
+// called before the character is inserted, and undo_typed after. Typing
+// with a count makes a step of its own.
+void undo_typing(TextState& ts, int c, int n, bool second_byte, bool after_typing);
+void undo_typed(TextState& ts, int c, int n, bool second_byte);
 
 // Empties the history (the text was replaced without the primitives).
-void undo_forget(Editor& ed, Buffer* bp);
+void undo_forget(TextState& ts, Buffer* bp);
 
-// Undoes n steps of the current buffer's history.
-int undo_steps(Editor& ed, int n);
+// Undoes n steps of the current buffer's history; after_undo: the command
+// before was an undo too, and this one goes on further back.
+int undo_steps(TextState& ts, int n, bool after_undo = false);
 
 }  // namespace qe
