@@ -159,9 +159,18 @@ void clear(UndoLog& u) {
     u.pending = false;
 }
 
-// Out of memory for the history: it goes, the text stays as the command makes it.
+// Out of memory for the history: it goes, the text stays as the command
+// makes it. The fingerprint of the text last read or saved stays too, so
+// that edits which give that text back still clear the changed bit.
 void drop(TextState& ts, UndoLog& u) {
+    bool known = u.clean_known;
+    std::size_t length = u.clean_length;
+    std::uint64_t hash[2] = {u.clean_hash[0], u.clean_hash[1]};
     clear(u);
+    u.clean_known = known;
+    u.clean_length = length;
+    u.clean_hash[0] = hash[0];
+    u.clean_hash[1] = hash[1];
     u.dropped_serial = ts.undo.serial;
     text_message(ts, "Out of memory for undo: history dropped");
 }
@@ -310,9 +319,11 @@ UndoStep& open_step(TextState& ts, Buffer& b, UndoLog& u, long no) {
 }
 
 // Makes the step's last change cover line no (lp), saving its text when
-// it was not covered yet.
+// it was not covered yet. A change that undid another takes no more lines:
+// undoing it gives that change back the lines it replaced, so what comes
+// after (typing in a macro after an undo) is a change of its own.
 void cover(TextState& ts, UndoLog& u, UndoStep& s, long no, const Line* lp) {
-    if (!s.changes.empty()) {
+    if (!s.changes.empty() && s.changes.back().lender.expired()) {
         UndoChange& c = s.changes.back();
         if (no >= c.first && no < c.first + c.count) return;
         if (no == c.first + c.count || no == c.first - 1) {
@@ -541,10 +552,14 @@ bool in_buffer_list(const TextState& ts, const Buffer* b) {
     return false;
 }
 
-// Whether step s, made of one change, left its lines as they were.
+// Whether step s, made of one change, left its lines as they were. A change
+// that undid another (in a macro: an undo, then typing that put the text
+// back) holds the texts that change lent: it stays, so that undoing it gives
+// them back.
 bool changed_nothing(Buffer& b, UndoLog& u, const UndoStep& s) {
     if (s.changes.size() != 1) return false;
     const UndoChange& c = s.changes.front();
+    if (!c.lender.expired()) return false;
     if (!c.slot->texts || c.count != static_cast<long>(c.slot->texts->size())) return false;
     Line* lp = c.count > 0 ? line_at(b, u, c.first) : nullptr;
     bool same = true;

@@ -193,6 +193,10 @@ TEST(Undo, TheChangedFlagIsClearExactlyAtTheTextAsRead) {
         {"foo\n", "\x1b%foo\rfoo\r!", "", false},                               // replaced by itself
         {"int x;\n", "\x1bxc-mode\r\t", "", false},                             // TAB with nothing to indent
         {long_line + "\n", "\x05x", "", false},                                  // "Line too long"
+        // A macro that undoes and then types the text back: its replay is a
+        // step of its own, and the undos after it go on through the history.
+        {"The\n", "5\x18(" + std::string(UNDO) + "O\x18" "e\x18" "e" + UNDO + UNDO, "", false},
+        {"The\n", "5\x18(" + std::string(UNDO) + "O\x18" "e\x18" "e" + UNDO + UNDO + UNDO, "5The\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -322,6 +326,20 @@ TEST(Undo, AHistoryThatDoesNotFitLeavesTheFlagAlone) {
     f.type(UNDO);
     EXPECT_EQ(f.echo_line(), "Cannot undo: history dropped");
     EXPECT_EQ(f.text(), text);
+    EXPECT_FALSE(f.ed().cb()->changed());
+}
+
+// Without the history, the text as read is still known: edits that give it
+// back clear the changed flag.
+TEST(Undo, AfterTheHistoryWentTheTextAsReadStillClearsTheFlag) {
+    EditorFixture f;
+    f.set_text(std::string(300, 'k') + "\nrest");
+    f.ed().undo.step_limit = 200;
+    f.type("\x0b");
+    EXPECT_EQ(f.echo_line(), "Out of memory for undo: history dropped");
+    f.ed().undo.step_limit = static_cast<std::size_t>(-1);
+    f.type("\x19");
+    EXPECT_EQ(f.text(), std::string(300, 'k') + "\nrest");
     EXPECT_FALSE(f.ed().cb()->changed());
 }
 
