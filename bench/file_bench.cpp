@@ -7,7 +7,8 @@
 // that every converted line would be written back as it was read. On a
 // busy machine the times vary by tens of percent: give more repeats.
 //
-//   file_bench [megabytes] [directory] [repeats]   (defaults: 100, the temp directory, 5)
+//   file_bench [megabytes] [directory] [repeats] [texts]
+//   (defaults: 100, the temp directory, 5, all; texts by letters: A E S J U)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,8 +208,10 @@ int main(int argc, char** argv) {
     std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const char* only = argc > 4 ? argv[4] : "AESJU";
     int failures = 0;
     for (Text t : {Text::Ascii, Text::Euc, Text::Sjis, Text::Jis, Text::Utf8}) {
+        if (!std::strchr(only, "AESJU"[static_cast<int>(t)])) continue;
         std::string path = (dir / (std::string("qe-bench-") + std::to_string(getpid()) + "-" + text_name(t))).string();
         {
             std::string text = make_text(t, megabytes * 1024 * 1024);

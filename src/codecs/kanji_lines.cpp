@@ -6,6 +6,7 @@
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 #include <cstdint>
 #include <cstdio>
@@ -167,142 +168,208 @@ int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
 }
 
 #if defined(__SSE2__)
-// The bits of the bytes of x in [lo, hi], as unsigned bytes.
-inline unsigned bytes_within(__m128i x, int lo, int hi) {
-    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t)));
+// Lines up to this long are taken by bit masks (see jis_line_bits).
+constexpr int JIS_MASK_LINE = 4096;
+constexpr int JIS_MASK_WORDS = JIS_MASK_LINE / 64;
+constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
+
+// The bits of x that are ones, one byte each: 0x80 in byte i for bit i.
+constexpr std::array<uint64_t, 256> make_high_bytes() {
+    std::array<uint64_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int i = 0; i < 8; ++i)
+            if (m >> i & 1) t[m] |= uint64_t{0x80} << (8 * i);
+    return t;
 }
+constexpr std::array<uint64_t, 256> high_bytes = make_high_bytes();
 
-// Lines up to this long are taken by runs (see jis_line_by_runs).
-constexpr int JIS_RUNS_LINE = 4096;
+// For each 8-bit mask, the places of its ones, in order (the shuffle that
+// packs the bytes it keeps), and how many there are.
+struct PackTable {
+    std::array<uint64_t, 256> index{};
+    std::array<unsigned char, 256> count{};
+};
 
-// One step of 16 bytes of a run that ends at e, to out: in kanji with bit
-// 7 set. Returns the bits of the bytes before e that need the step-by-step
-// converter: in kanji any but 0x21..0x7E, in ASCII (with Check) 0xA1..0xFE,
-// which would not come back.
-template <bool Check, class Src>
-[[gnu::always_inline]] inline unsigned jis_copy16(const Src& src, int at, int e, unsigned char* out, __m128i high,
-                                                  bool kanji) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(at)));
-    int left = e - at;
-    unsigned valid = left >= 16 ? 0xffffu : left > 0 ? (1u << left) - 1 : 0;
-    unsigned odd = 0;
-    if (kanji) odd = ~bytes_within(x, 0x21, 0x7e) & valid;
-    else if constexpr (Check) odd = bytes_within(x, 0xa1, 0xfe) & valid;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(x, high));
-    return odd;
+constexpr PackTable make_pack_table() {
+    PackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int k = 0;
+        for (int i = 0; i < 8; ++i)
+            if (m >> i & 1) t.index[m] |= static_cast<uint64_t>(i) << (8 * k++);
+        t.count[m] = static_cast<unsigned char>(k);
+    }
+    return t;
 }
+constexpr PackTable pack_table = make_pack_table();
 
-// Copies the run [s, e) between two escapes to out; src(at) gives 16 bytes
-// of the line from at, and out has room for 32 bytes more. Returns nonzero
-// when the run needs the step-by-step converter (in kanji, an odd length
-// too).
-template <bool Check, class Src>
-[[gnu::always_inline]] inline unsigned jis_copy_run(const Src& text, int s, int e, unsigned char* out, bool kanji) {
-    __m128i high = kanji ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
-    unsigned odd = kanji ? static_cast<unsigned>(e - s) & 1 : 0;
-    // Two steps always, most runs being shorter than 32 bytes.
-    odd |= jis_copy16<Check>(text, s, e, out, high, kanji);
-    odd |= jis_copy16<Check>(text, s + 16, e, out + 16, high, kanji);
-    for (int at = s + 32; at < e; at += 16) odd |= jis_copy16<Check>(text, at, e, out + (at - s), high, kanji);
-    return odd;
-}
+// What a JIS line is, as bits of its bytes (64 a word): the bytes that
+// stay in the EUC line (all but the escapes) and the ones that take bit 7
+// (the kanji runs).
+struct JisLineBits {
+    uint64_t keep[JIS_MASK_WORDS];
+    uint64_t high[JIS_MASK_WORDS];
+    // A copy of the line's last 32 bytes (all when shorter) followed by
+    // zeros, for steps of 16 bytes that would read past its end.
+    alignas(16) unsigned char tail[64];
+    int tail_from;
 
-// The JIS line converter for lines as the file writer makes them: runs
-// between valid escapes, a kanji run whole pairs of 0x21..0x7E. The escapes
-// are found first, 16 bytes at a time, and each run goes out in steps of 16
-// bytes, so that no step waits on where the run before it ended. Writes to
-// out (room for n + 32 bytes) and returns the length; -1, with nothing
-// recorded, for a line that needs the step-by-step converter.
+    void copy_tail(const unsigned char* text, int n) {
+        std::memset(tail, 0, sizeof tail);
+        tail_from = n >= 32 ? n - 32 : 0;
+        if (n >= 32)
+            std::memcpy(tail, text + tail_from, 32);
+        else
+            std::memcpy(tail, text, static_cast<std::size_t>(n));
+    }
+    // 16 bytes of the line as read from `at` (before n + 2).
+    const unsigned char* from(const unsigned char* text, int n, int at) const {
+        return at + 16 <= n ? text + at : tail + (at - tail_from);
+    }
+};
+
+inline uint64_t bits16(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// Reads a JIS line as the file writer makes it into bits: every escape
+// one of the two that the file has used so far (or, before any, of the
+// writer's defaults), each kanji run whole pairs of 0x21..0x7E. The kanji
+// runs are found without a step per escape: a run goes from the byte
+// after a kanji escape to the next ESC, which adding the run's first bit
+// to the bits of the bytes that are no ESC clears (the carry stops at the
+// ESC); its length is even when the carry that began at an even place
+// stops at an even one. Returns false, with nothing recorded, for a line
+// that needs the step-by-step converter (another escape among them).
 template <bool Check>
-int jis_line_by_runs(const unsigned char* text, int n, unsigned char* out, bool* back, JisFinals* finals) {
-    // 16 bytes from any position before n: from the line while they lie in
-    // it, else from a copy of its last 32 bytes followed by zeros.
-    alignas(16) unsigned char tail[112] = {};
-    int tail_from = n >= 32 ? n - 32 : 0;
-    if (n >= 32)
-        std::memcpy(tail, text + tail_from, 32);
-    else
-        std::memcpy(tail, text, static_cast<std::size_t>(n));
-    auto src = [&](int at) { return at + 16 <= n ? text + at : tail + (at - tail_from); };
-    uint64_t escs[JIS_RUNS_LINE / 64];
-    const __m128i esc = _mm_set1_epi8(ESC);
+bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* back, JisFinals* finals) {
+    out.copy_tail(text, n);
+    auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out.from(text, n, at))); };
+    const int kanji_final = finals && finals->kanji ? finals->kanji : '@';
+    const int ascii_final = finals && finals->ascii ? finals->ascii : 'B';
+    const __m128i esc = _mm_set1_epi8(ESC), dollar = _mm_set1_epi8('$'), paren = _mm_set1_epi8('(');
+    const __m128i kf = _mm_set1_epi8(static_cast<char>(kanji_final)), af = _mm_set1_epi8(static_cast<char>(ascii_final));
+    const __m128i space = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
     int words = (n + 63) / 64;
+    uint64_t bad = 0, changed = 0, kanji_any = 0, ascii_any = 0;
+    uint64_t esc_before = 0, kanji_before = 0, run_before = 0;  // the word before
+    bool carry_even = false, carry_odd = false, ends_kanji = false;
     for (int k = 0; k < words; ++k) {
-        uint64_t bits = 0;
-        for (int j = 0; j < 64 && 64 * k + j < n; j += 16) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(64 * k + j)));
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, esc)))) << j;
-        }
-        escs[k] = bits;
-    }
-    bool kanji = false;
-    bool after_escape = false;
-    bool same = true;
-    unsigned odd = 0;
-    int seen_kanji = finals ? finals->kanji : 0;
-    int seen_ascii = finals ? finals->ascii : 0;
-    bool mixed = false;
-    int w = 0;
-    int start = 0;
-    for (int k = 0; k < words; ++k) {
-        for (uint64_t bits = escs[k]; bits; bits &= bits - 1) {
-            int p = 64 * k + __builtin_ctzll(bits);
-            if (p < start || p + 2 >= n) {
-                odd = 1;
-                continue;
+        uint64_t e = 0, kin = 0, ain = 0, no_pair = 0, eight = 0;
+        int end = std::min(64, n - 64 * k);
+        for (int j = 0; j < end; j += 16) {
+            int at = 64 * k + j;
+            __m128i x0 = load(at), x1 = load(at + 1), x2 = load(at + 2);
+            __m128i is_esc = _mm_cmpeq_epi8(x0, esc);
+            __m128i ki = _mm_and_si128(_mm_cmpeq_epi8(x1, dollar), _mm_cmpeq_epi8(x2, kf));
+            __m128i ai = _mm_and_si128(_mm_cmpeq_epi8(x1, paren), _mm_cmpeq_epi8(x2, af));
+            e |= bits16(is_esc) << j;
+            kin |= bits16(_mm_and_si128(is_esc, ki)) << j;
+            ain |= bits16(_mm_and_si128(is_esc, ai)) << j;
+            if constexpr (Check) {
+                // Below 0x21 as signed bytes: the 8-bit ones too.
+                no_pair |= bits16(_mm_or_si128(_mm_cmpgt_epi8(space, x0), _mm_cmpeq_epi8(x0, del))) << j;
+                eight |= bits16(x0) << j;
             }
-            odd |= jis_copy_run<Check>(src, start, p, out + w, kanji);
-            w += p - start;
-            if (p > start) after_escape = false;
-            int b = text[p + 1];
-            int f = text[p + 2];
-            bool kanji_in = b == '$' && jis_kanji_final(f);
-            bool ascii_in = b == '(' && jis_ascii_final(f);
-            odd |= !kanji_in && !ascii_in ? 1u : 0u;
-            if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
-            // The first final of each kind is kept; another one is mixed.
-            int was = kanji_in ? seen_kanji : seen_ascii;
-            int now = was ? was : f;
-            mixed |= now != f;
-            seen_kanji = kanji_in ? now : seen_kanji;
-            seen_ascii = kanji_in ? seen_ascii : now;
-            kanji = kanji_in;
-            after_escape = true;
-            start = p + 3;
         }
+        uint64_t valid = end == 64 ? ~uint64_t{0} : (uint64_t{1} << end) - 1;
+        // Every ESC begins an escape that ends in the line (past its end
+        // the copy reads zeros).
+        bad |= e & ~(kin | ain);
+        uint64_t escape_bytes = e | e << 1 | e << 2 | esc_before >> 62 | esc_before >> 63;
+        uint64_t free = ~e & valid;  // the bytes a run goes over; the line's end stops it too
+        uint64_t starts = kin << 3 | kanji_before >> 61;
+        uint64_t sum_even, sum_odd;
+        bool c1 = __builtin_add_overflow(free, starts & EVEN_BITS, &sum_even);
+        bool c2 = __builtin_add_overflow(sum_even, static_cast<uint64_t>(carry_even), &sum_even);
+        carry_even = c1 | c2;
+        c1 = __builtin_add_overflow(free, starts & ~EVEN_BITS, &sum_odd);
+        c2 = __builtin_add_overflow(sum_odd, static_cast<uint64_t>(carry_odd), &sum_odd);
+        carry_odd = c1 | c2;
+        uint64_t run = free & ~(sum_even & sum_odd);
+        // Where a run stops: at a place of the parity it began at.
+        bad |= (sum_even & ~free & ~EVEN_BITS) | (sum_odd & ~free & EVEN_BITS);
+        kanji_any |= kin;
+        ascii_any |= ain;
+        if constexpr (Check) {
+            // A kanji byte outside 0x21..0x7E, and an 8-bit byte in ASCII
+            // (which the writer may pair), are for the steps to judge.
+            bad |= (run & no_pair) | (eight & valid & ~escape_bytes & ~run);
+            // The writer puts an escape only where the shift changes, after
+            // a character: kanji after ASCII, ASCII after kanji.
+            uint64_t after_run = run << 1 | run_before >> 63;
+            changed |= (e & (e << 3 | esc_before >> 61)) | (kin & after_run) | (ain & ~after_run);
+            if (uint64_t any = kin | ain) ends_kanji = kin >> (63 - __builtin_clzll(any)) & 1;
+        }
+        out.keep[k] = valid & ~escape_bytes;
+        out.high[k] = run;
+        esc_before = e;
+        kanji_before = kin;
+        run_before = run;
     }
-    if (start < n) {
-        odd |= jis_copy_run<Check>(src, start, n, out + w, kanji);
-        w += n - start;
-    }
-    if (odd) return -1;
+    // A run to the end of a line of whole words: the end is even.
+    if (bad || carry_odd) return false;
     if (finals) {
-        finals->kanji = seen_kanji;
-        finals->ascii = seen_ascii;
-        finals->mixed |= mixed;
-        same &= !mixed;
+        // The finals are the ones seen before, if any: nothing is mixed.
+        if (kanji_any) finals->kanji = kanji_final;
+        if (ascii_any) finals->ascii = ascii_final;
     }
-    // The writer ends every line in ASCII.
     if constexpr (Check) {
-        if (!same || kanji) *back = false;
+        if (changed || ends_kanji) *back = false;
+    }
+    return true;
+}
+
+// Writes the EUC line in place from its bits, a byte at a time: the bytes
+// kept, bit 7 set on the kanji. w never passes the byte read.
+int jis_pack_bytes(unsigned char* text, int from, int n, int w, const JisLineBits& bits) {
+    for (int i = from; i < n; ++i) {
+        uint64_t keep = bits.keep[i / 64] >> (i % 64) & 1;
+        uint64_t high = bits.high[i / 64] >> (i % 64) & 1;
+        text[w] = static_cast<unsigned char>(text[i] | high << 7);
+        w += static_cast<int>(keep);
     }
     return w;
 }
+
+int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { return jis_pack_bytes(text, 0, n, 0, bits); }
+
+// The same, 16 bytes at a time by shuffles from a table, eight bytes
+// each. A step writes at most 16 bytes from w, which is at most where the
+// step reads: nothing past its own 16 bytes. The last bytes come from the
+// copy of the line's end, and go the same way while 16 bytes from w lie
+// in the line, else one at a time.
+[[gnu::target("ssse3")]] int jis_pack_ssse3(unsigned char* text, int n, const JisLineBits& bits) {
+    int w = 0;
+    int at = 0;
+    for (; at < n && w + 16 <= n; at += 16) {
+        unsigned keep = static_cast<unsigned>(bits.keep[at / 64] >> (at % 64)) & 0xffff;
+        unsigned high = static_cast<unsigned>(bits.high[at / 64] >> (at % 64)) & 0xffff;
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits.from(text, n, at)));
+        x = _mm_or_si128(x, _mm_set_epi64x(static_cast<long long>(high_bytes[high >> 8]),
+                                           static_cast<long long>(high_bytes[high & 0xff])));
+        unsigned lo = keep & 0xff, hi = keep >> 8;
+        __m128i index = _mm_set_epi64x(static_cast<long long>(pack_table.index[hi] + 0x0808080808080808ULL),
+                                       static_cast<long long>(pack_table.index[lo]));
+        x = _mm_shuffle_epi8(x, index);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(text + w), x);
+        w += pack_table.count[lo];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(text + w), _mm_unpackhi_epi64(x, x));
+        w += pack_table.count[hi];
+    }
+    return jis_pack_bytes(text, at, n, w, bits);
+}
+
+bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
 #endif
 
-// The JIS line converter: by runs where the line allows, else step by step.
+// The JIS line converter: by bit masks where the line allows, else step
+// by step.
 template <bool Check>
-int jis_convert(unsigned char* text, int n, bool* back, JisFinals* finals) {
+int jis_convert(JisPath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
 #if defined(__SSE2__)
-    if (n <= JIS_RUNS_LINE) {
-        alignas(16) unsigned char out[JIS_RUNS_LINE + 32];
-        int w = jis_line_by_runs<Check>(text, n, out, back, finals);
-        if (w >= 0) {
-            std::memcpy(text, out, static_cast<std::size_t>(w));
-            return w;
-        }
+    if (path != JisPath::Steps && n <= JIS_MASK_LINE) {
+        JisLineBits bits;
+        if (jis_line_bits<Check>(text, n, bits, back, finals))
+            return path == JisPath::Fast && has_ssse3() ? jis_pack_ssse3(text, n, bits)
+                                                         : jis_pack_portable(text, n, bits);
     }
 #endif
     return jis_line<Check>(text, n, back, finals);
@@ -694,8 +761,12 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
     return w;
 }
 
+int jis_to_euc_on(JisPath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
+    return back ? jis_convert<true>(path, text, n, back, finals) : jis_convert<false>(path, text, n, nullptr, finals);
+}
+
 int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
-    return back ? jis_convert<true>(text, n, back, finals) : jis_convert<false>(text, n, nullptr, finals);
+    return jis_to_euc_on(JisPath::Fast, text, n, back, finals);
 }
 
 void sjis_to_euc(unsigned char* text, int n, bool* back) {
