@@ -6,6 +6,7 @@
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 #include <cstdint>
@@ -208,70 +209,69 @@ constexpr PackTable pack_table = make_pack_table();
 struct JisLineBits {
     uint64_t keep[JIS_MASK_WORDS];
     uint64_t high[JIS_MASK_WORDS];
-    // A copy of the line's last 32 bytes (all when shorter) followed by
-    // zeros, for steps of 16 bytes that would read past its end.
-    alignas(16) unsigned char tail[64];
-    int tail_from;
+};
 
-    void copy_tail(const unsigned char* text, int n) {
-        std::memset(tail, 0, sizeof tail);
-        tail_from = n >= 32 ? n - 32 : 0;
-        if (n >= 32)
-            std::memcpy(tail, text + tail_from, 32);
-        else
-            std::memcpy(tail, text, static_cast<std::size_t>(n));
-    }
-    // 16 bytes of the line as read from `at` (before n + 2).
-    const unsigned char* from(const unsigned char* text, int n, int at) const {
-        return at + 16 <= n ? text + at : tail + (at - tail_from);
+// 16 bytes of a line of n (at least 16) from `at`, and the two 16 after
+// the next byte and the one after that, never reading past the line: the
+// bytes past its end are zeros. From 16 bytes before the end they come
+// from the 16 that end the line, moved down by `drop` (at most 15), which
+// the caller does to their masks.
+struct JisStep {
+    __m128i x0, x1, x2;
+    int drop = 0;
+
+    JisStep(const unsigned char* text, int n, int at) {
+        if (at + 16 <= n) {
+            x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            x1 = at + 17 <= n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1)) : _mm_srli_si128(x0, 1);
+            x2 = at + 18 <= n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2)) : _mm_srli_si128(x1, 1);
+        } else {
+            x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
+            x1 = _mm_srli_si128(x0, 1);
+            x2 = _mm_srli_si128(x0, 2);
+            drop = at - (n - 16);
+        }
     }
 };
 
 inline uint64_t bits16(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 
-// Reads a JIS line as the file writer makes it into bits: every escape
-// one of the two that the file has used so far (or, before any, of the
-// writer's defaults), each kanji run whole pairs of 0x21..0x7E. The kanji
-// runs are found without a step per escape: a run goes from the byte
-// after a kanji escape to the next ESC, which adding the run's first bit
-// to the bits of the bytes that are no ESC clears (the carry stops at the
-// ESC); its length is even when the carry that began at an even place
-// stops at an even one. Returns false, with nothing recorded, for a line
-// that needs the step-by-step converter (another escape among them).
+// The bits of the bytes of one word of a JIS line: ESC, the two escapes
+// the line may use, and with the check the bytes that are no kanji byte
+// (outside 0x21..0x7E) and the 8-bit ones.
+struct JisWordMasks {
+    uint64_t esc = 0, kanji_in = 0, ascii_in = 0, no_pair = 0, eight = 0;
+};
+
+// The escapes a line may use: the ones the file has used so far, or before
+// any, the writer's defaults. A line with another goes step by step, which
+// records it.
+struct JisExpected {
+    int kanji_final;
+    int ascii_final;
+    explicit JisExpected(const JisFinals* finals)
+        : kanji_final(finals && finals->kanji ? finals->kanji : '@'),
+          ascii_final(finals && finals->ascii ? finals->ascii : 'B') {}
+};
+
+// Reads a JIS line as the file writer makes it into bits, a word at a time
+// from its masks: every escape one of the expected two, each kanji run
+// whole pairs of 0x21..0x7E. The kanji runs are found without a step per
+// escape: a run goes from the byte after a kanji escape to the next ESC,
+// which adding the run's first bit to the bits of the bytes that are no
+// ESC clears (the carry stops at the ESC); its length is even when the
+// carry that began at an even place stops at an even one.
 template <bool Check>
-bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* back, JisFinals* finals) {
-    out.copy_tail(text, n);
-    auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out.from(text, n, at))); };
-    const int kanji_final = finals && finals->kanji ? finals->kanji : '@';
-    const int ascii_final = finals && finals->ascii ? finals->ascii : 'B';
-    const __m128i esc = _mm_set1_epi8(ESC), dollar = _mm_set1_epi8('$'), paren = _mm_set1_epi8('(');
-    const __m128i kf = _mm_set1_epi8(static_cast<char>(kanji_final)), af = _mm_set1_epi8(static_cast<char>(ascii_final));
-    const __m128i space = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
-    int words = (n + 63) / 64;
+struct JisRunFinder {
     uint64_t bad = 0, changed = 0, kanji_any = 0, ascii_any = 0;
     uint64_t esc_before = 0, kanji_before = 0, run_before = 0;  // the word before
     bool carry_even = false, carry_odd = false, ends_kanji = false;
-    for (int k = 0; k < words; ++k) {
-        uint64_t e = 0, kin = 0, ain = 0, no_pair = 0, eight = 0;
-        int end = std::min(64, n - 64 * k);
-        for (int j = 0; j < end; j += 16) {
-            int at = 64 * k + j;
-            __m128i x0 = load(at), x1 = load(at + 1), x2 = load(at + 2);
-            __m128i is_esc = _mm_cmpeq_epi8(x0, esc);
-            __m128i ki = _mm_and_si128(_mm_cmpeq_epi8(x1, dollar), _mm_cmpeq_epi8(x2, kf));
-            __m128i ai = _mm_and_si128(_mm_cmpeq_epi8(x1, paren), _mm_cmpeq_epi8(x2, af));
-            e |= bits16(is_esc) << j;
-            kin |= bits16(_mm_and_si128(is_esc, ki)) << j;
-            ain |= bits16(_mm_and_si128(is_esc, ai)) << j;
-            if constexpr (Check) {
-                // Below 0x21 as signed bytes: the 8-bit ones too.
-                no_pair |= bits16(_mm_or_si128(_mm_cmpgt_epi8(space, x0), _mm_cmpeq_epi8(x0, del))) << j;
-                eight |= bits16(x0) << j;
-            }
-        }
+
+    [[gnu::always_inline]] void word(JisLineBits& out, int k, int end, const JisWordMasks& m) {
+        uint64_t e = m.esc, kin = m.kanji_in, ain = m.ascii_in;
         uint64_t valid = end == 64 ? ~uint64_t{0} : (uint64_t{1} << end) - 1;
         // Every ESC begins an escape that ends in the line (past its end
-        // the copy reads zeros).
+        // the steps read zeros).
         bad |= e & ~(kin | ain);
         uint64_t escape_bytes = e | e << 1 | e << 2 | esc_before >> 62 | esc_before >> 63;
         uint64_t free = ~e & valid;  // the bytes a run goes over; the line's end stops it too
@@ -291,7 +291,7 @@ bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* bac
         if constexpr (Check) {
             // A kanji byte outside 0x21..0x7E, and an 8-bit byte in ASCII
             // (which the writer may pair), are for the steps to judge.
-            bad |= (run & no_pair) | (eight & valid & ~escape_bytes & ~run);
+            bad |= (run & m.no_pair) | (m.eight & valid & ~escape_bytes & ~run);
             // The writer puts an escape only where the shift changes, after
             // a character: kanji after ASCII, ASCII after kanji.
             uint64_t after_run = run << 1 | run_before >> 63;
@@ -304,17 +304,116 @@ bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* bac
         kanji_before = kin;
         run_before = run;
     }
-    // A run to the end of a line of whole words: the end is even.
-    if (bad || carry_odd) return false;
-    if (finals) {
-        // The finals are the ones seen before, if any: nothing is mixed.
-        if (kanji_any) finals->kanji = kanji_final;
-        if (ascii_any) finals->ascii = ascii_final;
+
+    // False, with nothing recorded, for a line that needs the step-by-step
+    // converter.
+    bool finish(const JisExpected& expect, bool* back, JisFinals* finals) const {
+        // A run to the end of a line of whole words: the end is even.
+        if (bad || carry_odd) return false;
+        if (finals) {
+            // The finals are the ones seen before, if any: nothing is mixed.
+            if (kanji_any) finals->kanji = expect.kanji_final;
+            if (ascii_any) finals->ascii = expect.ascii_final;
+        }
+        if constexpr (Check) {
+            if (changed || ends_kanji) *back = false;
+        }
+        return true;
     }
-    if constexpr (Check) {
-        if (changed || ends_kanji) *back = false;
+};
+
+// The masks 16 bytes at a time.
+template <bool Check>
+bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* back, JisFinals* finals) {
+    // A line shorter than 16 bytes is read from a copy, zeros after it.
+    alignas(16) unsigned char shortline[16] = {};
+    const unsigned char* from = text;
+    int len = n;
+    if (n < 16) {
+        std::memcpy(shortline, text, static_cast<std::size_t>(n));
+        from = shortline;
+        len = 16;
     }
-    return true;
+    JisExpected expect(finals);
+    const __m128i esc = _mm_set1_epi8(ESC), dollar = _mm_set1_epi8('$'), paren = _mm_set1_epi8('(');
+    const __m128i kf = _mm_set1_epi8(static_cast<char>(expect.kanji_final));
+    const __m128i af = _mm_set1_epi8(static_cast<char>(expect.ascii_final));
+    const __m128i space = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
+    JisRunFinder<Check> runs;
+    for (int k = 0; 64 * k < n; ++k) {
+        JisWordMasks m;
+        int end = std::min(64, n - 64 * k);
+        for (int j = 0; j < end; j += 16) {
+            JisStep x(from, len, 64 * k + j);
+            auto bits = [&](__m128i v) { return bits16(v) >> x.drop << j; };
+            __m128i is_esc = _mm_cmpeq_epi8(x.x0, esc);
+            __m128i ki = _mm_and_si128(_mm_cmpeq_epi8(x.x1, dollar), _mm_cmpeq_epi8(x.x2, kf));
+            __m128i ai = _mm_and_si128(_mm_cmpeq_epi8(x.x1, paren), _mm_cmpeq_epi8(x.x2, af));
+            m.esc |= bits(is_esc);
+            m.kanji_in |= bits(_mm_and_si128(is_esc, ki));
+            m.ascii_in |= bits(_mm_and_si128(is_esc, ai));
+            if constexpr (Check) {
+                // Below 0x21 as signed bytes: the 8-bit ones too.
+                m.no_pair |= bits(_mm_or_si128(_mm_cmpgt_epi8(space, x.x0), _mm_cmpeq_epi8(x.x0, del)));
+                m.eight |= bits(x.x0);
+            }
+        }
+        runs.word(out, k, end, m);
+    }
+    return runs.finish(expect, back, finals);
+}
+
+// 32 bytes one place further on, zero after the last.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i next_byte32(__m256i x) {
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(x, x, 0x81), x, 1);
+}
+
+// The same 32 bytes at a time, for lines of at least 32 bytes (shorter
+// ones go 16 at a time). As in JisStep, the last bytes come from the 32
+// that end the line, their masks moved down. (No lambdas here: they would
+// not take this function's target.)
+template <bool Check>
+[[gnu::target("avx2")]] bool jis_line_bits_avx2(const unsigned char* text, int n, JisLineBits& out, bool* back,
+                                                JisFinals* finals) {
+    if (n < 32) return jis_line_bits<Check>(text, n, out, back, finals);
+    JisExpected expect(finals);
+    const __m256i esc = _mm256_set1_epi8(ESC), dollar = _mm256_set1_epi8('$'), paren = _mm256_set1_epi8('(');
+    const __m256i kf = _mm256_set1_epi8(static_cast<char>(expect.kanji_final));
+    const __m256i af = _mm256_set1_epi8(static_cast<char>(expect.ascii_final));
+    const __m256i space = _mm256_set1_epi8(0x21), del = _mm256_set1_epi8(0x7f);
+    JisRunFinder<Check> runs;
+    for (int k = 0; 64 * k < n; ++k) {
+        JisWordMasks m;
+        int end = std::min(64, n - 64 * k);
+        for (int j = 0; j < end; j += 32) {
+            int at = 64 * k + j;
+            __m256i x0, x1, x2;
+            int drop = 0;
+            if (at + 32 <= n) {
+                x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+                x1 = at + 33 <= n ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 1)) : next_byte32(x0);
+                x2 = at + 34 <= n ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 2)) : next_byte32(x1);
+            } else {
+                x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + n - 32));
+                x1 = next_byte32(x0);
+                x2 = next_byte32(x1);
+                drop = at - (n - 32);
+            }
+            __m256i is_esc = _mm256_cmpeq_epi8(x0, esc);
+            __m256i ki = _mm256_and_si256(_mm256_cmpeq_epi8(x1, dollar), _mm256_cmpeq_epi8(x2, kf));
+            __m256i ai = _mm256_and_si256(_mm256_cmpeq_epi8(x1, paren), _mm256_cmpeq_epi8(x2, af));
+            m.esc |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(is_esc))} >> drop << j;
+            m.kanji_in |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(is_esc, ki)))} >> drop << j;
+            m.ascii_in |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(is_esc, ai)))} >> drop << j;
+            if constexpr (Check) {
+                __m256i no_pair = _mm256_or_si256(_mm256_cmpgt_epi8(space, x0), _mm256_cmpeq_epi8(x0, del));
+                m.no_pair |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(no_pair))} >> drop << j;
+                m.eight |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(x0))} >> drop << j;
+            }
+        }
+        runs.word(out, k, end, m);
+    }
+    return runs.finish(expect, back, finals);
 }
 
 // Writes the EUC line in place from its bits, a byte at a time: the bytes
@@ -334,15 +433,25 @@ int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { ret
 // The same, 16 bytes at a time by shuffles from a table, eight bytes
 // each. A step writes at most 16 bytes from w, which is at most where the
 // step reads: nothing past its own 16 bytes. The last bytes come from the
-// copy of the line's end, and go the same way while 16 bytes from w lie
-// in the line, else one at a time.
+// 16 that end the line, moved down by a shuffle too, and go the same way
+// while 16 bytes from w lie in the line; else, and in a line shorter than
+// 16 bytes, they go one at a time.
 [[gnu::target("ssse3")]] int jis_pack_ssse3(unsigned char* text, int n, const JisLineBits& bits) {
     int w = 0;
     int at = 0;
     for (; at < n && w + 16 <= n; at += 16) {
         unsigned keep = static_cast<unsigned>(bits.keep[at / 64] >> (at % 64)) & 0xffff;
         unsigned high = static_cast<unsigned>(bits.high[at / 64] >> (at % 64)) & 0xffff;
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits.from(text, n, at)));
+        __m128i x;
+        if (at + 16 <= n) {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        } else {
+            // Bytes at..n-1 of the line, read before any is written.
+            const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m128i from = _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(at - (n - 16))));
+            from = _mm_or_si128(from, _mm_cmpgt_epi8(from, _mm_set1_epi8(15)));  // past the end: zero
+            x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16)), from);
+        }
         x = _mm_or_si128(x, _mm_set_epi64x(static_cast<long long>(high_bytes[high >> 8]),
                                            static_cast<long long>(high_bytes[high & 0xff])));
         unsigned lo = keep & 0xff, hi = keep >> 8;
@@ -358,6 +467,7 @@ int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { ret
 }
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
+bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 // The JIS line converter: by bit masks where the line allows, else step
@@ -367,9 +477,10 @@ int jis_convert(JisPath path, unsigned char* text, int n, bool* back, JisFinals*
 #if defined(__SSE2__)
     if (path != JisPath::Steps && n <= JIS_MASK_LINE) {
         JisLineBits bits;
-        if (jis_line_bits<Check>(text, n, bits, back, finals))
-            return path == JisPath::Fast && has_ssse3() ? jis_pack_ssse3(text, n, bits)
-                                                         : jis_pack_portable(text, n, bits);
+        bool fast = path == JisPath::Fast;
+        if (fast && has_avx2() ? jis_line_bits_avx2<Check>(text, n, bits, back, finals)
+                               : jis_line_bits<Check>(text, n, bits, back, finals))
+            return fast && has_ssse3() ? jis_pack_ssse3(text, n, bits) : jis_pack_portable(text, n, bits);
     }
 #endif
     return jis_line<Check>(text, n, back, finals);
