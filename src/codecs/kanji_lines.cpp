@@ -416,19 +416,22 @@ template <bool Check>
     return runs.finish(expect, back, finals);
 }
 
-// Writes the EUC line in place from its bits, a byte at a time: the bytes
-// kept, bit 7 set on the kanji. w never passes the byte read.
-int jis_pack_bytes(unsigned char* text, int from, int n, int w, const JisLineBits& bits) {
+// Writes the EUC line from its bits to dst (the line itself, or n bytes
+// of room apart), a byte at a time: the bytes kept, bit 7 set on the
+// kanji. w never passes the byte read.
+int jis_pack_bytes(const unsigned char* text, int from, int n, unsigned char* dst, int w, const JisLineBits& bits) {
     for (int i = from; i < n; ++i) {
         uint64_t keep = bits.keep[i / 64] >> (i % 64) & 1;
         uint64_t high = bits.high[i / 64] >> (i % 64) & 1;
-        text[w] = static_cast<unsigned char>(text[i] | high << 7);
+        dst[w] = static_cast<unsigned char>(text[i] | high << 7);
         w += static_cast<int>(keep);
     }
     return w;
 }
 
-int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { return jis_pack_bytes(text, 0, n, 0, bits); }
+int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, const JisLineBits& bits) {
+    return jis_pack_bytes(text, 0, n, dst, 0, bits);
+}
 
 // The same, 16 bytes at a time by shuffles from a table, eight bytes
 // each. A step writes at most 16 bytes from w, which is at most where the
@@ -436,7 +439,8 @@ int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { ret
 // 16 that end the line, moved down by a shuffle too, and go the same way
 // while 16 bytes from w lie in the line; else, and in a line shorter than
 // 16 bytes, they go one at a time.
-[[gnu::target("ssse3")]] int jis_pack_ssse3(unsigned char* text, int n, const JisLineBits& bits) {
+[[gnu::target("ssse3")]] int jis_pack_ssse3(const unsigned char* text, int n, unsigned char* dst,
+                                           const JisLineBits& bits) {
     int w = 0;
     int at = 0;
     for (; at < n && w + 16 <= n; at += 16) {
@@ -458,12 +462,12 @@ int jis_pack_portable(unsigned char* text, int n, const JisLineBits& bits) { ret
         __m128i index = _mm_set_epi64x(static_cast<long long>(pack_table.index[hi] + 0x0808080808080808ULL),
                                        static_cast<long long>(pack_table.index[lo]));
         x = _mm_shuffle_epi8(x, index);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(text + w), x);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), x);
         w += pack_table.count[lo];
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(text + w), _mm_unpackhi_epi64(x, x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(x, x));
         w += pack_table.count[hi];
     }
-    return jis_pack_bytes(text, at, n, w, bits);
+    return jis_pack_bytes(text, at, n, dst, w, bits);
 }
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
@@ -473,17 +477,18 @@ bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 // The JIS line converter: by bit masks where the line allows, else step
 // by step.
 template <bool Check>
-int jis_convert(JisPath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
+int jis_convert(JisPath path, const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
 #if defined(__SSE2__)
     if (path != JisPath::Steps && n <= JIS_MASK_LINE) {
         JisLineBits bits;
         bool fast = path == JisPath::Fast;
         if (fast && has_avx2() ? jis_line_bits_avx2<Check>(text, n, bits, back, finals)
                                : jis_line_bits<Check>(text, n, bits, back, finals))
-            return fast && has_ssse3() ? jis_pack_ssse3(text, n, bits) : jis_pack_portable(text, n, bits);
+            return fast && has_ssse3() ? jis_pack_ssse3(text, n, dst, bits) : jis_pack_portable(text, n, dst, bits);
     }
 #endif
-    return jis_line<Check>(text, n, back, finals);
+    if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
+    return jis_line<Check>(dst, n, back, finals);
 }
 
 // Whether the file writer gives back the Shift-JIS pair s1 s2 from its
@@ -703,20 +708,24 @@ inline __m128i sjis_pairs16(__m128i x, unsigned starts, bool carry) {
 #endif
 
 // A lead byte takes the byte after it and both are rewritten; any other
-// byte stays (it is written back as it was). The pairs are found 64 bytes
-// at a time from bit masks, so no step waits on the one before; 16 bytes
-// at a time are converted at once, and the pairs left (across 16 bytes, at
-// a line's end) from one table entry each. Runs of ASCII pass at once.
+// byte stays (it is written back as it was). From text to dst, the line
+// itself or n bytes of room apart. The pairs are found 64 bytes at a time
+// from bit masks, so no step waits on the one before; 16 bytes at a time
+// are converted at once, and the pairs left (across 16 bytes, at a line's
+// end) from one table entry each; a pair across two blocks has its second
+// byte converted with the next. Runs of ASCII pass at once.
 template <bool Check>
-bool sjis_line(unsigned char* text, int n) {
+bool sjis_line(const unsigned char* text, int n, unsigned char* dst) {
     uint64_t bad = 0;
     uint64_t taken = 0;  // 1: the first byte of this block is the second byte of a pair
     for (int i = 0; i < n; i += 64) {
         int len = std::min(64, n - i);
         if (!taken && len == 64 && ascii8(text + i) && ascii8(text + i + 8) && ascii8(text + i + 16) &&
             ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
-            ascii8(text + i + 56))
+            ascii8(text + i + 56)) {
+            if (dst != text) std::memcpy(dst + i, text + i, 64);
             continue;
+        }
         SjisMasks m = sjis_masks<Check>(text + i, len);
         uint64_t starts = sjis_pair_starts(m.lead & ~taken);
         // A last byte that no pair took stays as it is, and the writer
@@ -725,7 +734,9 @@ bool sjis_line(unsigned char* text, int n) {
         starts &= ~last;
         uint64_t seconds = starts << 1 | taken;
         if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
+        bool second_first = taken != 0;
         taken = len == 64 ? starts >> 63 : 0;
+        bool by_steps = false;
 #if defined(__SSE2__)
         if (len >= 16) {
             // Steps of 16 bytes 15 apart, the last one ending the block, so
@@ -738,24 +749,31 @@ bool sjis_line(unsigned char* text, int n) {
             at[steps++] = len - 16;
             __m128i x[5];
             for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
-            uint64_t second_bytes = starts << 1;
+            uint64_t second_bytes = seconds;
             for (int j = 0; j < steps; ++j)
-                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
-                                    at[j] > 0 && (second_bytes >> at[j] & 1));
-            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i + at[j]), x[j]);
+                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff, second_bytes >> at[j] & 1);
+            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + at[j]), x[j]);
             uint64_t done = starts & ~(uint64_t{1} << (len - 1));
             if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
             starts &= uint64_t{1} << (len - 1);
+            by_steps = true;
         }
 #endif
+        if (!by_steps) {
+            if (dst != text) std::memcpy(dst + i, text + i, static_cast<std::size_t>(len));
+            if (second_first) {
+                unsigned d = text[i];
+                dst[i] = sjis_tables.second[(d >= 0x9f ? 256u : 0u) + d];
+            }
+        }
         for (uint64_t b = starts; b; b &= b - 1) {
             int at = i + __builtin_ctzll(b);
             unsigned c = text[at];
             unsigned d = text[at + 1];
             uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
             if constexpr (Check) bad |= (e >> 16) ^ 1;
-            text[at] = static_cast<unsigned char>(e >> 8);
-            text[at + 1] = static_cast<unsigned char>(e);
+            dst[at] = static_cast<unsigned char>(e >> 8);
+            if (at + 1 < i + len) dst[at + 1] = static_cast<unsigned char>(e);  // else with the next block
         }
     }
     return bad == 0;
@@ -873,7 +891,8 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
 }
 
 int jis_to_euc_on(JisPath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
-    return back ? jis_convert<true>(path, text, n, back, finals) : jis_convert<false>(path, text, n, nullptr, finals);
+    return back ? jis_convert<true>(path, text, n, text, back, finals)
+                : jis_convert<false>(path, text, n, text, nullptr, finals);
 }
 
 int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
@@ -882,20 +901,27 @@ int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
 
 void sjis_to_euc(unsigned char* text, int n, bool* back) {
     if (!back)
-        sjis_line<false>(text, n);
-    else if (!sjis_line<true>(text, n))
+        sjis_line<false>(text, n, text);
+    else if (!sjis_line<true>(text, n, text))
         *back = false;
 }
 
-int decode_jis_line(unsigned char* text, int n, LineDecode& d) { return jis_to_euc(text, n, d.back, d.finals); }
+int decode_jis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    return d.back ? jis_convert<true>(JisPath::Fast, text, n, dst, d.back, d.finals)
+                  : jis_convert<false>(JisPath::Fast, text, n, dst, nullptr, d.finals);
+}
 
-int decode_sjis_line(unsigned char* text, int n, LineDecode& d) {
-    sjis_to_euc(text, n, d.back);
+int decode_sjis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    if (!d.back)
+        sjis_line<false>(text, n, dst);
+    else if (!sjis_line<true>(text, n, dst))
+        *d.back = false;
     return n;
 }
 
-int decode_utf8_line(unsigned char* text, int n, LineDecode& d) {
-    return utf8_to_euc(text, n, *d.extra, d.back, &d.full);
+int decode_utf8_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
+    return utf8_to_euc(dst, n, *d.extra, d.back, &d.full);
 }
 
 namespace {

@@ -93,8 +93,8 @@ public:
             Line* lp = line_store_alloc(ed_.line_store, len);
             if (!lp) lp = line_alloc_exact(ed_, len);
             if (!lp) return allocation_failure(static_cast<long>(line_block_size(len)));
-            std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
-            lp->set_used(static_cast<int>(kanji_read_line(ed_, lp->text, len, bp)));
+            // Converted from the piece straight into the line.
+            lp->set_used(kanji_read_line(ed_, block_.get(), len, lp->text, bp));
             line_link_before(lp, before);
             ++linked_;
             inserted_ = true;

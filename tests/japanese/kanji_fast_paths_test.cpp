@@ -256,6 +256,39 @@ TEST(KanjiFastPaths, JisWaysOfConvertingAgree) {
     }
 }
 
+TEST(KanjiFastPaths, LinesDecodedIntoRoomApartAsInPlace) {
+    // The file reader converts a line from its piece straight into the
+    // line: the same bytes, length and answers as converting in place, for
+    // lines long enough to have pairs across blocks of 64 bytes.
+    std::mt19937 rng(31);
+    for (int code : {KANJI_SJIS, KANJI_JIS, KANJI_UTF8}) {
+        SCOPED_TRACE(code);
+        const KanjiCodeRow* row = kanji_code_row(code);
+        ASSERT_TRUE(row && row->decode);
+        JisFinals finals_in_place, finals_apart;
+        PrivateChars extra_in_place, extra_apart;
+        for (int t = 0; t < 20000; ++t) {
+            // Whole blocks of ASCII too, which pass at once.
+            Bytes ascii(rng() % 140, 'a');
+            Bytes line = code == KANJI_JIS ? random_jis_paths_line(rng) : random_line(rng) + ascii + random_line(rng);
+            int n = static_cast<int>(line.size());
+            Bytes in_place = line, apart(line.size(), '\0');
+            bool back_in_place = true, back_apart = true;
+            LineDecode d1{&back_in_place, &finals_in_place, &extra_in_place};
+            LineDecode d2{&back_apart, &finals_apart, &extra_apart};
+            int m1 = row->decode(u(in_place), n, u(in_place), d1);
+            int m2 = row->decode(u(line), n, u(apart), d2);
+            in_place.resize(static_cast<std::size_t>(m1));
+            apart.resize(static_cast<std::size_t>(m2));
+            if (in_place != apart || back_in_place != back_apart || finals_in_place.kanji != finals_apart.kanji ||
+                finals_in_place.ascii != finals_apart.ascii) {
+                ADD_FAILURE() << testing::PrintToString(line);
+                break;
+            }
+        }
+    }
+}
+
 // UTF-8 read one character at a time: a character of the table or given a
 // private pair becomes its pair, any other byte stays.
 int utf8_by_char(unsigned char* text, int n, PrivateChars& extra, bool* back) {
