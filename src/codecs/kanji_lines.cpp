@@ -477,11 +477,11 @@ bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 // The JIS line converter: by bit masks where the line allows, else step
 // by step.
 template <bool Check>
-int jis_convert(JisPath path, const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
+int jis_convert(LinePath path, const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
 #if defined(__SSE2__)
-    if (path != JisPath::Steps && n <= JIS_MASK_LINE) {
+    if (path != LinePath::Steps && n <= JIS_MASK_LINE) {
         JisLineBits bits;
-        bool fast = path == JisPath::Fast;
+        bool fast = path == LinePath::Fast;
         if (fast && has_avx2() ? jis_line_bits_avx2<Check>(text, n, bits, back, finals)
                                : jis_line_bits<Check>(text, n, bits, back, finals))
             return fast && has_ssse3() ? jis_pack_ssse3(text, n, dst, bits) : jis_pack_portable(text, n, dst, bits);
@@ -707,76 +707,251 @@ inline __m128i sjis_pairs16(__m128i x, unsigned starts, bool carry) {
 }
 #endif
 
+// Whether the 64 bytes from text are all ASCII.
+inline bool ascii64(const unsigned char* text) {
+    return ascii8(text) && ascii8(text + 8) && ascii8(text + 16) && ascii8(text + 24) && ascii8(text + 32) &&
+           ascii8(text + 40) && ascii8(text + 48) && ascii8(text + 56);
+}
+
+// A block of 64 bytes of ASCII, no pair begun before it, passes at once.
+[[gnu::always_inline]] inline bool sjis_ascii_block(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                    uint64_t taken) {
+    if (taken || len != 64 || !ascii64(text + i)) return false;
+    if (dst != text) std::memcpy(dst + i, text + i, 64);
+    return true;
+}
+
+// Where the pairs of a block of 64 bytes (fewer at a line's end) begin,
+// given `taken` (1: its first byte is the second byte of a pair begun
+// before), which it sets for the next block.
+struct SjisBlock {
+    uint64_t starts;
+    uint64_t seconds;
+    bool second_first;
+
+    template <bool Check>
+    [[gnu::always_inline]] static SjisBlock make(const SjisMasks& m, int len, bool line_end, uint64_t& taken,
+                                                 uint64_t& bad) {
+        SjisBlock p;
+        p.starts = sjis_pair_starts(m.lead & ~taken);
+        // A last byte that no pair took stays as it is, and the writer
+        // leaves a lone byte at a line's end so too.
+        uint64_t last = line_end ? uint64_t{1} << (len - 1) : 0;
+        p.starts &= ~last;
+        p.seconds = p.starts << 1 | taken;
+        if constexpr (Check) bad |= m.alone_kanji & ~p.seconds & ~last;
+        p.second_first = taken != 0;
+        taken = len == 64 ? p.starts >> 63 : 0;
+        return p;
+    }
+};
+
+// The pairs of a block that the steps of many bytes left (all, in a block
+// they did not take), from one table entry each. The second byte of a pair
+// across two blocks is converted with the next one.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_pairs_by_table(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                       uint64_t starts, uint64_t& bad) {
+    for (uint64_t b = starts; b; b &= b - 1) {
+        int at = i + __builtin_ctzll(b);
+        unsigned c = text[at];
+        unsigned d = text[at + 1];
+        uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
+        if constexpr (Check) bad |= (e >> 16) ^ 1;
+        dst[at] = static_cast<unsigned char>(e >> 8);
+        if (at + 1 < i + len) dst[at + 1] = static_cast<unsigned char>(e);
+    }
+}
+
+// A block no step of many bytes took: as it is, then its pairs by table,
+// the second byte of a pair begun before first.
+[[gnu::always_inline]] inline void sjis_block_copy(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                   bool second_first) {
+    if (dst != text) std::memcpy(dst + i, text + i, static_cast<std::size_t>(len));
+    if (second_first) {
+        unsigned d = text[i];
+        dst[i] = sjis_tables.second[(d >= 0x9f ? 256u : 0u) + d];
+    }
+}
+
+// Where the steps of `width` bytes go in a block of len bytes (at least
+// width): width - 1 apart, the last one ending the block. Returns how many.
+inline int sjis_step_places(int len, int width, int* at) {
+    int steps = 0;
+    for (int k = 0; k < len - width; k += width - 1) at[steps++] = k;
+    at[steps++] = len - width;
+    return steps;
+}
+
+// After the steps: the check of the pairs they converted; the one they
+// left (begun at the block's last byte) stays in `starts`.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_steps_done(const SjisMasks& m, SjisBlock& p, int len, uint64_t& bad) {
+    uint64_t done = p.starts & ~(uint64_t{1} << (len - 1));
+    if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
+    p.starts &= uint64_t{1} << (len - 1);
+}
+
+#if defined(__SSE2__)
+// Converts a block of at least 16 bytes in steps of 16 bytes 15 apart,
+// the last one ending the block, so that every pair lies whole in one (all
+// but one begun at the block's last byte, which is left in `starts`). All
+// are read before any is written, and written in order: where two overlap,
+// the later one is right.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_steps16(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                const SjisMasks& m, SjisBlock& p, uint64_t& bad) {
+    int at[5];
+    int steps = sjis_step_places(len, 16, at);
+    __m128i x[5];
+    for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
+    for (int j = 0; j < steps; ++j)
+        x[j] = sjis_pairs16(x[j], static_cast<unsigned>(p.starts >> at[j]) & 0x7fff, p.seconds >> at[j] & 1);
+    for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + at[j]), x[j]);
+    sjis_steps_done<Check>(m, p, len, bad);
+}
+#endif
+
+#if defined(__SSE2__)
+// The same 32 bytes at a time, for the processors that have AVX2. (Its
+// helpers cannot be lambdas or templates shared with the steps of 16
+// bytes: those would not take the target.)
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bytes_within32(__m256i x, int lo, int hi) {
+    __m256i t = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(lo)));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(static_cast<char>(hi - lo))), t);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t bits32(__m256i v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+}
+
+// The masks of the 32 bytes x, shifted right by `drop` and placed at bit k.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sjis_masks32(SjisMasks& m, __m256i x, int drop, int k) {
+    m.lead |= bits32(_mm256_or_si256(bytes_within32(x, 0x81, 0x9f), bytes_within32(x, 0xe0, 0xfc))) >> drop << k;
+    m.alone_kanji |= bits32(_mm256_or_si256(bytes_within32(x, 0xa1, 0xdf), bytes_within32(x, 0xfd, 0xfe))) >> drop << k;
+    if constexpr (Check) {
+        m.bad_lead |= bits32(bytes_within32(x, 0xf0, 0xfc)) >> drop << k;
+        uint64_t fine = bits32(_mm256_or_si256(bytes_within32(x, 0x1f, 0x7e), bytes_within32(x, 0x80, 0xfd)));
+        m.bad_second |= (~fine & 0xffffffffu) >> drop << k;
+    }
+}
+
+// The masks of a block of at least 32 bytes: the bytes past the last step
+// of 32 from the 32 that end it.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline SjisMasks sjis_masks_wide(const unsigned char* text, int n) {
+    SjisMasks m;
+    int k = 0;
+    for (; k + 32 <= n; k += 32)
+        sjis_masks32<Check>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)), 0, k);
+    if (k < n) sjis_masks32<Check>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + n - 32)), 32 - (n - k), k);
+    return m;
+}
+
+// Bytes 0..31 all ones where bits 0..31 of `bits` are set.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i byte_mask32(uint32_t bits) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                            3, 3, 3, 3, 3, 3);
+    const __m256i each = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), spread);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, each), each);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bytes_from32(__m256i x, int lo) {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(static_cast<char>(lo))), x);
+}
+
+// sjis_pairs16 for 32 bytes: the pairs that begin at the bits of `starts`
+// (none at bit 31), the second bytes at the bits of `seconds`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i sjis_pairs32(__m256i x, uint32_t starts, uint32_t seconds) {
+    __m256i firsts = byte_mask32(starts);
+    __m256i second_bytes = byte_mask32(seconds);
+    __m256i even_row = bytes_from32(x, 0x9f);
+    __m256i low = _mm256_add_epi8(_mm256_sub_epi8(x, _mm256_and_si256(bytes_from32(x, 0x7f), _mm256_set1_epi8(1))),
+                                  _mm256_set1_epi8(0x61));
+    __m256i second = _mm256_blendv_epi8(low, _mm256_add_epi8(x, _mm256_set1_epi8(2)), even_row);
+    __m256i t = _mm256_sub_epi8(x, _mm256_and_si256(bytes_from32(x, 0xe0), _mm256_set1_epi8(0x40)));
+    __m256i first = _mm256_add_epi8(_mm256_add_epi8(t, t), _mm256_set1_epi8(-0x61));
+    first = _mm256_sub_epi8(first, next_byte32(even_row));  // all ones: one more
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(x, second, second_bytes), first, firsts);
+}
+
+// sjis_steps16 with steps of 32 bytes 31 apart, for a block of at least 32.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sjis_steps32(const unsigned char* text, unsigned char* dst, int i,
+                                                                     int len, const SjisMasks& m, SjisBlock& p,
+                                                                     uint64_t& bad) {
+    int at[3];
+    int steps = sjis_step_places(len, 32, at);
+    __m256i x[3];
+    for (int j = 0; j < steps; ++j) x[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + at[j]));
+    for (int j = 0; j < steps; ++j)
+        x[j] = sjis_pairs32(x[j], static_cast<uint32_t>(p.starts >> at[j]) & 0x7fffffffu,
+                            static_cast<uint32_t>(p.seconds >> at[j]));
+    for (int j = 0; j < steps; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + at[j]), x[j]);
+    sjis_steps_done<Check>(m, p, len, bad);
+}
+#endif
+
 // A lead byte takes the byte after it and both are rewritten; any other
 // byte stays (it is written back as it was). From text to dst, the line
 // itself or n bytes of room apart. The pairs are found 64 bytes at a time
 // from bit masks, so no step waits on the one before; 16 bytes at a time
 // are converted at once, and the pairs left (across 16 bytes, at a line's
-// end) from one table entry each; a pair across two blocks has its second
-// byte converted with the next. Runs of ASCII pass at once.
+// end) from one table entry each. Runs of ASCII pass at once.
 template <bool Check>
 bool sjis_line(const unsigned char* text, int n, unsigned char* dst) {
     uint64_t bad = 0;
-    uint64_t taken = 0;  // 1: the first byte of this block is the second byte of a pair
+    uint64_t taken = 0;
     for (int i = 0; i < n; i += 64) {
         int len = std::min(64, n - i);
-        if (!taken && len == 64 && ascii8(text + i) && ascii8(text + i + 8) && ascii8(text + i + 16) &&
-            ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
-            ascii8(text + i + 56)) {
-            if (dst != text) std::memcpy(dst + i, text + i, 64);
-            continue;
-        }
+        if (sjis_ascii_block(text, dst, i, len, taken)) continue;
         SjisMasks m = sjis_masks<Check>(text + i, len);
-        uint64_t starts = sjis_pair_starts(m.lead & ~taken);
-        // A last byte that no pair took stays as it is, and the writer
-        // leaves a lone byte at a line's end so too.
-        uint64_t last = i + len == n ? uint64_t{1} << (len - 1) : 0;
-        starts &= ~last;
-        uint64_t seconds = starts << 1 | taken;
-        if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
-        bool second_first = taken != 0;
-        taken = len == 64 ? starts >> 63 : 0;
-        bool by_steps = false;
+        SjisBlock p = SjisBlock::make<Check>(m, len, i + len == n, taken, bad);
 #if defined(__SSE2__)
-        if (len >= 16) {
-            // Steps of 16 bytes 15 apart, the last one ending the block, so
-            // that every pair lies whole in one (all but one begun at the
-            // block's last byte). All are read before any is written, and
-            // written in order: where two overlap, the later one is right.
-            int at[5];
-            int steps = 0;
-            for (int k = 0; k < len - 16; k += 15) at[steps++] = k;
-            at[steps++] = len - 16;
-            __m128i x[5];
-            for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
-            uint64_t second_bytes = seconds;
-            for (int j = 0; j < steps; ++j)
-                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff, second_bytes >> at[j] & 1);
-            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + at[j]), x[j]);
-            uint64_t done = starts & ~(uint64_t{1} << (len - 1));
-            if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
-            starts &= uint64_t{1} << (len - 1);
-            by_steps = true;
-        }
+        if (len >= 16)
+            sjis_steps16<Check>(text, dst, i, len, m, p, bad);
+        else
 #endif
-        if (!by_steps) {
-            if (dst != text) std::memcpy(dst + i, text + i, static_cast<std::size_t>(len));
-            if (second_first) {
-                unsigned d = text[i];
-                dst[i] = sjis_tables.second[(d >= 0x9f ? 256u : 0u) + d];
-            }
-        }
-        for (uint64_t b = starts; b; b &= b - 1) {
-            int at = i + __builtin_ctzll(b);
-            unsigned c = text[at];
-            unsigned d = text[at + 1];
-            uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
-            if constexpr (Check) bad |= (e >> 16) ^ 1;
-            dst[at] = static_cast<unsigned char>(e >> 8);
-            if (at + 1 < i + len) dst[at + 1] = static_cast<unsigned char>(e);  // else with the next block
-        }
+            sjis_block_copy(text, dst, i, len, p.second_first);
+        sjis_pairs_by_table<Check>(text, dst, i, len, p.starts, bad);
     }
     return bad == 0;
+}
+
+#if defined(__SSE2__)
+// sjis_line 32 bytes at a time where the block allows, else 16.
+template <bool Check>
+[[gnu::target("avx2")]] bool sjis_line_avx2(const unsigned char* text, int n, unsigned char* dst) {
+    uint64_t bad = 0;
+    uint64_t taken = 0;
+    for (int i = 0; i < n; i += 64) {
+        int len = std::min(64, n - i);
+        if (sjis_ascii_block(text, dst, i, len, taken)) continue;
+        SjisMasks m = len >= 32 ? sjis_masks_wide<Check>(text + i, len) : sjis_masks<Check>(text + i, len);
+        SjisBlock p = SjisBlock::make<Check>(m, len, i + len == n, taken, bad);
+        if (len >= 32)
+            sjis_steps32<Check>(text, dst, i, len, m, p, bad);
+        else if (len >= 16)
+            sjis_steps16<Check>(text, dst, i, len, m, p, bad);
+        else
+            sjis_block_copy(text, dst, i, len, p.second_first);
+        sjis_pairs_by_table<Check>(text, dst, i, len, p.starts, bad);
+    }
+    return bad == 0;
+}
+#endif
+
+// The Shift-JIS line converter on the way asked for.
+template <bool Check>
+bool sjis_convert(LinePath path, const unsigned char* text, int n, unsigned char* dst) {
+#if defined(__SSE2__)
+    if (path == LinePath::Fast && has_avx2()) return sjis_line_avx2<Check>(text, n, dst);
+#else
+    (void)path;
+#endif
+    return sjis_line<Check>(text, n, dst);
 }
 
 // Eight bytes at a time while they are all ASCII: most of most files. A
@@ -890,31 +1065,33 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
     return w;
 }
 
-int jis_to_euc_on(JisPath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
+int jis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
     return back ? jis_convert<true>(path, text, n, text, back, finals)
                 : jis_convert<false>(path, text, n, text, nullptr, finals);
 }
 
 int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
-    return jis_to_euc_on(JisPath::Fast, text, n, back, finals);
+    return jis_to_euc_on(LinePath::Fast, text, n, back, finals);
 }
 
-void sjis_to_euc(unsigned char* text, int n, bool* back) {
+void sjis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back) {
     if (!back)
-        sjis_line<false>(text, n, text);
-    else if (!sjis_line<true>(text, n, text))
+        sjis_convert<false>(path, text, n, text);
+    else if (!sjis_convert<true>(path, text, n, text))
         *back = false;
 }
 
+void sjis_to_euc(unsigned char* text, int n, bool* back) { sjis_to_euc_on(LinePath::Fast, text, n, back); }
+
 int decode_jis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
-    return d.back ? jis_convert<true>(JisPath::Fast, text, n, dst, d.back, d.finals)
-                  : jis_convert<false>(JisPath::Fast, text, n, dst, nullptr, d.finals);
+    return d.back ? jis_convert<true>(LinePath::Fast, text, n, dst, d.back, d.finals)
+                  : jis_convert<false>(LinePath::Fast, text, n, dst, nullptr, d.finals);
 }
 
 int decode_sjis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
     if (!d.back)
-        sjis_line<false>(text, n, dst);
-    else if (!sjis_line<true>(text, n, dst))
+        sjis_convert<false>(LinePath::Fast, text, n, dst);
+    else if (!sjis_convert<true>(LinePath::Fast, text, n, dst))
         *d.back = false;
     return n;
 }

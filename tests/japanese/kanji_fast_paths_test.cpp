@@ -76,14 +76,18 @@ TEST(KanjiFastPaths, ShiftJisReadAsByByte) {
     std::mt19937 rng(17);
     int flagged = 0, clean = 0;
     for (int t = 0; t < 200000; ++t) {
+        // Now and then lines of several blocks of 64 bytes, for the steps
+        // of 32 and 16 bytes and the pairs across blocks.
         Bytes line = random_line(rng);
-        Bytes expect = line, fast = line, quiet = line;
+        if (t % 4 == 0) line += random_line(rng) + random_line(rng);
+        Bytes expect = line, fast = line, quiet = line, portable = line;
         int n = static_cast<int>(line.size());
         bool same = sjis_by_byte(u(expect), n);
-        bool back = true;
+        bool back = true, portable_back = true;
         sjis_to_euc(u(fast), n, &back);
         sjis_to_euc(u(quiet), n);
-        if (fast != expect || quiet != expect || back != same) {
+        sjis_to_euc_on(LinePath::Portable, u(portable), n, &portable_back);
+        if (fast != expect || quiet != expect || portable != expect || back != same || portable_back != same) {
             ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
             break;
         }
@@ -224,7 +228,7 @@ TEST(KanjiFastPaths, JisWaysOfConvertingAgree) {
     // Each way keeps its own record of the finals over a run of lines, as
     // a file read does, with and without the check.
     std::mt19937 rng(29);
-    const JisPath paths[] = {JisPath::Fast, JisPath::Portable, JisPath::Steps};
+    const LinePath paths[] = {LinePath::Fast, LinePath::Portable, LinePath::Steps};
     for (bool check : {true, false}) {
         JisFinals finals[3];
         int flagged = 0, clean = 0;
