@@ -433,16 +433,40 @@ int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, cons
     return jis_pack_bytes(text, 0, n, dst, 0, bits);
 }
 
-// The same, 16 bytes at a time by shuffles from a table, eight bytes
-// each. A step writes at most 16 bytes from w, which is at most where the
-// step reads: nothing past its own 16 bytes. The last bytes come from the
-// 16 that end the line, moved down by a shuffle too, and go the same way
-// while 16 bytes from w lie in the line; else, and in a line shorter than
-// 16 bytes, they go one at a time.
-[[gnu::target("ssse3")]] int jis_pack_ssse3(const unsigned char* text, int n, unsigned char* dst,
-                                           const JisLineBits& bits) {
+// The same, 32 and then 16 bytes at a time by shuffles from a table,
+// eight bytes each. A step writes at most as many bytes from w as it
+// reads, and w is at most where the step reads: nothing past its own
+// bytes. The last bytes come from the 16 that end the line, moved down by
+// a shuffle too, and go the same way while 16 bytes from w lie in the
+// line; else, and in a line shorter than 16 bytes, they go one at a time.
+[[gnu::target("avx2")]] int jis_pack_avx2(const unsigned char* text, int n, unsigned char* dst, const JisLineBits& bits) {
     int w = 0;
     int at = 0;
+    const uint64_t second_half = 0x0808080808080808ULL;  // indices of the upper eight bytes of 16
+    for (; at + 32 <= n; at += 32) {
+        uint32_t keep = static_cast<uint32_t>(bits.keep[at / 64] >> (at % 64));
+        uint32_t high = static_cast<uint32_t>(bits.high[at / 64] >> (at % 64));
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        x = _mm256_or_si256(x, _mm256_set_epi64x(static_cast<long long>(high_bytes[high >> 24]),
+                                                 static_cast<long long>(high_bytes[high >> 16 & 0xff]),
+                                                 static_cast<long long>(high_bytes[high >> 8 & 0xff]),
+                                                 static_cast<long long>(high_bytes[high & 0xff])));
+        unsigned k0 = keep & 0xff, k1 = keep >> 8 & 0xff, k2 = keep >> 16 & 0xff, k3 = keep >> 24;
+        __m256i index = _mm256_set_epi64x(static_cast<long long>(pack_table.index[k3] + second_half),
+                                          static_cast<long long>(pack_table.index[k2]),
+                                          static_cast<long long>(pack_table.index[k1] + second_half),
+                                          static_cast<long long>(pack_table.index[k0]));
+        x = _mm256_shuffle_epi8(x, index);  // within each 16 bytes
+        __m128i lo = _mm256_castsi256_si128(x), hi = _mm256_extracti128_si256(x, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), lo);
+        w += pack_table.count[k0];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(lo, lo));
+        w += pack_table.count[k1];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), hi);
+        w += pack_table.count[k2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(hi, hi));
+        w += pack_table.count[k3];
+    }
     for (; at < n && w + 16 <= n; at += 16) {
         unsigned keep = static_cast<unsigned>(bits.keep[at / 64] >> (at % 64)) & 0xffff;
         unsigned high = static_cast<unsigned>(bits.high[at / 64] >> (at % 64)) & 0xffff;
@@ -459,7 +483,7 @@ int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, cons
         x = _mm_or_si128(x, _mm_set_epi64x(static_cast<long long>(high_bytes[high >> 8]),
                                            static_cast<long long>(high_bytes[high & 0xff])));
         unsigned lo = keep & 0xff, hi = keep >> 8;
-        __m128i index = _mm_set_epi64x(static_cast<long long>(pack_table.index[hi] + 0x0808080808080808ULL),
+        __m128i index = _mm_set_epi64x(static_cast<long long>(pack_table.index[hi] + second_half),
                                        static_cast<long long>(pack_table.index[lo]));
         x = _mm_shuffle_epi8(x, index);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), x);
@@ -470,7 +494,6 @@ int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, cons
     return jis_pack_bytes(text, at, n, dst, w, bits);
 }
 
-bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
 bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
@@ -484,7 +507,7 @@ int jis_convert(LinePath path, const unsigned char* text, int n, unsigned char* 
         bool fast = path == LinePath::Fast;
         if (fast && has_avx2() ? jis_line_bits_avx2<Check>(text, n, bits, back, finals)
                                : jis_line_bits<Check>(text, n, bits, back, finals))
-            return fast && has_ssse3() ? jis_pack_ssse3(text, n, dst, bits) : jis_pack_portable(text, n, dst, bits);
+            return fast && has_avx2() ? jis_pack_avx2(text, n, dst, bits) : jis_pack_portable(text, n, dst, bits);
     }
 #endif
     if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
