@@ -29,6 +29,9 @@ void kanji_buffer_init(Editor& ed, Buffer* bp);
 // X 0208 pair; when none is left, read_stop says why the read must stop.
 void kanji_read_begin(Editor& ed, Buffer* bp);
 bool kanji_read_detects(const Editor& ed);
+// Whether the read code (once decided) makes lines shorter: JIS drops its
+// escapes, UTF-8 has three bytes for most pairs.
+bool kanji_read_shrinks(const Editor& ed);
 void kanji_read_utf8(Editor& ed, bool file_is_utf8);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
 int kanji_read_line(Editor& ed, const unsigned char* text, int n, unsigned char* dst, Buffer* bp);

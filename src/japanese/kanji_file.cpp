@@ -33,6 +33,8 @@ void kanji_read_begin(Editor& ed, Buffer* bp) {
 
 bool kanji_read_detects(const Editor& ed) { return ed.kanji.read_code == KANJI_NIL; }
 
+bool kanji_read_shrinks(const Editor& ed) { return ed.kanji.read_code == KANJI_JIS || ed.kanji.read_code == KANJI_UTF8; }
+
 void kanji_read_utf8(Editor& ed, bool file_is_utf8) {
     KanjiState& k = ed.kanji;
     k.read_stop = nullptr;
