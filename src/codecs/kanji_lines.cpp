@@ -373,7 +373,8 @@ bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* bac
 // that end the line, their masks moved down. (No lambdas here: they would
 // not take this function's target.)
 template <bool Check>
-[[gnu::target("avx2")]] bool jis_line_bits_avx2(const unsigned char* text, int n, JisLineBits& out, bool* back,
+[[gnu::target("avx2"), gnu::always_inline]] inline bool jis_line_bits_avx2(const unsigned char* text, int n,
+                                                                           JisLineBits& out, bool* back,
                                                 JisFinals* finals) {
     if (n < 32) return jis_line_bits<Check>(text, n, out, back, finals);
     JisExpected expect(finals);
@@ -439,7 +440,8 @@ int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, cons
 // bytes. The last bytes come from the 16 that end the line, moved down by
 // a shuffle too, and go the same way while 16 bytes from w lie in the
 // line; else, and in a line shorter than 16 bytes, they go one at a time.
-[[gnu::target("avx2")]] int jis_pack_avx2(const unsigned char* text, int n, unsigned char* dst, const JisLineBits& bits) {
+[[gnu::target("avx2"), gnu::always_inline]] inline int jis_pack_avx2(const unsigned char* text, int n, unsigned char* dst,
+                                                                     const JisLineBits& bits) {
     int w = 0;
     int at = 0;
     const uint64_t second_half = 0x0808080808080808ULL;  // indices of the upper eight bytes of 16
@@ -495,6 +497,21 @@ int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, cons
 }
 
 bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+
+// A line by masks and packing, in one call: the length, or -1 for a line
+// that needs the steps.
+template <bool Check>
+[[gnu::target("avx2")]] int jis_masked_avx2(const unsigned char* text, int n, unsigned char* dst, bool* back,
+                                           JisFinals* finals) {
+    JisLineBits bits;
+    return jis_line_bits_avx2<Check>(text, n, bits, back, finals) ? jis_pack_avx2(text, n, dst, bits) : -1;
+}
+
+template <bool Check>
+int jis_masked_portable(const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
+    JisLineBits bits;
+    return jis_line_bits<Check>(text, n, bits, back, finals) ? jis_pack_portable(text, n, dst, bits) : -1;
+}
 #endif
 
 // The JIS line converter: by bit masks where the line allows, else step
@@ -503,11 +520,9 @@ template <bool Check>
 int jis_convert(LinePath path, const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
 #if defined(__SSE2__)
     if (path != LinePath::Steps && n <= JIS_MASK_LINE) {
-        JisLineBits bits;
-        bool fast = path == LinePath::Fast;
-        if (fast && has_avx2() ? jis_line_bits_avx2<Check>(text, n, bits, back, finals)
-                               : jis_line_bits<Check>(text, n, bits, back, finals))
-            return fast && has_avx2() ? jis_pack_avx2(text, n, dst, bits) : jis_pack_portable(text, n, dst, bits);
+        int w = path == LinePath::Fast && has_avx2() ? jis_masked_avx2<Check>(text, n, dst, back, finals)
+                                                     : jis_masked_portable<Check>(text, n, dst, back, finals);
+        if (w >= 0) return w;
     }
 #endif
     if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
