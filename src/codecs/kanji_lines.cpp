@@ -7,7 +7,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <immintrin.h>
-#include <tmmintrin.h>
 #endif
 #include <cstdint>
 #include <cstdio>
@@ -169,7 +168,7 @@ int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
 }
 
 #if defined(__SSE2__)
-// Lines up to this long are taken by bit masks (see jis_line_bits).
+// Lines up to this long are taken by bit masks (see JisRunFinder).
 constexpr int JIS_MASK_LINE = 4096;
 constexpr int JIS_MASK_WORDS = JIS_MASK_LINE / 64;
 constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
