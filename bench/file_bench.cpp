@@ -2,12 +2,14 @@
 // it back, for ASCII, EUC, Shift-JIS, JIS and UTF-8 text (the UTF-8 text
 // with a few characters that have no JIS X 0208 pair), and reports the peak
 // memory. Every read runs in its own process, so that each starts from a
-// fresh heap and its peak is its own. Reading is timed as the best of
-// several reads; for Shift-JIS, JIS and UTF-8 also, in turn, without the check
-// that every converted line would be written back as it was read. On a
-// busy machine the times vary by tens of percent: give more repeats.
+// fresh heap and its peak is its own. Reading is timed as the best (and
+// the median) of several reads; for Shift-JIS, JIS and UTF-8 also, in
+// turn, without the check that every converted line would be written back
+// as it was read. On a busy machine the times vary by tens of percent:
+// give more repeats.
 //
-//   file_bench [megabytes] [directory] [repeats]   (defaults: 100, the temp directory, 5)
+//   file_bench [megabytes] [directory] [repeats] [texts]
+//   (defaults: 100, the temp directory, 5, all; texts by letters: A E S J U)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_editor.h"
 #include "core/editor.h"
@@ -173,10 +176,12 @@ bool run_case(Text t, const std::string& path, std::size_t size, int repeats) {
     Result best;
     best.read_s = 1e9;
     double unchecked_s = 1e9;
+    std::vector<double> reads;
     bool ok = true;
     for (int i = 0; i < repeats; ++i) {
         Result r = in_child(path, true, i == 0);
         ok &= r.ok;
+        reads.push_back(r.read_s);
         if (i == 0) {
             best.write_s = r.write_s;
             best.peak_mb = r.peak_mb;
@@ -190,12 +195,14 @@ bool run_case(Text t, const std::string& path, std::size_t size, int repeats) {
         }
     }
     double mb = static_cast<double>(size) / (1024.0 * 1024.0);
+    std::sort(reads.begin(), reads.end());
+    double median_s = reads[reads.size() / 2];
     char unchecked[48] = "unchecked      -           ";
     if (converting)
         std::snprintf(unchecked, sizeof unchecked, "unchecked %6.3f s (%+5.1f%%)", unchecked_s,
                       100.0 * (best.read_s - unchecked_s) / unchecked_s);
-    std::printf("%-10s %7.1f MB  code %c  read %6.3f s (%6.1f MB/s)  %s  write %6.3f s (%6.1f MB/s)  peak %6.1f MB  %s\n",
-                text_name(t), mb, best.code, best.read_s, mb / best.read_s, unchecked, best.write_s,
+    std::printf("%-10s %7.1f MB  code %c  read %6.3f s (%6.1f MB/s, median %6.3f s)  %s  write %6.3f s (%6.1f MB/s)  peak %6.1f MB  %s\n",
+                text_name(t), mb, best.code, best.read_s, mb / best.read_s, median_s, unchecked, best.write_s,
                 mb / best.write_s, best.peak_mb, ok ? "identical" : "DIFFERENT");
     std::fflush(stdout);
     return ok;
@@ -207,8 +214,10 @@ int main(int argc, char** argv) {
     std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const char* only = argc > 4 ? argv[4] : "AESJU";
     int failures = 0;
     for (Text t : {Text::Ascii, Text::Euc, Text::Sjis, Text::Jis, Text::Utf8}) {
+        if (!std::strchr(only, "AESJU"[static_cast<int>(t)])) continue;
         std::string path = (dir / (std::string("qe-bench-") + std::to_string(getpid()) + "-" + text_name(t))).string();
         {
             std::string text = make_text(t, megabytes * 1024 * 1024);

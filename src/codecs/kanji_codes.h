@@ -65,9 +65,10 @@ struct KanjiCodeRow {
     // A terminal shows a byte that is no part of a character as a mark.
     bool marks_lone_bytes = false;
     int cycle_next = 0;  // the next code of the change- commands' cycles
-    // Converts a line in place to EUC and returns its new length; null:
-    // the bytes stay as they are.
-    int (*decode)(unsigned char* text, int n, LineDecode& d) = nullptr;
+    // Converts a line to EUC into dst (the line itself, or room for its n
+    // bytes apart) and returns its new length; null: the bytes stay as
+    // they are.
+    int (*decode)(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) = nullptr;
     // Writes a line of EUC to a file; null: the bytes as they are.
     void (*encode_line)(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n,
                         std::FILE* stream) = nullptr;
@@ -78,9 +79,9 @@ struct KanjiCodeRow {
     KeyStep (*input)(KanjiInput& in, int c, PrivateChars* extra) = nullptr;
 };
 
-int decode_jis_line(unsigned char* text, int n, LineDecode& d);
-int decode_sjis_line(unsigned char* text, int n, LineDecode& d);
-int decode_utf8_line(unsigned char* text, int n, LineDecode& d);
+int decode_jis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d);
+int decode_sjis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d);
+int decode_utf8_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d);
 void encode_jis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);
 void encode_sjis_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);
 void encode_utf8_line(KanjiOutput& out, const KanjiSelect& sel, const unsigned char* text, int n, std::FILE* stream);

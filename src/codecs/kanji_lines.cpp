@@ -6,6 +6,7 @@
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <cstdint>
 #include <cstdio>
@@ -167,145 +168,364 @@ int jis_line(unsigned char* text, int n, bool* back, JisFinals* finals) {
 }
 
 #if defined(__SSE2__)
-// The bits of the bytes of x in [lo, hi], as unsigned bytes.
-inline unsigned bytes_within(__m128i x, int lo, int hi) {
-    __m128i t = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t)));
+// Lines up to this long are taken by bit masks (see JisRunFinder).
+constexpr int JIS_MASK_LINE = 4096;
+constexpr int JIS_MASK_WORDS = JIS_MASK_LINE / 64;
+constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
+
+// The bits of x that are ones, one byte each: 0x80 in byte i for bit i.
+constexpr std::array<uint64_t, 256> make_high_bytes() {
+    std::array<uint64_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int i = 0; i < 8; ++i)
+            if (m >> i & 1) t[m] |= uint64_t{0x80} << (8 * i);
+    return t;
 }
+constexpr std::array<uint64_t, 256> high_bytes = make_high_bytes();
 
-// Lines up to this long are taken by runs (see jis_line_by_runs).
-constexpr int JIS_RUNS_LINE = 4096;
+// For each 8-bit mask, the places of its ones, in order (the shuffle that
+// packs the bytes it keeps), and how many there are.
+struct PackTable {
+    std::array<uint64_t, 256> index{};
+    std::array<unsigned char, 256> count{};
+};
 
-// One step of 16 bytes of a run that ends at e, to out: in kanji with bit
-// 7 set. Returns the bits of the bytes before e that need the step-by-step
-// converter: in kanji any but 0x21..0x7E, in ASCII (with Check) 0xA1..0xFE,
-// which would not come back.
-template <bool Check, class Src>
-[[gnu::always_inline]] inline unsigned jis_copy16(const Src& src, int at, int e, unsigned char* out, __m128i high,
-                                                  bool kanji) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(at)));
-    int left = e - at;
-    unsigned valid = left >= 16 ? 0xffffu : left > 0 ? (1u << left) - 1 : 0;
-    unsigned odd = 0;
-    if (kanji) odd = ~bytes_within(x, 0x21, 0x7e) & valid;
-    else if constexpr (Check) odd = bytes_within(x, 0xa1, 0xfe) & valid;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(x, high));
-    return odd;
+constexpr PackTable make_pack_table() {
+    PackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int k = 0;
+        for (int i = 0; i < 8; ++i)
+            if (m >> i & 1) t.index[m] |= static_cast<uint64_t>(i) << (8 * k++);
+        t.count[m] = static_cast<unsigned char>(k);
+    }
+    return t;
 }
+constexpr PackTable pack_table = make_pack_table();
 
-// Copies the run [s, e) between two escapes to out; src(at) gives 16 bytes
-// of the line from at, and out has room for 32 bytes more. Returns nonzero
-// when the run needs the step-by-step converter (in kanji, an odd length
-// too).
-template <bool Check, class Src>
-[[gnu::always_inline]] inline unsigned jis_copy_run(const Src& text, int s, int e, unsigned char* out, bool kanji) {
-    __m128i high = kanji ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
-    unsigned odd = kanji ? static_cast<unsigned>(e - s) & 1 : 0;
-    // Two steps always, most runs being shorter than 32 bytes.
-    odd |= jis_copy16<Check>(text, s, e, out, high, kanji);
-    odd |= jis_copy16<Check>(text, s + 16, e, out + 16, high, kanji);
-    for (int at = s + 32; at < e; at += 16) odd |= jis_copy16<Check>(text, at, e, out + (at - s), high, kanji);
-    return odd;
-}
+// What a JIS line is, as bits of its bytes (64 a word): the bytes that
+// stay in the EUC line (all but the escapes) and the ones that take bit 7
+// (the kanji runs).
+struct JisLineBits {
+    uint64_t keep[JIS_MASK_WORDS];
+    uint64_t high[JIS_MASK_WORDS];
+};
 
-// The JIS line converter for lines as the file writer makes them: runs
-// between valid escapes, a kanji run whole pairs of 0x21..0x7E. The escapes
-// are found first, 16 bytes at a time, and each run goes out in steps of 16
-// bytes, so that no step waits on where the run before it ended. Writes to
-// out (room for n + 32 bytes) and returns the length; -1, with nothing
-// recorded, for a line that needs the step-by-step converter.
+// 16 bytes of a line of n (at least 16) from `at`, and the two 16 after
+// the next byte and the one after that, never reading past the line: the
+// bytes past its end are zeros. From 16 bytes before the end they come
+// from the 16 that end the line, moved down by `drop` (at most 15), which
+// the caller does to their masks.
+struct JisStep {
+    __m128i x0, x1, x2;
+    int drop = 0;
+
+    JisStep(const unsigned char* text, int n, int at) {
+        if (at + 16 <= n) {
+            x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            x1 = at + 17 <= n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1)) : _mm_srli_si128(x0, 1);
+            x2 = at + 18 <= n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2)) : _mm_srli_si128(x1, 1);
+        } else {
+            x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
+            x1 = _mm_srli_si128(x0, 1);
+            x2 = _mm_srli_si128(x0, 2);
+            drop = at - (n - 16);
+        }
+    }
+};
+
+inline uint64_t bits16(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// The bits of the bytes of one word of a JIS line: ESC, the two escapes
+// the line may use, and with the check the bytes that are no kanji byte
+// (outside 0x21..0x7E) and the 8-bit ones.
+struct JisWordMasks {
+    uint64_t esc = 0, kanji_in = 0, ascii_in = 0, no_pair = 0, eight = 0;
+};
+
+// The escapes a line may use: the ones the file has used so far, or before
+// any, the writer's defaults. A line with another goes step by step, which
+// records it.
+struct JisExpected {
+    int kanji_final;
+    int ascii_final;
+    explicit JisExpected(const JisFinals* finals)
+        : kanji_final(finals && finals->kanji ? finals->kanji : '@'),
+          ascii_final(finals && finals->ascii ? finals->ascii : 'B') {}
+};
+
+// Reads a JIS line as the file writer makes it into bits, a word at a time
+// from its masks: every escape one of the expected two, each kanji run
+// whole pairs of 0x21..0x7E. The kanji runs are found without a step per
+// escape: a run goes from the byte after a kanji escape to the next ESC,
+// which adding the run's first bit to the bits of the bytes that are no
+// ESC clears (the carry stops at the ESC); its length is even when the
+// carry that began at an even place stops at an even one.
 template <bool Check>
-int jis_line_by_runs(const unsigned char* text, int n, unsigned char* out, bool* back, JisFinals* finals) {
-    // 16 bytes from any position before n: from the line while they lie in
-    // it, else from a copy of its last 32 bytes followed by zeros.
-    alignas(16) unsigned char tail[112] = {};
-    int tail_from = n >= 32 ? n - 32 : 0;
-    if (n >= 32)
-        std::memcpy(tail, text + tail_from, 32);
-    else
-        std::memcpy(tail, text, static_cast<std::size_t>(n));
-    auto src = [&](int at) { return at + 16 <= n ? text + at : tail + (at - tail_from); };
-    uint64_t escs[JIS_RUNS_LINE / 64];
-    const __m128i esc = _mm_set1_epi8(ESC);
-    int words = (n + 63) / 64;
-    for (int k = 0; k < words; ++k) {
-        uint64_t bits = 0;
-        for (int j = 0; j < 64 && 64 * k + j < n; j += 16) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src(64 * k + j)));
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, esc)))) << j;
+struct JisRunFinder {
+    uint64_t bad = 0, changed = 0, kanji_any = 0, ascii_any = 0;
+    uint64_t esc_before = 0, kanji_before = 0, run_before = 0;  // the word before
+    bool carry_even = false, carry_odd = false, ends_kanji = false;
+
+    [[gnu::always_inline]] void word(JisLineBits& out, int k, int end, const JisWordMasks& m) {
+        uint64_t e = m.esc, kin = m.kanji_in, ain = m.ascii_in;
+        uint64_t valid = end == 64 ? ~uint64_t{0} : (uint64_t{1} << end) - 1;
+        // Every ESC begins an escape that ends in the line (past its end
+        // the steps read zeros).
+        bad |= e & ~(kin | ain);
+        uint64_t escape_bytes = e | e << 1 | e << 2 | esc_before >> 62 | esc_before >> 63;
+        uint64_t free = ~e & valid;  // the bytes a run goes over; the line's end stops it too
+        uint64_t starts = kin << 3 | kanji_before >> 61;
+        uint64_t sum_even, sum_odd;
+        bool c1 = __builtin_add_overflow(free, starts & EVEN_BITS, &sum_even);
+        bool c2 = __builtin_add_overflow(sum_even, static_cast<uint64_t>(carry_even), &sum_even);
+        carry_even = c1 | c2;
+        c1 = __builtin_add_overflow(free, starts & ~EVEN_BITS, &sum_odd);
+        c2 = __builtin_add_overflow(sum_odd, static_cast<uint64_t>(carry_odd), &sum_odd);
+        carry_odd = c1 | c2;
+        uint64_t run = free & ~(sum_even & sum_odd);
+        // Where a run stops: at a place of the parity it began at.
+        bad |= (sum_even & ~free & ~EVEN_BITS) | (sum_odd & ~free & EVEN_BITS);
+        kanji_any |= kin;
+        ascii_any |= ain;
+        if constexpr (Check) {
+            // A kanji byte outside 0x21..0x7E, and an 8-bit byte in ASCII
+            // (which the writer may pair), are for the steps to judge.
+            bad |= (run & m.no_pair) | (m.eight & valid & ~escape_bytes & ~run);
+            // The writer puts an escape only where the shift changes, after
+            // a character: kanji after ASCII, ASCII after kanji.
+            uint64_t after_run = run << 1 | run_before >> 63;
+            changed |= (e & (e << 3 | esc_before >> 61)) | (kin & after_run) | (ain & ~after_run);
+            if (uint64_t any = kin | ain) ends_kanji = kin >> (63 - __builtin_clzll(any)) & 1;
         }
-        escs[k] = bits;
+        out.keep[k] = valid & ~escape_bytes;
+        out.high[k] = run;
+        esc_before = e;
+        kanji_before = kin;
+        run_before = run;
     }
-    bool kanji = false;
-    bool after_escape = false;
-    bool same = true;
-    unsigned odd = 0;
-    int seen_kanji = finals ? finals->kanji : 0;
-    int seen_ascii = finals ? finals->ascii : 0;
-    bool mixed = false;
-    int w = 0;
-    int start = 0;
-    for (int k = 0; k < words; ++k) {
-        for (uint64_t bits = escs[k]; bits; bits &= bits - 1) {
-            int p = 64 * k + __builtin_ctzll(bits);
-            if (p < start || p + 2 >= n) {
-                odd = 1;
-                continue;
+
+    // False, with nothing recorded, for a line that needs the step-by-step
+    // converter.
+    bool finish(const JisExpected& expect, bool* back, JisFinals* finals) const {
+        // A run to the end of a line of whole words: the end is even.
+        if (bad || carry_odd) return false;
+        if (finals) {
+            // The finals are the ones seen before, if any: nothing is mixed.
+            if (kanji_any) finals->kanji = expect.kanji_final;
+            if (ascii_any) finals->ascii = expect.ascii_final;
+        }
+        if constexpr (Check) {
+            if (changed || ends_kanji) *back = false;
+        }
+        return true;
+    }
+};
+
+// The masks 16 bytes at a time.
+template <bool Check>
+bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* back, JisFinals* finals) {
+    // A line shorter than 16 bytes is read from a copy, zeros after it.
+    alignas(16) unsigned char shortline[16] = {};
+    const unsigned char* from = text;
+    int len = n;
+    if (n < 16) {
+        std::memcpy(shortline, text, static_cast<std::size_t>(n));
+        from = shortline;
+        len = 16;
+    }
+    JisExpected expect(finals);
+    const __m128i esc = _mm_set1_epi8(ESC), dollar = _mm_set1_epi8('$'), paren = _mm_set1_epi8('(');
+    const __m128i kf = _mm_set1_epi8(static_cast<char>(expect.kanji_final));
+    const __m128i af = _mm_set1_epi8(static_cast<char>(expect.ascii_final));
+    const __m128i space = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
+    JisRunFinder<Check> runs;
+    for (int k = 0; 64 * k < n; ++k) {
+        JisWordMasks m;
+        int end = std::min(64, n - 64 * k);
+        for (int j = 0; j < end; j += 16) {
+            JisStep x(from, len, 64 * k + j);
+            auto bits = [&](__m128i v) { return bits16(v) >> x.drop << j; };
+            __m128i is_esc = _mm_cmpeq_epi8(x.x0, esc);
+            __m128i ki = _mm_and_si128(_mm_cmpeq_epi8(x.x1, dollar), _mm_cmpeq_epi8(x.x2, kf));
+            __m128i ai = _mm_and_si128(_mm_cmpeq_epi8(x.x1, paren), _mm_cmpeq_epi8(x.x2, af));
+            m.esc |= bits(is_esc);
+            m.kanji_in |= bits(_mm_and_si128(is_esc, ki));
+            m.ascii_in |= bits(_mm_and_si128(is_esc, ai));
+            if constexpr (Check) {
+                // Below 0x21 as signed bytes: the 8-bit ones too.
+                m.no_pair |= bits(_mm_or_si128(_mm_cmpgt_epi8(space, x.x0), _mm_cmpeq_epi8(x.x0, del)));
+                m.eight |= bits(x.x0);
             }
-            odd |= jis_copy_run<Check>(src, start, p, out + w, kanji);
-            w += p - start;
-            if (p > start) after_escape = false;
-            int b = text[p + 1];
-            int f = text[p + 2];
-            bool kanji_in = b == '$' && jis_kanji_final(f);
-            bool ascii_in = b == '(' && jis_ascii_final(f);
-            odd |= !kanji_in && !ascii_in ? 1u : 0u;
-            if constexpr (Check) same &= escape_comes_back(kanji_in, kanji, after_escape);
-            // The first final of each kind is kept; another one is mixed.
-            int was = kanji_in ? seen_kanji : seen_ascii;
-            int now = was ? was : f;
-            mixed |= now != f;
-            seen_kanji = kanji_in ? now : seen_kanji;
-            seen_ascii = kanji_in ? seen_ascii : now;
-            kanji = kanji_in;
-            after_escape = true;
-            start = p + 3;
         }
+        runs.word(out, k, end, m);
     }
-    if (start < n) {
-        odd |= jis_copy_run<Check>(src, start, n, out + w, kanji);
-        w += n - start;
+    return runs.finish(expect, back, finals);
+}
+
+// 32 bytes one place further on, zero after the last.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i next_byte32(__m256i x) {
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(x, x, 0x81), x, 1);
+}
+
+// The same 32 bytes at a time, for lines of at least 32 bytes (shorter
+// ones go 16 at a time). As in JisStep, the last bytes come from the 32
+// that end the line, their masks moved down. (No lambdas here: they would
+// not take this function's target.)
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool jis_line_bits_avx2(const unsigned char* text, int n,
+                                                                           JisLineBits& out, bool* back,
+                                                JisFinals* finals) {
+    if (n < 32) return jis_line_bits<Check>(text, n, out, back, finals);
+    JisExpected expect(finals);
+    const __m256i esc = _mm256_set1_epi8(ESC), dollar = _mm256_set1_epi8('$'), paren = _mm256_set1_epi8('(');
+    const __m256i kf = _mm256_set1_epi8(static_cast<char>(expect.kanji_final));
+    const __m256i af = _mm256_set1_epi8(static_cast<char>(expect.ascii_final));
+    const __m256i space = _mm256_set1_epi8(0x21), del = _mm256_set1_epi8(0x7f);
+    JisRunFinder<Check> runs;
+    for (int k = 0; 64 * k < n; ++k) {
+        JisWordMasks m;
+        int end = std::min(64, n - 64 * k);
+        for (int j = 0; j < end; j += 32) {
+            int at = 64 * k + j;
+            __m256i x0, x1, x2;
+            int drop = 0;
+            if (at + 32 <= n) {
+                x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+                x1 = at + 33 <= n ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 1)) : next_byte32(x0);
+                x2 = at + 34 <= n ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 2)) : next_byte32(x1);
+            } else {
+                x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + n - 32));
+                x1 = next_byte32(x0);
+                x2 = next_byte32(x1);
+                drop = at - (n - 32);
+            }
+            __m256i is_esc = _mm256_cmpeq_epi8(x0, esc);
+            __m256i ki = _mm256_and_si256(_mm256_cmpeq_epi8(x1, dollar), _mm256_cmpeq_epi8(x2, kf));
+            __m256i ai = _mm256_and_si256(_mm256_cmpeq_epi8(x1, paren), _mm256_cmpeq_epi8(x2, af));
+            m.esc |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(is_esc))} >> drop << j;
+            m.kanji_in |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(is_esc, ki)))} >> drop << j;
+            m.ascii_in |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(is_esc, ai)))} >> drop << j;
+            if constexpr (Check) {
+                __m256i no_pair = _mm256_or_si256(_mm256_cmpgt_epi8(space, x0), _mm256_cmpeq_epi8(x0, del));
+                m.no_pair |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(no_pair))} >> drop << j;
+                m.eight |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(x0))} >> drop << j;
+            }
+        }
+        runs.word(out, k, end, m);
     }
-    if (odd) return -1;
-    if (finals) {
-        finals->kanji = seen_kanji;
-        finals->ascii = seen_ascii;
-        finals->mixed |= mixed;
-        same &= !mixed;
-    }
-    // The writer ends every line in ASCII.
-    if constexpr (Check) {
-        if (!same || kanji) *back = false;
+    return runs.finish(expect, back, finals);
+}
+
+// Writes the EUC line from its bits to dst (the line itself, or n bytes
+// of room apart), a byte at a time: the bytes kept, bit 7 set on the
+// kanji. w never passes the byte read.
+int jis_pack_bytes(const unsigned char* text, int from, int n, unsigned char* dst, int w, const JisLineBits& bits) {
+    for (int i = from; i < n; ++i) {
+        uint64_t keep = bits.keep[i / 64] >> (i % 64) & 1;
+        uint64_t high = bits.high[i / 64] >> (i % 64) & 1;
+        dst[w] = static_cast<unsigned char>(text[i] | high << 7);
+        w += static_cast<int>(keep);
     }
     return w;
 }
+
+int jis_pack_portable(const unsigned char* text, int n, unsigned char* dst, const JisLineBits& bits) {
+    return jis_pack_bytes(text, 0, n, dst, 0, bits);
+}
+
+// The same, 32 and then 16 bytes at a time by shuffles from a table,
+// eight bytes each. A step writes at most as many bytes from w as it
+// reads, and w is at most where the step reads: nothing past its own
+// bytes. The last bytes come from the 16 that end the line, moved down by
+// a shuffle too, and go the same way while 16 bytes from w lie in the
+// line; else, and in a line shorter than 16 bytes, they go one at a time.
+[[gnu::target("avx2"), gnu::always_inline]] inline int jis_pack_avx2(const unsigned char* text, int n, unsigned char* dst,
+                                                                     const JisLineBits& bits) {
+    int w = 0;
+    int at = 0;
+    const uint64_t second_half = 0x0808080808080808ULL;  // indices of the upper eight bytes of 16
+    for (; at + 32 <= n; at += 32) {
+        uint32_t keep = static_cast<uint32_t>(bits.keep[at / 64] >> (at % 64));
+        uint32_t high = static_cast<uint32_t>(bits.high[at / 64] >> (at % 64));
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        x = _mm256_or_si256(x, _mm256_set_epi64x(static_cast<long long>(high_bytes[high >> 24]),
+                                                 static_cast<long long>(high_bytes[high >> 16 & 0xff]),
+                                                 static_cast<long long>(high_bytes[high >> 8 & 0xff]),
+                                                 static_cast<long long>(high_bytes[high & 0xff])));
+        unsigned k0 = keep & 0xff, k1 = keep >> 8 & 0xff, k2 = keep >> 16 & 0xff, k3 = keep >> 24;
+        __m256i index = _mm256_set_epi64x(static_cast<long long>(pack_table.index[k3] + second_half),
+                                          static_cast<long long>(pack_table.index[k2]),
+                                          static_cast<long long>(pack_table.index[k1] + second_half),
+                                          static_cast<long long>(pack_table.index[k0]));
+        x = _mm256_shuffle_epi8(x, index);  // within each 16 bytes
+        __m128i lo = _mm256_castsi256_si128(x), hi = _mm256_extracti128_si256(x, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), lo);
+        w += pack_table.count[k0];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(lo, lo));
+        w += pack_table.count[k1];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), hi);
+        w += pack_table.count[k2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(hi, hi));
+        w += pack_table.count[k3];
+    }
+    for (; at < n && w + 16 <= n; at += 16) {
+        unsigned keep = static_cast<unsigned>(bits.keep[at / 64] >> (at % 64)) & 0xffff;
+        unsigned high = static_cast<unsigned>(bits.high[at / 64] >> (at % 64)) & 0xffff;
+        __m128i x;
+        if (at + 16 <= n) {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        } else {
+            // Bytes at..n-1 of the line, read before any is written.
+            const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m128i from = _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(at - (n - 16))));
+            from = _mm_or_si128(from, _mm_cmpgt_epi8(from, _mm_set1_epi8(15)));  // past the end: zero
+            x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16)), from);
+        }
+        x = _mm_or_si128(x, _mm_set_epi64x(static_cast<long long>(high_bytes[high >> 8]),
+                                           static_cast<long long>(high_bytes[high & 0xff])));
+        unsigned lo = keep & 0xff, hi = keep >> 8;
+        __m128i index = _mm_set_epi64x(static_cast<long long>(pack_table.index[hi] + second_half),
+                                       static_cast<long long>(pack_table.index[lo]));
+        x = _mm_shuffle_epi8(x, index);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), x);
+        w += pack_table.count[lo];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_unpackhi_epi64(x, x));
+        w += pack_table.count[hi];
+    }
+    return jis_pack_bytes(text, at, n, dst, w, bits);
+}
+
+bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+
+// A line by masks and packing, in one call: the length, or -1 for a line
+// that needs the steps.
+template <bool Check>
+[[gnu::target("avx2")]] int jis_masked_avx2(const unsigned char* text, int n, unsigned char* dst, bool* back,
+                                           JisFinals* finals) {
+    JisLineBits bits;
+    return jis_line_bits_avx2<Check>(text, n, bits, back, finals) ? jis_pack_avx2(text, n, dst, bits) : -1;
+}
+
+template <bool Check>
+int jis_masked_portable(const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
+    JisLineBits bits;
+    return jis_line_bits<Check>(text, n, bits, back, finals) ? jis_pack_portable(text, n, dst, bits) : -1;
+}
 #endif
 
-// The JIS line converter: by runs where the line allows, else step by step.
+// The JIS line converter: by bit masks where the line allows, else step
+// by step.
 template <bool Check>
-int jis_convert(unsigned char* text, int n, bool* back, JisFinals* finals) {
+int jis_convert(LinePath path, const unsigned char* text, int n, unsigned char* dst, bool* back, JisFinals* finals) {
 #if defined(__SSE2__)
-    if (n <= JIS_RUNS_LINE) {
-        alignas(16) unsigned char out[JIS_RUNS_LINE + 32];
-        int w = jis_line_by_runs<Check>(text, n, out, back, finals);
-        if (w >= 0) {
-            std::memcpy(text, out, static_cast<std::size_t>(w));
-            return w;
-        }
+    if (path != LinePath::Steps && n <= JIS_MASK_LINE) {
+        int w = path == LinePath::Fast && has_avx2() ? jis_masked_avx2<Check>(text, n, dst, back, finals)
+                                                     : jis_masked_portable<Check>(text, n, dst, back, finals);
+        if (w >= 0) return w;
     }
 #endif
-    return jis_line<Check>(text, n, back, finals);
+    if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
+    return jis_line<Check>(dst, n, back, finals);
 }
 
 // Whether the file writer gives back the Shift-JIS pair s1 s2 from its
@@ -524,63 +744,251 @@ inline __m128i sjis_pairs16(__m128i x, unsigned starts, bool carry) {
 }
 #endif
 
-// A lead byte takes the byte after it and both are rewritten; any other
-// byte stays (it is written back as it was). The pairs are found 64 bytes
-// at a time from bit masks, so no step waits on the one before; 16 bytes
-// at a time are converted at once, and the pairs left (across 16 bytes, at
-// a line's end) from one table entry each. Runs of ASCII pass at once.
-template <bool Check>
-bool sjis_line(unsigned char* text, int n) {
-    uint64_t bad = 0;
-    uint64_t taken = 0;  // 1: the first byte of this block is the second byte of a pair
-    for (int i = 0; i < n; i += 64) {
-        int len = std::min(64, n - i);
-        if (!taken && len == 64 && ascii8(text + i) && ascii8(text + i + 8) && ascii8(text + i + 16) &&
-            ascii8(text + i + 24) && ascii8(text + i + 32) && ascii8(text + i + 40) && ascii8(text + i + 48) &&
-            ascii8(text + i + 56))
-            continue;
-        SjisMasks m = sjis_masks<Check>(text + i, len);
-        uint64_t starts = sjis_pair_starts(m.lead & ~taken);
+// Whether the 64 bytes from text are all ASCII.
+inline bool ascii64(const unsigned char* text) {
+    return ascii8(text) && ascii8(text + 8) && ascii8(text + 16) && ascii8(text + 24) && ascii8(text + 32) &&
+           ascii8(text + 40) && ascii8(text + 48) && ascii8(text + 56);
+}
+
+// A block of 64 bytes of ASCII, no pair begun before it, passes at once.
+[[gnu::always_inline]] inline bool sjis_ascii_block(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                    uint64_t taken) {
+    if (taken || len != 64 || !ascii64(text + i)) return false;
+    if (dst != text) std::memcpy(dst + i, text + i, 64);
+    return true;
+}
+
+// Where the pairs of a block of 64 bytes (fewer at a line's end) begin,
+// given `taken` (1: its first byte is the second byte of a pair begun
+// before), which it sets for the next block.
+struct SjisBlock {
+    uint64_t starts;
+    uint64_t seconds;
+    bool second_first;
+
+    template <bool Check>
+    [[gnu::always_inline]] static SjisBlock make(const SjisMasks& m, int len, bool line_end, uint64_t& taken,
+                                                 uint64_t& bad) {
+        SjisBlock p;
+        p.starts = sjis_pair_starts(m.lead & ~taken);
         // A last byte that no pair took stays as it is, and the writer
         // leaves a lone byte at a line's end so too.
-        uint64_t last = i + len == n ? uint64_t{1} << (len - 1) : 0;
-        starts &= ~last;
-        uint64_t seconds = starts << 1 | taken;
-        if constexpr (Check) bad |= m.alone_kanji & ~seconds & ~last;
-        taken = len == 64 ? starts >> 63 : 0;
+        uint64_t last = line_end ? uint64_t{1} << (len - 1) : 0;
+        p.starts &= ~last;
+        p.seconds = p.starts << 1 | taken;
+        if constexpr (Check) bad |= m.alone_kanji & ~p.seconds & ~last;
+        p.second_first = taken != 0;
+        taken = len == 64 ? p.starts >> 63 : 0;
+        return p;
+    }
+};
+
+// The pairs of a block that the steps of many bytes left (all, in a block
+// they did not take), from one table entry each. The second byte of a pair
+// across two blocks is converted with the next one.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_pairs_by_table(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                       uint64_t starts, uint64_t& bad) {
+    for (uint64_t b = starts; b; b &= b - 1) {
+        int at = i + __builtin_ctzll(b);
+        unsigned c = text[at];
+        unsigned d = text[at + 1];
+        uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
+        if constexpr (Check) bad |= (e >> 16) ^ 1;
+        dst[at] = static_cast<unsigned char>(e >> 8);
+        if (at + 1 < i + len) dst[at + 1] = static_cast<unsigned char>(e);
+    }
+}
+
+// A block no step of many bytes took: as it is, then its pairs by table,
+// the second byte of a pair begun before first.
+[[gnu::always_inline]] inline void sjis_block_copy(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                   bool second_first) {
+    if (dst != text) std::memcpy(dst + i, text + i, static_cast<std::size_t>(len));
+    if (second_first) {
+        unsigned d = text[i];
+        dst[i] = sjis_tables.second[(d >= 0x9f ? 256u : 0u) + d];
+    }
+}
+
+// Where the steps of `width` bytes go in a block of len bytes (at least
+// width): width - 1 apart, the last one ending the block. Returns how many.
+inline int sjis_step_places(int len, int width, int* at) {
+    int steps = 0;
+    for (int k = 0; k < len - width; k += width - 1) at[steps++] = k;
+    at[steps++] = len - width;
+    return steps;
+}
+
+// After the steps: the check of the pairs they converted; the one they
+// left (begun at the block's last byte) stays in `starts`.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_steps_done(const SjisMasks& m, SjisBlock& p, int len, uint64_t& bad) {
+    uint64_t done = p.starts & ~(uint64_t{1} << (len - 1));
+    if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
+    p.starts &= uint64_t{1} << (len - 1);
+}
+
 #if defined(__SSE2__)
-        if (len >= 16) {
-            // Steps of 16 bytes 15 apart, the last one ending the block, so
-            // that every pair lies whole in one (all but one begun at the
-            // block's last byte). All are read before any is written, and
-            // written in order: where two overlap, the later one is right.
-            int at[5];
-            int steps = 0;
-            for (int k = 0; k < len - 16; k += 15) at[steps++] = k;
-            at[steps++] = len - 16;
-            __m128i x[5];
-            for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
-            uint64_t second_bytes = starts << 1;
-            for (int j = 0; j < steps; ++j)
-                x[j] = sjis_pairs16(x[j], static_cast<unsigned>(starts >> at[j]) & 0x7fff,
-                                    at[j] > 0 && (second_bytes >> at[j] & 1));
-            for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i + at[j]), x[j]);
-            uint64_t done = starts & ~(uint64_t{1} << (len - 1));
-            if constexpr (Check) bad |= (done & m.bad_lead) | ((done << 1) & m.bad_second);
-            starts &= uint64_t{1} << (len - 1);
-        }
+// Converts a block of at least 16 bytes in steps of 16 bytes 15 apart,
+// the last one ending the block, so that every pair lies whole in one (all
+// but one begun at the block's last byte, which is left in `starts`). All
+// are read before any is written, and written in order: where two overlap,
+// the later one is right.
+template <bool Check>
+[[gnu::always_inline]] inline void sjis_steps16(const unsigned char* text, unsigned char* dst, int i, int len,
+                                                const SjisMasks& m, SjisBlock& p, uint64_t& bad) {
+    int at[5];
+    int steps = sjis_step_places(len, 16, at);
+    __m128i x[5];
+    for (int j = 0; j < steps; ++j) x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + at[j]));
+    for (int j = 0; j < steps; ++j)
+        x[j] = sjis_pairs16(x[j], static_cast<unsigned>(p.starts >> at[j]) & 0x7fff, p.seconds >> at[j] & 1);
+    for (int j = 0; j < steps; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + at[j]), x[j]);
+    sjis_steps_done<Check>(m, p, len, bad);
+}
 #endif
-        for (uint64_t b = starts; b; b &= b - 1) {
-            int at = i + __builtin_ctzll(b);
-            unsigned c = text[at];
-            unsigned d = text[at + 1];
-            uint32_t e = sjis_pairs.euc[sjis_lead_index[c] * 256u + d];
-            if constexpr (Check) bad |= (e >> 16) ^ 1;
-            text[at] = static_cast<unsigned char>(e >> 8);
-            text[at + 1] = static_cast<unsigned char>(e);
-        }
+
+#if defined(__SSE2__)
+// The same 32 bytes at a time, for the processors that have AVX2. (Its
+// helpers cannot be lambdas or templates shared with the steps of 16
+// bytes: those would not take the target.)
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bytes_within32(__m256i x, int lo, int hi) {
+    __m256i t = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(lo)));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(static_cast<char>(hi - lo))), t);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t bits32(__m256i v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+}
+
+// The masks of the 32 bytes x, shifted right by `drop` and placed at bit k.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sjis_masks32(SjisMasks& m, __m256i x, int drop, int k) {
+    m.lead |= bits32(_mm256_or_si256(bytes_within32(x, 0x81, 0x9f), bytes_within32(x, 0xe0, 0xfc))) >> drop << k;
+    m.alone_kanji |= bits32(_mm256_or_si256(bytes_within32(x, 0xa1, 0xdf), bytes_within32(x, 0xfd, 0xfe))) >> drop << k;
+    if constexpr (Check) {
+        m.bad_lead |= bits32(bytes_within32(x, 0xf0, 0xfc)) >> drop << k;
+        uint64_t fine = bits32(_mm256_or_si256(bytes_within32(x, 0x1f, 0x7e), bytes_within32(x, 0x80, 0xfd)));
+        m.bad_second |= (~fine & 0xffffffffu) >> drop << k;
+    }
+}
+
+// The masks of a block of at least 32 bytes: the bytes past the last step
+// of 32 from the 32 that end it.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline SjisMasks sjis_masks_wide(const unsigned char* text, int n) {
+    SjisMasks m;
+    int k = 0;
+    for (; k + 32 <= n; k += 32)
+        sjis_masks32<Check>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)), 0, k);
+    if (k < n) sjis_masks32<Check>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + n - 32)), 32 - (n - k), k);
+    return m;
+}
+
+// Bytes 0..31 all ones where bits 0..31 of `bits` are set.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i byte_mask32(uint32_t bits) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                            3, 3, 3, 3, 3, 3);
+    const __m256i each = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), spread);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, each), each);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bytes_from32(__m256i x, int lo) {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(static_cast<char>(lo))), x);
+}
+
+// sjis_pairs16 for 32 bytes: the pairs that begin at the bits of `starts`
+// (none at bit 31), the second bytes at the bits of `seconds`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i sjis_pairs32(__m256i x, uint32_t starts, uint32_t seconds) {
+    __m256i firsts = byte_mask32(starts);
+    __m256i second_bytes = byte_mask32(seconds);
+    __m256i even_row = bytes_from32(x, 0x9f);
+    __m256i low = _mm256_add_epi8(_mm256_sub_epi8(x, _mm256_and_si256(bytes_from32(x, 0x7f), _mm256_set1_epi8(1))),
+                                  _mm256_set1_epi8(0x61));
+    __m256i second = _mm256_blendv_epi8(low, _mm256_add_epi8(x, _mm256_set1_epi8(2)), even_row);
+    __m256i t = _mm256_sub_epi8(x, _mm256_and_si256(bytes_from32(x, 0xe0), _mm256_set1_epi8(0x40)));
+    __m256i first = _mm256_add_epi8(_mm256_add_epi8(t, t), _mm256_set1_epi8(-0x61));
+    first = _mm256_sub_epi8(first, next_byte32(even_row));  // all ones: one more
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(x, second, second_bytes), first, firsts);
+}
+
+// sjis_steps16 with steps of 32 bytes 31 apart, for a block of at least 32.
+template <bool Check>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sjis_steps32(const unsigned char* text, unsigned char* dst, int i,
+                                                                     int len, const SjisMasks& m, SjisBlock& p,
+                                                                     uint64_t& bad) {
+    int at[3];
+    int steps = sjis_step_places(len, 32, at);
+    __m256i x[3];
+    for (int j = 0; j < steps; ++j) x[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + at[j]));
+    for (int j = 0; j < steps; ++j)
+        x[j] = sjis_pairs32(x[j], static_cast<uint32_t>(p.starts >> at[j]) & 0x7fffffffu,
+                            static_cast<uint32_t>(p.seconds >> at[j]));
+    for (int j = 0; j < steps; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + at[j]), x[j]);
+    sjis_steps_done<Check>(m, p, len, bad);
+}
+#endif
+
+// A lead byte takes the byte after it and both are rewritten; any other
+// byte stays (it is written back as it was). From text to dst, the line
+// itself or n bytes of room apart. The pairs are found 64 bytes at a time
+// from bit masks, so no step waits on the one before; 16 bytes at a time
+// are converted at once, and the pairs left (across 16 bytes, at a line's
+// end) from one table entry each. Runs of ASCII pass at once.
+template <bool Check>
+bool sjis_line(const unsigned char* text, int n, unsigned char* dst) {
+    uint64_t bad = 0;
+    uint64_t taken = 0;
+    for (int i = 0; i < n; i += 64) {
+        int len = std::min(64, n - i);
+        if (sjis_ascii_block(text, dst, i, len, taken)) continue;
+        SjisMasks m = sjis_masks<Check>(text + i, len);
+        SjisBlock p = SjisBlock::make<Check>(m, len, i + len == n, taken, bad);
+#if defined(__SSE2__)
+        if (len >= 16)
+            sjis_steps16<Check>(text, dst, i, len, m, p, bad);
+        else
+#endif
+            sjis_block_copy(text, dst, i, len, p.second_first);
+        sjis_pairs_by_table<Check>(text, dst, i, len, p.starts, bad);
     }
     return bad == 0;
+}
+
+#if defined(__SSE2__)
+// sjis_line 32 bytes at a time where the block allows, else 16.
+template <bool Check>
+[[gnu::target("avx2")]] bool sjis_line_avx2(const unsigned char* text, int n, unsigned char* dst) {
+    uint64_t bad = 0;
+    uint64_t taken = 0;
+    for (int i = 0; i < n; i += 64) {
+        int len = std::min(64, n - i);
+        if (sjis_ascii_block(text, dst, i, len, taken)) continue;
+        SjisMasks m = len >= 32 ? sjis_masks_wide<Check>(text + i, len) : sjis_masks<Check>(text + i, len);
+        SjisBlock p = SjisBlock::make<Check>(m, len, i + len == n, taken, bad);
+        if (len >= 32)
+            sjis_steps32<Check>(text, dst, i, len, m, p, bad);
+        else if (len >= 16)
+            sjis_steps16<Check>(text, dst, i, len, m, p, bad);
+        else
+            sjis_block_copy(text, dst, i, len, p.second_first);
+        sjis_pairs_by_table<Check>(text, dst, i, len, p.starts, bad);
+    }
+    return bad == 0;
+}
+#endif
+
+// The Shift-JIS line converter on the way asked for.
+template <bool Check>
+bool sjis_convert(LinePath path, const unsigned char* text, int n, unsigned char* dst) {
+#if defined(__SSE2__)
+    if (path == LinePath::Fast && has_avx2()) return sjis_line_avx2<Check>(text, n, dst);
+#else
+    (void)path;
+#endif
+    return sjis_line<Check>(text, n, dst);
 }
 
 // Eight bytes at a time while they are all ASCII: most of most files. A
@@ -694,26 +1102,40 @@ int utf8_to_euc(unsigned char* text, int n, PrivateChars& extra, bool* back, boo
     return w;
 }
 
-int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
-    return back ? jis_convert<true>(text, n, back, finals) : jis_convert<false>(text, n, nullptr, finals);
+int jis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back, JisFinals* finals) {
+    return back ? jis_convert<true>(path, text, n, text, back, finals)
+                : jis_convert<false>(path, text, n, text, nullptr, finals);
 }
 
-void sjis_to_euc(unsigned char* text, int n, bool* back) {
+int jis_to_euc(unsigned char* text, int n, bool* back, JisFinals* finals) {
+    return jis_to_euc_on(LinePath::Fast, text, n, back, finals);
+}
+
+void sjis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back) {
     if (!back)
-        sjis_line<false>(text, n);
-    else if (!sjis_line<true>(text, n))
+        sjis_convert<false>(path, text, n, text);
+    else if (!sjis_convert<true>(path, text, n, text))
         *back = false;
 }
 
-int decode_jis_line(unsigned char* text, int n, LineDecode& d) { return jis_to_euc(text, n, d.back, d.finals); }
+void sjis_to_euc(unsigned char* text, int n, bool* back) { sjis_to_euc_on(LinePath::Fast, text, n, back); }
 
-int decode_sjis_line(unsigned char* text, int n, LineDecode& d) {
-    sjis_to_euc(text, n, d.back);
+int decode_jis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    return d.back ? jis_convert<true>(LinePath::Fast, text, n, dst, d.back, d.finals)
+                  : jis_convert<false>(LinePath::Fast, text, n, dst, nullptr, d.finals);
+}
+
+int decode_sjis_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    if (!d.back)
+        sjis_convert<false>(LinePath::Fast, text, n, dst);
+    else if (!sjis_convert<true>(LinePath::Fast, text, n, dst))
+        *d.back = false;
     return n;
 }
 
-int decode_utf8_line(unsigned char* text, int n, LineDecode& d) {
-    return utf8_to_euc(text, n, *d.extra, d.back, &d.full);
+int decode_utf8_line(const unsigned char* text, int n, unsigned char* dst, LineDecode& d) {
+    if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
+    return utf8_to_euc(dst, n, *d.extra, d.back, &d.full);
 }
 
 namespace {

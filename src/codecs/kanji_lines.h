@@ -22,6 +22,14 @@ int kanji_detect(const unsigned char* text, int n);
 // `back`, clears *back when a final differs from one met before (the writer
 // uses one of each kind for the whole file).
 int jis_to_euc(unsigned char* text, int n, bool* back = nullptr, JisFinals* finals = nullptr);
+// The converters on one way of converting, for tests that hold them
+// against each other: Fast is the one the file reader takes (the best the
+// processor has); Portable for JIS the same masks packed a byte at a
+// time, for Shift-JIS steps of 16 bytes; Steps (JIS only) the converter of
+// one step per character.
+enum class LinePath { Fast, Portable, Steps };
+int jis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back, JisFinals* finals);
+void sjis_to_euc_on(LinePath path, unsigned char* text, int n, bool* back);
 void sjis_to_euc(unsigned char* text, int n, bool* back = nullptr);
 // A character with no JIS X 0208 pair takes a private pair from `extra`;
 // when none is left, *full is set and the rest of the line stays as read.

@@ -92,11 +92,19 @@ public:
             if (total > ed_.line_store.line_max) return "Line too long";
             if (s == fio::OK) ++lines_;
             int len = static_cast<int>(total);
+            // A code whose lines come out shorter is converted in the piece
+            // and the line made as long as it came out; any other from the
+            // piece straight into the line.
+            bool shrinks = kanji_read_shrinks(ed_);
+            if (shrinks) len = kanji_read_line(ed_, block_.get(), len, bp);
             Line* lp = line_store_alloc(ed_.line_store, len);
             if (!lp) lp = line_alloc_exact(ed_, len);
             if (!lp) return allocation_failure(static_cast<long>(line_block_size(len)));
-            std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(total));
-            lp->set_used(static_cast<int>(kanji_read_line(ed_, lp->text, len, bp)));
+            if (shrinks)
+                std::memcpy(lp->text, block_.get(), static_cast<std::size_t>(len));
+            else
+                len = kanji_read_line(ed_, block_.get(), len, lp->text, bp);
+            lp->set_used(len);
             line_link_before(lp, before);
             ++linked_;
             inserted_ = true;

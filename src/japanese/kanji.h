@@ -17,9 +17,10 @@ struct Buffer;
 void kanji_buffer_init(Editor& ed, Buffer* bp);
 
 // File input. kanji_read_begin chooses the read code for one file read;
-// kanji_read_line converts each line read, in place, to EUC and returns its
-// new length (never larger), and clears read_comes_back when the line
-// would not be written back in the read code as it was read.
+// kanji_read_line converts each line read, in place or into dst (room for
+// its n bytes), to EUC and returns its new length (never larger), and
+// clears read_comes_back when the line would not be written back in the
+// read code as it was read.
 //
 // A read that detects takes a file that holds a multi-byte character and
 // is valid UTF-8 from start to end for UTF-8; kanji_read_utf8 (after
@@ -28,8 +29,12 @@ void kanji_buffer_init(Editor& ed, Buffer* bp);
 // X 0208 pair; when none is left, read_stop says why the read must stop.
 void kanji_read_begin(Editor& ed, Buffer* bp);
 bool kanji_read_detects(const Editor& ed);
+// Whether the read code (once decided) makes lines shorter: JIS drops its
+// escapes, UTF-8 has three bytes for most pairs.
+bool kanji_read_shrinks(const Editor& ed);
 void kanji_read_utf8(Editor& ed, bool file_is_utf8);
 int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp);
+int kanji_read_line(Editor& ed, const unsigned char* text, int n, unsigned char* dst, Buffer* bp);
 // True when the buffer can be written in its code: no other code than
 // UTF-8 holds a private pair. Otherwise the echo line names the first
 // line that holds one.

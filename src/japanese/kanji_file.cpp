@@ -2,6 +2,7 @@
 // being read and the buffer's code, the file writer's state, and whether a
 // buffer's code holds its text. The line codecs are in codecs/kanji_lines.h.
 #include <cstdio>
+#include <cstring>
 
 #include "codecs/chars.h"
 #include "codecs/kanji_lines.h"
@@ -32,25 +33,35 @@ void kanji_read_begin(Editor& ed, Buffer* bp) {
 
 bool kanji_read_detects(const Editor& ed) { return ed.kanji.read_code == KANJI_NIL; }
 
+bool kanji_read_shrinks(const Editor& ed) { return ed.kanji.read_code == KANJI_JIS || ed.kanji.read_code == KANJI_UTF8; }
+
 void kanji_read_utf8(Editor& ed, bool file_is_utf8) {
     KanjiState& k = ed.kanji;
     k.read_stop = nullptr;
     if (k.read_code == KANJI_NIL && file_is_utf8) k.read_code = KANJI_UTF8;
 }
 
-int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) {
+int kanji_read_line(Editor& ed, unsigned char* text, int n, Buffer* bp) { return kanji_read_line(ed, text, n, text, bp); }
+
+int kanji_read_line(Editor& ed, const unsigned char* text, int n, unsigned char* dst, Buffer* bp) {
     KanjiState& k = ed.kanji;
+    auto as_read = [&] {
+        if (dst != text) std::memcpy(dst, text, static_cast<std::size_t>(n));
+        return n;
+    };
     if (k.read_code == KANJI_NIL) {
         k.read_code = kanji_detect(text, n);
-        if (k.read_code == KANJI_NIL) return n;
+        if (k.read_code == KANJI_NIL) return as_read();
     }
     // Lines read before the code was decided pass unchanged: only the
     // converted ones can fail to come back.
     const KanjiCodeRow* row = kanji_code_row(k.read_code);
     if (row && row->decode) {
         LineDecode d{k.read_check ? &k.read_comes_back : nullptr, &k.read_finals, &k.private_chars};
-        n = row->decode(text, n, d);
+        n = row->decode(text, n, dst, d);
         if (d.full) k.read_stop = "No pair left for a character";
+    } else {
+        as_read();
     }
     if (bp && (bp->kanji_code == KANJI_NIL || bp->kanji_code_default)) {
         bp->kanji_code = static_cast<int8_t>(k.read_code);

@@ -6,6 +6,8 @@
 // step per byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -74,14 +76,18 @@ TEST(KanjiFastPaths, ShiftJisReadAsByByte) {
     std::mt19937 rng(17);
     int flagged = 0, clean = 0;
     for (int t = 0; t < 200000; ++t) {
+        // Now and then lines of several blocks of 64 bytes, for the steps
+        // of 32 and 16 bytes and the pairs across blocks.
         Bytes line = random_line(rng);
-        Bytes expect = line, fast = line, quiet = line;
+        if (t % 4 == 0) line += random_line(rng) + random_line(rng);
+        Bytes expect = line, fast = line, quiet = line, portable = line;
         int n = static_cast<int>(line.size());
         bool same = sjis_by_byte(u(expect), n);
-        bool back = true;
+        bool back = true, portable_back = true;
         sjis_to_euc(u(fast), n, &back);
         sjis_to_euc(u(quiet), n);
-        if (fast != expect || quiet != expect || back != same) {
+        sjis_to_euc_on(LinePath::Portable, u(portable), n, &portable_back);
+        if (fast != expect || quiet != expect || portable != expect || back != same || portable_back != same) {
             ADD_FAILURE() << testing::PrintToString(line) << " comes back " << same;
             break;
         }
@@ -170,6 +176,121 @@ TEST(KanjiFastPaths, JisReadAsByByteAndCheckedByWritingBack) {
     }
     EXPECT_GT(flagged, 1000);
     EXPECT_GT(clean, 1000);
+}
+
+// JIS lines for holding the ways of converting against each other: mostly
+// as the writer makes them (one final of each kind), with now and then
+// another final, a broken or cut escape, an odd byte (8-bit, control, CR,
+// 0x7F) or a run of odd length; padded so that escapes fall on and around
+// the edges of 16 and 64 bytes; now and then longer than a line the masks
+// take.
+Bytes random_jis_paths_line(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 39), any(0, 255);
+    Bytes s;
+    if (any(rng) % 3 == 0) s += Bytes(static_cast<std::size_t>(any(rng) % 70), 'x');
+    int parts = any(rng) % 50 == 0 ? 600 : 1 + any(rng) % 12;
+    bool kanji = false;
+    for (; parts > 0; --parts) {
+        int k = kind(rng);
+        if (k < 12) {
+            if (kanji && any(rng) % 16) s += "\x1b(J";
+            kanji = false;
+            s += Bytes(static_cast<std::size_t>(any(rng) % 9), static_cast<char>('a' + any(rng) % 26));
+        } else if (k < 30) {
+            if (!kanji || any(rng) % 16 == 0) s += "\x1b$@";
+            kanji = true;
+            for (int p = any(rng) % 12; p > 0; --p) {
+                s += static_cast<char>(0x21 + any(rng) % 0x5e);
+                s += static_cast<char>(0x21 + any(rng) % 0x5e);
+            }
+        } else if (k < 32) {
+            const char* escapes[] = {"\x1b$B", "\x1b(B", "\x1b(H", "\x1b(J", "\x1b$@"};
+            s += escapes[any(rng) % 5];
+            kanji = s[s.size() - 2] == '$';
+        } else if (k < 34) {
+            const char* broken[] = {"\x1b", "\x1b$", "\x1b(", "\x1b$A", "\x1b(Z", "\x1b\x1b$@"};
+            s += broken[any(rng) % 6];
+        } else if (k < 37) {
+            const char odd[] = {static_cast<char>(0xa4), static_cast<char>(0x85), static_cast<char>(0xff),
+                                0x01, '\r', 0x7f, ' ', '$'};
+            s += odd[any(rng) % 8];
+        } else {
+            s += static_cast<char>(any(rng));
+        }
+    }
+    if (kanji && any(rng) % 5) s += "\x1b(J";
+    if (any(rng) % 4 == 0) s.resize(static_cast<std::size_t>(any(rng)) % (s.size() + 1));  // cut anywhere
+    if (any(rng) % 8 == 0) s += '\r';
+    return s;
+}
+
+TEST(KanjiFastPaths, JisWaysOfConvertingAgree) {
+    // Each way keeps its own record of the finals over a run of lines, as
+    // a file read does, with and without the check.
+    std::mt19937 rng(29);
+    const LinePath paths[] = {LinePath::Fast, LinePath::Portable, LinePath::Steps};
+    for (bool check : {true, false}) {
+        JisFinals finals[3];
+        int flagged = 0, clean = 0;
+        for (int t = 0; t < 60000; ++t) {
+            if (t % 500 == 0) std::fill(std::begin(finals), std::end(finals), JisFinals{});  // a new file
+            Bytes line = random_jis_paths_line(rng);
+            int n = static_cast<int>(line.size());
+            Bytes out[3];
+            int len[3];
+            bool back[3] = {true, true, true};
+            for (int p = 0; p < 3; ++p) {
+                out[p] = line;
+                len[p] = jis_to_euc_on(paths[p], u(out[p]), n, check ? &back[p] : nullptr, &finals[p]);
+                out[p].resize(static_cast<std::size_t>(len[p]));
+            }
+            for (int p = 0; p < 2; ++p) {
+                if (out[p] != out[2] || back[p] != back[2] || finals[p].kanji != finals[2].kanji ||
+                    finals[p].ascii != finals[2].ascii || finals[p].mixed != finals[2].mixed) {
+                    ADD_FAILURE() << "way " << p << (check ? " checked: " : ": ") << testing::PrintToString(line);
+                    return;
+                }
+            }
+            (back[2] ? clean : flagged)++;
+        }
+        if (check) {
+            EXPECT_GT(flagged, 5000);
+            EXPECT_GT(clean, 5000);
+        }
+    }
+}
+
+TEST(KanjiFastPaths, LinesDecodedIntoRoomApartAsInPlace) {
+    // The file reader converts a line from its piece straight into the
+    // line: the same bytes, length and answers as converting in place, for
+    // lines long enough to have pairs across blocks of 64 bytes.
+    std::mt19937 rng(31);
+    for (int code : {KANJI_SJIS, KANJI_JIS, KANJI_UTF8}) {
+        SCOPED_TRACE(code);
+        const KanjiCodeRow* row = kanji_code_row(code);
+        ASSERT_TRUE(row && row->decode);
+        JisFinals finals_in_place, finals_apart;
+        PrivateChars extra_in_place, extra_apart;
+        for (int t = 0; t < 20000; ++t) {
+            // Whole blocks of ASCII too, which pass at once.
+            Bytes ascii(rng() % 140, 'a');
+            Bytes line = code == KANJI_JIS ? random_jis_paths_line(rng) : random_line(rng) + ascii + random_line(rng);
+            int n = static_cast<int>(line.size());
+            Bytes in_place = line, apart(line.size(), '\0');
+            bool back_in_place = true, back_apart = true;
+            LineDecode d1{&back_in_place, &finals_in_place, &extra_in_place};
+            LineDecode d2{&back_apart, &finals_apart, &extra_apart};
+            int m1 = row->decode(u(in_place), n, u(in_place), d1);
+            int m2 = row->decode(u(line), n, u(apart), d2);
+            in_place.resize(static_cast<std::size_t>(m1));
+            apart.resize(static_cast<std::size_t>(m2));
+            if (in_place != apart || back_in_place != back_apart || finals_in_place.kanji != finals_apart.kanji ||
+                finals_in_place.ascii != finals_apart.ascii) {
+                ADD_FAILURE() << testing::PrintToString(line);
+                break;
+            }
+        }
+    }
 }
 
 // UTF-8 read one character at a time: a character of the table or given a
