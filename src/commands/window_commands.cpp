@@ -16,7 +16,7 @@ int recenter(Editor& ed, int flags, int count) {
     Window* wp = ed.cw();
     if (flags & arg::ANY)
         // Held to what the reframe row can hold; the display keeps it inside the window.
-        wp->reframe_row = static_cast<int8_t>(count < 0 ? std::max(count, -127) : std::min(count, 126) + 1);
+        wp->reframe_row = static_cast<int16_t>(count < 0 ? std::max(count, -32767) : std::min(count, 32766) + 1);
     else
         wp->reframe_row = 0;
     wp->flags |= wflag::REFRAME;

@@ -87,7 +87,7 @@ struct Window {
     int32_t mark_offset = 0;
     int16_t first_row = 0;
     int16_t rows = 0;             // text rows, the mode line not counted
-    int8_t reframe_row = 0;       // 0 middle, n > 0 row n-1, n < 0 row rows+n
+    int16_t reframe_row = 0;      // 0 middle, n > 0 row n-1, n < 0 row rows+n
     uint8_t flags = 0;
     int32_t dot_line_height = 0;  // screen rows of the dot line at the last redraw (a long line has many)
     int32_t drawn_top_row_offset = 0;  // the top row offset the window was last drawn with

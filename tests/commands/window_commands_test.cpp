@@ -372,6 +372,20 @@ TEST(WindowRecenter, PutsTheDotLineOnTheRowAsked) {
     }
 }
 
+// On a tall screen the row asked is taken as it is, past the 127 rows a
+// byte could count.
+TEST(WindowRecenter, ARowFarDownATallWindow) {
+    for (int row : {150, 297}) {
+        SCOPED_TRACE(row);
+        Windows w(300);
+        w.f.set_text(numbered_lines(600));
+        set_dot(w.ed.cw(), w.L(400), 0);
+        w.f.type("");
+        ASSERT_EQ(w.run("\x15" + std::to_string(row) + "\x0c"), TRUE);
+        EXPECT_EQ(w.f.row(row), "line400");
+    }
+}
+
 TEST(WindowRecenter, NearTheStartShowsTheFirstLineFromTheTop) {
     Windows w;
     w.f.set_text(numbered_lines(60));
