@@ -2,11 +2,14 @@
 // follows the nearest match; DEL walks back through a ring of what each key
 // did, so the dot and the pattern return to what they were.
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "codecs/chars.h"
 #include "commands/motion.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "display/echo.h"
 #include "search/search.h"
 #include "text/line.h"
 
@@ -68,6 +71,7 @@ private:
     TextPos start_;
     Record ring_[HISTORY_SIZE];
     int top_ = 0;
+    std::optional<EchoAsking> asking_;  // the prompt, drawn again after a resize
 
     char* pattern() { return ed_.search.pattern; }
     Window* window() { return ed_.cw(); }
@@ -276,6 +280,8 @@ private:
                                                  : (success_ ? "I-search backward" : "Failing I-search backward");
         if (length_ == -1) echo_print(ed_, "%s: ", word);
         else echo_print(ed_, "%s: %s", word, pattern());
+        asking_.reset();
+        asking_.emplace(ed_, std::string(word) + ": ", length_ == -1 ? nullptr : pattern());
     }
 };
 

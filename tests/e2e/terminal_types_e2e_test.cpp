@@ -112,6 +112,26 @@ TEST(TerminalTypesE2e, ResizeDuringAPromptKeepsThePromptAndTheReply) {
         << s.cursor().first << "," << s.cursor().second;
 }
 
+// The incremental search's prompt, with the pattern so far, comes back
+// after a resize too, and the search goes on from there.
+TEST(TerminalTypesE2e, ResizeDuringAnIncrementalSearchKeepsItsPrompt) {
+    QE_SKIP_WITHOUT_TMUX();
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}});
+    ASSERT_TRUE(s.wait_for_text("Qe: *scratch*"));
+    s.send_keys("abc abd");
+    s.send_key("C-a");
+    s.send_key("C-s");
+    s.send_keys("ab");
+    ASSERT_TRUE(s.wait_for_text("I-search: ab"));
+    s.tmux({"resize-window", "-x", "70", "-y", "20"});
+    ASSERT_TRUE(s.wait_for([](const Rows& rows) { return row(rows, 19) == "I-search: ab"; })) << s.screen_text();
+    s.send_keys("d");
+    ASSERT_TRUE(s.wait_for([](const Rows& rows) { return row(rows, 19) == "I-search: abd"; })) << s.screen_text();
+    s.send_key("Enter");
+    ASSERT_TRUE(s.wait_for([&](const Rows&) { return s.cursor() == std::make_pair(0, 7); }))
+        << s.cursor().first << "," << s.cursor().second;
+}
+
 bool holds_c1(const std::string& bytes) {
     for (unsigned char b : bytes)
         if (b >= 0x80 && b <= 0x9f) return true;
