@@ -389,7 +389,7 @@ namespace {
 
 // Makes room for k more bytes at the end (direction 1) or the front (2) of
 // the kill buffer; direction 0 needs none.
-int kill_room(TextState& ts, int k, int direction) {
+int kill_room(TextState& ts, long k, int direction) {
     KillBuffer& kb = ts.kill;
     if (direction == 1) {
         if (kb.capacity - kb.end < k && kill_grow(ts, 1, k) != TRUE) return FALSE;
@@ -415,12 +415,108 @@ void kill_put(KillBuffer& kb, const unsigned char* bytes, int k, int direction, 
     }
 }
 
+// A deletion from the dot that crosses line ends, made as one change: the
+// lines from the dot line through the line where it ends go, and one line
+// holds the dot line's head and that line's tail. The kill buffer, the undo
+// history and the listener each take the text once. What the line-by-line
+// deletion would delete, this deletes, and its result; a refusal (no room
+// in the kill buffer, a line too long or no memory for it) comes before
+// anything changes.
+int delete_across_lines(TextState& ts, long n, int direction) {
+    Window* cur = ts.cw();
+    Line* header = ts.cb()->header;
+    Line* first = cur->dot_line;
+    int d = cur->dot_offset;
+    // Where it ends: offset e of line last, `left` bytes short when the
+    // buffer ends first.
+    Line* last = first;
+    long e = d;
+    long left = n;
+    long following = 0;      // lines after first that go
+    long bytes = 0;          // deleted, a line end counting one
+    long removed_bytes = 0;  // what the lines first..last held, a line break each
+    for (;;) {
+        long chunk = std::min<long>(left, last->used() - e);
+        left -= chunk;
+        e += chunk;
+        bytes += chunk;
+        if (left == 0 || last->fwd == header) break;
+        removed_bytes += last->used() + 1;
+        last = last->fwd;
+        e = 0;
+        --left;
+        ++bytes;
+        ++following;
+    }
+    removed_bytes += last->used() + 1;
+    // Never end the deletion between the two bytes of a pair.
+    if (left == 0 && e > 0 && chunk_splits_pair(last, 0, e)) {
+        ++e;
+        ++bytes;
+    }
+    long rest = last->used() - e;
+    if (too_long(ts, d + rest)) return FALSE;
+    if (kill_room(ts, bytes, direction) != TRUE) return FALSE;
+    Line* result = first;
+    if (d + rest > first->capacity()) {
+        result = line_alloc_exact(ts, static_cast<int>(d + rest));
+        if (!result) return FALSE;
+    }
+
+    undo_before_lines(ts, first, following);
+    text_changed(ts, {TextChange::Kind::Before, ts.cb(), first});
+    mark_changed(ts, wflag::EDIT | wflag::FULL);
+    // The text reaches the kill buffer before it leaves the lines, in order
+    // whichever end it goes to.
+    KillBuffer& kb = ts.kill;
+    if (direction != 0) {
+        unsigned char* to = kb.storage + (direction == 1 ? kb.end : kb.start - bytes);
+        int from = d;
+        for (Line* lp = first;; lp = lp->fwd, from = 0) {
+            int k = lp == last ? static_cast<int>(e) - from : lp->used() - from;
+            std::memcpy(to, lp->text + from, static_cast<std::size_t>(k));
+            to += k;
+            if (lp == last) break;
+            *to++ = '\n';
+        }
+        if (direction == 1) kb.end += static_cast<int>(bytes);
+        else kb.start -= static_cast<int>(bytes);
+    }
+    const unsigned char* tail = last->text + e;
+    if (result != first) std::memcpy(result->text, first->text, static_cast<std::size_t>(d));
+    std::memcpy(result->text + d, tail, static_cast<std::size_t>(rest));
+    result->set_used(d + rest);
+    TextChange c{.kind = K::Lines, .buffer = ts.cb(), .line = result, .offset = d, .removed = following + 1,
+                 .added = 1, .removed_bytes = removed_bytes, .was = first, .end_line = result, .end_offset = d,
+                 .joined = last, .cut = static_cast<int>(e)};
+    // The positions follow while the lines they stand on are still there.
+    positions_follow(ts, c);
+    Line* after = last->fwd;
+    Line* lp = result == first ? first->fwd : first;
+    if (result != first) line_link_before(result, first);
+    result->fwd = after;
+    after->back = result;
+    while (lp != after) {
+        Line* next = lp->fwd;
+        line_release(ts, lp);
+        lp = next;
+    }
+    text_changed(ts, c);
+    undo_after(ts, result, static_cast<int>(-following));
+    return left == 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 int ldelete(TextState& ts, long n, int direction) {
     if (ts.kill.empty()) direction = 1;
     Window* cur = ts.cw();
     Line* header = ts.cb()->header;
+    {
+        Line* lp = cur->dot_line;
+        if (lp != header && n > lp->used() - cur->dot_offset && lp->fwd != header)
+            return delete_across_lines(ts, n, direction);
+    }
     int front = 0;  // bytes this call has prepended
     while (n > 0) {
         Line* lp = cur->dot_line;

@@ -335,7 +335,8 @@ void cover(TextState& ts, UndoLog& u, UndoStep& s, long no, const Line* lp) {
     s.changes.push_back(std::move(c));
 }
 
-void before(TextState& ts, Line* lp, bool join) {
+// lp is about to change, and the `following` lines after it with it.
+void before(TextState& ts, Line* lp, long following) {
     UndoLog* u = recording(ts);
     if (!u) return;
     Buffer& b = *ts.cb();
@@ -350,7 +351,8 @@ void before(TextState& ts, Line* lp, bool join) {
         u->anchor = lp;
         u->anchor_no = no;
         if (lp != b.header) cover(ts, *u, s, no, lp);
-        if (join) cover(ts, *u, s, no + 1, lp->fwd);
+        Line* next = lp->fwd;
+        for (long i = 1; i <= following; ++i, next = next->fwd) cover(ts, *u, s, no + i, next);
         u->pending_no = no;
         u->pending = true;
     } catch (const std::bad_alloc&) {
@@ -520,7 +522,7 @@ void undo_command_start(TextState& ts) {
     if (!st.start_line) st.start_buffer = nullptr;
 }
 
-void undo_before_change(TextState& ts, Line* lp) { before(ts, lp, false); }
+void undo_before_change(TextState& ts, Line* lp) { before(ts, lp, 0); }
 
 void undo_note_clean(TextState& ts) {
     UndoLog* u = recording(ts);
@@ -583,7 +585,9 @@ void undo_command_end(TextState& ts, bool undid) {
     if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ts, *b, u);
 }
 
-void undo_before_join(TextState& ts, Line* lp) { before(ts, lp, true); }
+void undo_before_join(TextState& ts, Line* lp) { before(ts, lp, 1); }
+
+void undo_before_lines(TextState& ts, Line* lp, long following) { before(ts, lp, following); }
 
 void undo_after(TextState& ts, Line* now, int line_delta) {
     UndoLog& u = ts.cb()->undo;

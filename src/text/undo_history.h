@@ -196,6 +196,8 @@ void undo_command_end(TextState& ts, bool undid);
 // lp's number and the change in the number of lines.
 void undo_before_change(TextState& ts, Line* lp);
 void undo_before_join(TextState& ts, Line* lp);
+// lp and the `following` lines after it are about to change in one change.
+void undo_before_lines(TextState& ts, Line* lp, long following);
 void undo_after(TextState& ts, Line* now, int line_delta);
 // The buffer's changed bit is being set: its text up to now is the one last
 // read or saved.
