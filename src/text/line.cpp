@@ -510,13 +510,16 @@ int delete_across_lines(TextState& ts, long n, int direction) {
 
 int ldelete(TextState& ts, long n, int direction) {
     if (ts.kill.empty()) direction = 1;
+    const Line* lp = ts.cw()->dot_line;
+    if (lp != ts.cb()->header && n > lp->used() - ts.cw()->dot_offset && lp->fwd != ts.cb()->header)
+        return delete_across_lines(ts, n, direction);
+    return ldelete_each_line(ts, n, direction);
+}
+
+int ldelete_each_line(TextState& ts, long n, int direction) {
+    if (ts.kill.empty()) direction = 1;
     Window* cur = ts.cw();
     Line* header = ts.cb()->header;
-    {
-        Line* lp = cur->dot_line;
-        if (lp != header && n > lp->used() - cur->dot_offset && lp->fwd != header)
-            return delete_across_lines(ts, n, direction);
-    }
     int front = 0;  // bytes this call has prepended
     while (n > 0) {
         Line* lp = cur->dot_line;

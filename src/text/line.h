@@ -90,6 +90,10 @@ int split_line(TextState& ts);
 // long", or no memory) when some resulting line cannot be made.
 int insert_text(TextState& ts, const unsigned char* text, long n);
 int ldelete(TextState& ts, long n, int direction);  // direction 0 none, 1 append, 2 prepend
+// The same deletion made a line at a time: each line's bytes as one change,
+// each line end as a join. ldelete takes this way within a line and takes a
+// deletion across line ends whole, as one change with the same result.
+int ldelete_each_line(TextState& ts, long n, int direction);
 int join_lines(TextState& ts);
 // Replaces the plen bytes before the dot by text, following the case of the
 // replaced text unless exact: a capital first letter capitalises the
