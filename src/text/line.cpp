@@ -463,7 +463,7 @@ int delete_across_lines(TextState& ts, long n, int direction) {
         if (!result) return FALSE;
     }
 
-    undo_before_lines(ts, first, following);
+    undo_before_lines(ts, first, following, static_cast<std::size_t>(removed_bytes));
     text_changed(ts, {TextChange::Kind::Before, ts.cb(), first});
     mark_changed(ts, wflag::EDIT | wflag::FULL);
     // The text reaches the kill buffer before it leaves the lines, in order
@@ -471,6 +471,7 @@ int delete_across_lines(TextState& ts, long n, int direction) {
     KillBuffer& kb = ts.kill;
     if (direction != 0) {
         unsigned char* to = kb.storage + (direction == 1 ? kb.end : kb.start - bytes);
+        prefault(to, static_cast<std::size_t>(bytes));
         int from = d;
         for (Line* lp = first;; lp = lp->fwd, from = 0) {
             int k = lp == last ? static_cast<int>(e) - from : lp->used() - from;

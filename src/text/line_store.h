@@ -29,6 +29,7 @@ struct LineBlock {
 struct LineStore {
     std::map<const unsigned char*, LineBlock> blocks;  // by base address
     LineBlock* filling = nullptr;                       // the block new lines come from
+    LineBlock* last_freed = nullptr;  // the block of the line freed last: the next is most often there too
     std::size_t next_size = LINE_BLOCK_FIRST;           // doubles up to LINE_BLOCK_MOST
     long line_max = 2147483647;  // most bytes a line holds (lowered by tests to try the limit)
 
@@ -43,5 +44,12 @@ struct LineStore {
 Line* line_store_alloc(LineStore& s, int n);
 // Frees a block line; false when lp is not one.
 bool line_store_release(LineStore& s, Line* lp);
+
+// Makes the pages of [p, p + n) present at once, for room about to be
+// filled: one call into the system instead of a fault for each page. Only a
+// hint: the pages come on first use where it cannot be done (and for less
+// than PREFAULT_LEAST bytes, which are not worth the call).
+inline constexpr std::size_t PREFAULT_LEAST = 256 * 1024;
+void prefault(void* p, std::size_t n);
 
 }  // namespace qe
