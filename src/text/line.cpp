@@ -31,7 +31,9 @@ void follow_length(Buffer* b, const TextChange& c) {
     case K::Edit: b->text_bytes += c.added - c.removed; break;
     case K::Split: ++b->text_bytes; break;
     case K::Join: --b->text_bytes; break;
-    case K::Lines: b->text_bytes += bytes_of(c.line, c.added) - c.removed_bytes; break;
+    case K::Lines:
+        b->text_bytes += (c.added_bytes >= 0 ? c.added_bytes : bytes_of(c.line, c.added)) - c.removed_bytes;
+        break;
     case K::Linked: b->text_bytes += bytes_of(c.line->fwd, c.added); break;
     default: break;
     }
@@ -279,11 +281,12 @@ Line* piece(TextState& ts, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c 
 
 }  // namespace
 
-int insert_text(TextState& ts, const unsigned char* text, long n) {
+int insert_text(TextState& ts, const unsigned char* text, long n, long* breaks) {
     Window* cur = ts.cw();
     Line* header = ts.cb()->header;
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
+    if (breaks) *breaks = 0;
     if (n <= 0) return TRUE;
     if (lp == header && d != 0) {
         text_message(ts, "bug: linsert");
@@ -295,6 +298,7 @@ int insert_text(TextState& ts, const unsigned char* text, long n) {
     for (const unsigned char* p = text; (p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(text + n - p))));)
         starts.push_back(++p - text);
     std::size_t m = starts.size() - 1;
+    if (breaks) *breaks = static_cast<long>(m);
     auto seg_len = [&](std::size_t i) { return (i < m ? starts[i + 1] - 1 : n) - starts[i]; };
     auto seg = [&](std::size_t i) { return text + starts[i]; };
     bool at_end = lp == header;
@@ -355,7 +359,8 @@ int insert_text(TextState& ts, const unsigned char* text, long n) {
     // The line at the dot (none at the end) gave way to the lines that now
     // hold it and the text.
     end_change(ts, {.kind = K::Lines, .line = first, .offset = d, .removed = at_end ? 0 : 1,
-                    .added = static_cast<long>(lines.size()), .removed_bytes = at_end ? 0 : used + 1, .was = lp,
+                    .added = static_cast<long>(lines.size()), .removed_bytes = at_end ? 0 : used + 1,
+                    .added_bytes = used + n - static_cast<long>(m) + static_cast<long>(lines.size()), .was = lp,
                     .end_line = last, .end_offset = static_cast<int>(last_len)});
     return TRUE;
 }
@@ -488,7 +493,7 @@ int delete_across_lines(TextState& ts, long n, int direction) {
     std::memcpy(result->text + d, tail, static_cast<std::size_t>(rest));
     result->set_used(d + rest);
     TextChange c{.kind = K::Lines, .buffer = ts.cb(), .line = result, .offset = d, .removed = following + 1,
-                 .added = 1, .removed_bytes = removed_bytes, .was = first, .end_line = result, .end_offset = d,
+                 .added = 1, .removed_bytes = removed_bytes, .added_bytes = d + rest + 1, .was = first, .end_line = result, .end_offset = d,
                  .joined = last, .cut = static_cast<int>(e)};
     // The positions follow while the lines they stand on are still there.
     positions_follow(ts, c);

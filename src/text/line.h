@@ -87,8 +87,9 @@ int split_line(TextState& ts);
 // Inserts n bytes of text at the dot, its newlines breaking lines, as linsert
 // of each byte and split_line at each newline would, but with one report to
 // the undo history and one pass over the windows. Refused whole ("Line too
-// long", or no memory) when some resulting line cannot be made.
-int insert_text(TextState& ts, const unsigned char* text, long n);
+// long", or no memory) when some resulting line cannot be made. The line
+// breaks of the text are counted in *breaks when asked.
+int insert_text(TextState& ts, const unsigned char* text, long n, long* breaks = nullptr);
 int ldelete(TextState& ts, long n, int direction);  // direction 0 none, 1 append, 2 prepend
 // The same deletion made a line at a time: each line's bytes as one change,
 // each line end as a join. ldelete takes this way within a line and takes a

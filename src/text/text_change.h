@@ -40,6 +40,7 @@ struct TextChange {
     long removed = 0;
     long added = 0;
     long removed_bytes = 0;  // Lines: what the removed lines held, a line break each
+    long added_bytes = -1;   // Lines: what the added lines hold, a line break each (-1: not counted)
     // Where the positions go (text/positions.h). `was` is the line the change
     // began in before it (`line` itself unless a new line took its place);
     // the text that came ends at end_line, end_offset (Edit, Split, Lines);
