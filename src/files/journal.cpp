@@ -16,6 +16,7 @@
 #include "display/echo.h"
 #include "japanese/kanji.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/positions.h"
 #include "text/text_change.h"
 
@@ -579,7 +580,11 @@ void journal_note(Editor& ed, const TextChange& c) {
         put_uint(j.pending, static_cast<uint64_t>(c.removed));
         put_uint(j.pending, static_cast<uint64_t>(c.added));
         // Room for the texts at once: a line's length takes at most five bytes.
-        if (c.added_bytes > 0) j.pending.reserve(j.pending.size() + static_cast<std::size_t>(c.added_bytes + 5 * c.added));
+        if (c.added_bytes > 0) {
+            std::size_t more = static_cast<std::size_t>(c.added_bytes + 5 * c.added);
+            j.pending.reserve(j.pending.size() + more);
+            prefault(j.pending.data() + j.pending.size(), more);
+        }
         put_lines(j.pending, c.line, c.added);
         n.lines += c.added - c.removed;
         break;
