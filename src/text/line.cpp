@@ -111,9 +111,9 @@ Line* line_alloc(TextState& ts, long n) {
     return lp;
 }
 
-void line_release(TextState& ts, Line* lp) {
+void line_release(TextState& ts, Line* lp, LineBlock** last) {
     row_marks_forget(ts.row_marks, lp, 0);
-    if (!line_store_release(ts.line_store, lp)) std::free(lp->room());
+    if (!line_store_release(ts.line_store, lp, last)) std::free(lp->room());
 }
 
 void line_replace(TextState& ts, Line* old, Line* fresh) {
@@ -538,9 +538,10 @@ int delete_across_lines(TextState& ts, long n, int direction) {
     if (result != first) line_link_before(result, first);
     result->fwd = after;
     after->back = result;
+    LineBlock* block = nullptr;
     while (lp != after) {
         Line* next = lp->fwd;
-        line_release(ts, lp);
+        line_release(ts, lp, &block);
         lp = next;
     }
     text_changed(ts, c);

@@ -16,6 +16,7 @@
 namespace qe {
 
 struct Buffer;
+struct LineBlock;
 struct TextState;
 
 // A short line (up to LINE_SHORT_MAX bytes) keeps its lengths in the two
@@ -69,8 +70,8 @@ std::size_t line_block_size(int n);
 Line* line_make(void* room, std::size_t block, int n);
 Line* line_alloc(TextState& ts, long n);
 // Frees the record, from the heap or from a block of lines (line_store.h);
-// no window bookkeeping.
-void line_release(TextState& ts, Line* lp);
+// no window bookkeeping. `last`: as line_store_release takes it.
+void line_release(TextState& ts, Line* lp, LineBlock** last = nullptr);
 // Puts `fresh` in the ring in place of `old` and frees `old`.
 void line_replace(TextState& ts, Line* old, Line* fresh);
 // Frees every line of the ring and its header; no window bookkeeping.

@@ -33,7 +33,6 @@ LineBlock* find_block(LineStore& s, const void* p) {
 
 void drop_block(LineStore& s, LineBlock* b) {
     if (s.filling == b) s.filling = nullptr;
-    if (s.last_freed == b) s.last_freed = nullptr;
     munmap(b->base, b->size);
     s.blocks.erase(b->base);
 }
@@ -64,13 +63,16 @@ Line* line_store_alloc(LineStore& s, int n) {
     return lp;
 }
 
-bool line_store_release(LineStore& s, Line* lp) {
+bool line_store_release(LineStore& s, Line* lp, LineBlock** last) {
     auto* at = reinterpret_cast<const unsigned char*>(lp);
-    LineBlock* b = s.last_freed;
+    LineBlock* b = last ? *last : nullptr;
     if (!b || at < b->base || at >= b->base + b->size) b = find_block(s, lp);
     if (!b) return false;
-    s.last_freed = b;
-    if (--b->live == 0 && b != s.filling) drop_block(s, b);
+    if (last) *last = b;
+    if (--b->live == 0 && b != s.filling) {
+        if (last) *last = nullptr;
+        drop_block(s, b);
+    }
     return true;
 }
 

@@ -29,7 +29,6 @@ struct LineBlock {
 struct LineStore {
     std::map<const unsigned char*, LineBlock> blocks;  // by base address
     LineBlock* filling = nullptr;                       // the block new lines come from
-    LineBlock* last_freed = nullptr;  // the block of the line freed last: the next is most often there too
     std::size_t next_size = LINE_BLOCK_FIRST;           // doubles up to LINE_BLOCK_MOST
     long line_max = 2147483647;  // most bytes a line holds (lowered by tests to try the limit)
 
@@ -42,8 +41,10 @@ struct LineStore {
 // A line for n bytes of text (0 <= n <= line_max) from the current
 // block, or a fresh one; null when no block can be had (nothing is shown).
 Line* line_store_alloc(LineStore& s, int n);
-// Frees a block line; false when lp is not one.
-bool line_store_release(LineStore& s, Line* lp);
+// Frees a block line; false when lp is not one. A caller freeing many lines
+// keeps in *last the block of the line freed before, looked at first: the
+// next line is most often there too.
+bool line_store_release(LineStore& s, Line* lp, LineBlock** last = nullptr);
 
 // Makes the pages of [p, p + n) present at once, for room about to be
 // filled: one call into the system instead of a fault for each page. Only a
