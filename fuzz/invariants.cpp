@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "codecs/chars.h"
+#include "commands/buffer_commands.h"
 #include "core/commands.h"
 #include "core/macro.h"
 #include "core/editor.h"
