@@ -417,6 +417,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
     Line* start = lp;
     std::vector<Line*> gone;
     std::vector<Line*> fresh;
+    long made_bytes = 0;  // what the made lines hold, a line break each
     bool dropping = false;
     try {
         gone.reserve(static_cast<std::size_t>(c.count));
@@ -430,6 +431,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
             if (!line) throw std::bad_alloc();
             fresh.push_back(line);
             if (n) std::memcpy(line->text, text, n);
+            made_bytes += static_cast<long>(n) + 1;
         };
         // Texts that are to be lent and that no other change shares are
         // given back to the system as their lines are made.
@@ -482,6 +484,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
         line_release(ts, g);
     }
     change.removed_bytes = gone_bytes;
+    change.added_bytes = made_bytes;
     text_changed(ts, change);
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();

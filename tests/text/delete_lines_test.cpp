@@ -112,10 +112,13 @@ TEST(DeleteLines, LeavesWhatTheDeletionALineAtATimeLeaves) {
             ASSERT_EQ(ldelete(whole.ed(), c.n, c.direction), c.status);
             EXPECT_EQ(whole.text(), c.after);
             EXPECT_EQ(state(whole.ed()), state(each.ed()));
-            long bytes = 0;
-            for (const Line* lp = whole.ed().cb()->header->fwd; lp != whole.ed().cb()->header; lp = lp->fwd)
-                bytes += lp->used() + 1;
-            EXPECT_EQ(whole.ed().cb()->text_bytes, bytes) << "the kept text length";
+            auto walked = [&] {
+                long bytes = 0;
+                for (const Line* lp = whole.ed().cb()->header->fwd; lp != whole.ed().cb()->header; lp = lp->fwd)
+                    bytes += lp->used() + 1;
+                return bytes;
+            };
+            EXPECT_EQ(whole.ed().cb()->text_bytes, walked()) << "the kept text length";
 
             // One undo gives back the text, and the same places either way.
             for (EditorFixture* f : {&each, &whole}) {
@@ -126,6 +129,7 @@ TEST(DeleteLines, LeavesWhatTheDeletionALineAtATimeLeaves) {
             }
             EXPECT_EQ(whole.text(), c.text);
             EXPECT_EQ(state(whole.ed()), state(each.ed()));
+            EXPECT_EQ(whole.ed().cb()->text_bytes, walked()) << "the kept text length, undone";
             EXPECT_EQ(whole.dot(), std::make_pair(c.line, c.offset));
             EXPECT_FALSE(whole.ed().cb()->changed());
         }
