@@ -1,6 +1,7 @@
 #include "commands/killing.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "commands/editing.h"
 #include "commands/motion.h"
@@ -92,15 +93,15 @@ int yank(Editor& ed, int, int count) {
     const KillBuffer& kb = ed.kill;
     const unsigned char* text = kb.storage + kb.start;
     long length = kb.size();
-    int lines_per_copy = static_cast<int>(std::count(text, text + length, '\n'));
-    int newlines = 0;
+    long newlines = 0;
     for (int i = 0; i < count; ++i) {
         set_mark_quietly(ed);
-        if (insert_text(ed, text, length) != TRUE)
+        long breaks = 0;
+        if (insert_text(ed, text, length, &breaks) != TRUE)
             return FALSE;
-        newlines += lines_per_copy;
+        newlines += breaks;
     }
-    window_show_inserted_lines(ed, newlines);
+    window_show_inserted_lines(ed, static_cast<int>(std::min<long>(newlines, INT_MAX)));
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include "display/echo.h"
 #include "japanese/kanji.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/positions.h"
 #include "text/text_change.h"
 
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char MAGIC[] = "QEJ1\n";
 constexpr std::size_t MAGIC_LEN = 5;
 constexpr std::size_t FRAME_HEAD = 12;  // length u32, hash u64
+constexpr std::size_t FRAME_COPY_MOST = 64 * 1024;  // a payload written in one piece with its head
 
 // A 64-bit hash, eight bytes a step.
 uint64_t hash_bytes(uint64_t h, const unsigned char* p, std::size_t n) {
@@ -62,9 +64,13 @@ void put_bytes(std::string& out, const unsigned char* p, std::size_t n) {
     out.append(reinterpret_cast<const char*>(p), n);
 }
 
-void put_frame(std::string& out, const std::string& payload) {
+void put_frame_head(std::string& out, const std::string& payload) {
     put_fixed(out, payload.size(), 4);
     put_fixed(out, hash_bytes(0, reinterpret_cast<const unsigned char*>(payload.data()), payload.size()), 8);
+}
+
+void put_frame(std::string& out, const std::string& payload) {
+    put_frame_head(out, payload);
     out += payload;
 }
 
@@ -365,14 +371,14 @@ void write_journal(Editor& ed, BufferJournal& j, const Buffer& b) {
     if (j.pending.empty()) return;
     if (!j.file && !open_journal(ed, j, b)) return;
     if (int e = j.file->error) return stop(ed, j, b, std::strerror(e));
-    std::string frame;
-    frame.swap(j.unwritten);
-    put_frame(frame, j.pending);
-    j.pending.clear();
+    std::string head;
+    head.swap(j.unwritten);
+    std::string payload;
+    payload.swap(j.pending);
     j.first_pending = {};
     JournalState& js = ed.journal;
     if (!js.writer) js.writer = std::make_unique<JournalWriter>();
-    js.writer->write(j.file, std::move(frame));
+    js.writer->write(j.file, std::move(head), std::move(payload));
 }
 
 void write_all_journals(Editor& ed) {
@@ -436,10 +442,10 @@ JournalFile::~JournalFile() {
     if (dir_fd >= 0) close(dir_fd);
 }
 
-void JournalWriter::write(std::shared_ptr<JournalFile> file, std::string bytes) {
+void JournalWriter::write(std::shared_ptr<JournalFile> file, std::string bytes, std::string payload) {
     {
         std::lock_guard<std::mutex> l(mutex_);
-        jobs_.push_back({std::move(file), std::move(bytes)});
+        jobs_.push_back({std::move(file), std::move(bytes), std::move(payload)});
     }
     wake_.notify_one();
 }
@@ -462,7 +468,14 @@ void JournalWriter::run() {
         busy_ = true;
         l.unlock();
         for (Job& job : jobs) {
-            if (!write_all(job.file->fd, job.bytes)) job.file->error = errno ? errno : EIO;
+            bool ok = true;
+            if (!job.payload.empty()) {
+                put_frame_head(job.bytes, job.payload);
+                // A large payload is written from where it is; a small one goes in the same write.
+                if (job.payload.size() < FRAME_COPY_MOST) job.bytes += job.payload;
+                else ok = write_all(job.file->fd, job.bytes), job.bytes.swap(job.payload);
+            }
+            if (!ok || !write_all(job.file->fd, job.bytes)) job.file->error = errno ? errno : EIO;
             if (std::find(unsynced.begin(), unsynced.end(), job.file) == unsynced.end()) unsynced.push_back(job.file);
         }
         l.lock();
@@ -566,6 +579,12 @@ void journal_note(Editor& ed, const TextChange& c) {
         put_head(j.pending, 'R', no);
         put_uint(j.pending, static_cast<uint64_t>(c.removed));
         put_uint(j.pending, static_cast<uint64_t>(c.added));
+        // Room for the texts at once: a line's length takes at most five bytes.
+        if (c.added_bytes > 0) {
+            std::size_t more = static_cast<std::size_t>(c.added_bytes + 5 * c.added);
+            j.pending.reserve(j.pending.size() + more);
+            prefault(j.pending.data() + j.pending.size(), more);
+        }
         put_lines(j.pending, c.line, c.added);
         n.lines += c.added - c.removed;
         break;

@@ -103,14 +103,17 @@ public:
     ~JournalWriter();  // writes and syncs what is queued first
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
-    // Queues bytes for the file; a failure is left in its error.
-    void write(std::shared_ptr<JournalFile> file, std::string bytes);
+    // Queues bytes for the file and then, when one is given, a payload as
+    // one frame, whose head (its length and hash) is made here, away from
+    // the command loop; a failure is left in the file's error.
+    void write(std::shared_ptr<JournalFile> file, std::string bytes, std::string payload = {});
     void wait_written();  // until every queued write is done
 
 private:
     struct Job {
         std::shared_ptr<JournalFile> file;
         std::string bytes;
+        std::string payload;
     };
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -31,7 +31,9 @@ void follow_length(Buffer* b, const TextChange& c) {
     case K::Edit: b->text_bytes += c.added - c.removed; break;
     case K::Split: ++b->text_bytes; break;
     case K::Join: --b->text_bytes; break;
-    case K::Lines: b->text_bytes += bytes_of(c.line, c.added) - c.removed_bytes; break;
+    case K::Lines:
+        b->text_bytes += (c.added_bytes >= 0 ? c.added_bytes : bytes_of(c.line, c.added)) - c.removed_bytes;
+        break;
     case K::Linked: b->text_bytes += bytes_of(c.line->fwd, c.added); break;
     default: break;
     }
@@ -109,9 +111,9 @@ Line* line_alloc(TextState& ts, long n) {
     return lp;
 }
 
-void line_release(TextState& ts, Line* lp) {
+void line_release(TextState& ts, Line* lp, LineBlock** last) {
     row_marks_forget(ts.row_marks, lp, 0);
-    if (!line_store_release(ts.line_store, lp)) std::free(lp->room());
+    if (!line_store_release(ts.line_store, lp, last)) std::free(lp->room());
 }
 
 void line_replace(TextState& ts, Line* old, Line* fresh) {
@@ -247,12 +249,32 @@ int linsert(TextState& ts, int n, int c) {
 
 namespace {
 
-// The lines that insert_text builds before it changes anything; freed
-// unless taken into the ring.
-struct Pieces {
+// The lines that insert_text builds before it changes anything, chained
+// through their links (in no ring yet); freed unless taken into the ring.
+struct Chain {
     TextState& ts;
-    std::vector<Line*> lines;
-    ~Pieces() { for (Line* lp : lines) line_release(ts, lp); }
+    Line* first = nullptr;
+    Line* last = nullptr;
+    long count = 0;
+    ~Chain() {
+        for (Line* lp = first; lp;) {
+            Line* next = lp->fwd;
+            line_release(ts, lp);
+            lp = next;
+        }
+    }
+    void add(Line* lp) {
+        lp->back = last;
+        lp->fwd = nullptr;
+        (last ? last->fwd : first) = lp;
+        last = lp;
+        ++count;
+    }
+    Line* take() {
+        Line* lp = first;
+        first = last = nullptr;
+        return lp;
+    }
 };
 
 struct Bytes {
@@ -279,84 +301,103 @@ Line* piece(TextState& ts, bool slack, Bytes a, Bytes b = {nullptr, 0}, Bytes c 
 
 }  // namespace
 
-int insert_text(TextState& ts, const unsigned char* text, long n) {
+int insert_text(TextState& ts, const unsigned char* text, long n, long* breaks) {
     Window* cur = ts.cw();
     Line* header = ts.cb()->header;
     Line* lp = cur->dot_line;
     int d = cur->dot_offset;
+    if (breaks) *breaks = 0;
     if (n <= 0) return TRUE;
     if (lp == header && d != 0) {
         text_message(ts, "bug: linsert");
         return FALSE;
     }
-
-    // The segments between line breaks: seg[i], i = 0..m.
-    std::vector<long> starts{0};
-    for (const unsigned char* p = text; (p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(text + n - p))));)
-        starts.push_back(++p - text);
-    std::size_t m = starts.size() - 1;
-    auto seg_len = [&](std::size_t i) { return (i < m ? starts[i + 1] - 1 : n) - starts[i]; };
-    auto seg = [&](std::size_t i) { return text + starts[i]; };
     bool at_end = lp == header;
     int used = at_end ? 0 : lp->used();
     int rest = used - d;
-    if (m == 0) {
+    const unsigned char* end = text + n;
+    auto next_break = [end](const unsigned char* from) {
+        return static_cast<const unsigned char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+    };
+
+    // The segments between line breaks, m + 1 of them: the first joins the
+    // head of the dot line, the last its rest, and each one in between
+    // makes a line of its own, carved from a block as it is found. Every
+    // line is made first, so a failure changes nothing.
+    const unsigned char* nl = next_break(text);
+    long m = 0;
+    long first_len = (nl ? nl : end) - text;
+    const unsigned char* last_seg = text;
+    long last_len = n;
+    Chain middle{ts};
+    if (!nl) {
         if (too_long(ts, static_cast<long>(used) + n)) return FALSE;
     } else {
-        if (too_long(ts, d + seg_len(0)) || too_long(ts, seg_len(m) + rest)) return FALSE;
-        for (std::size_t i = 1; i < m; ++i)
-            if (too_long(ts, seg_len(i))) return FALSE;
-    }
-    // Every line is made first, so a failure changes nothing. At the end of
-    // the buffer the last segment makes a line only when some text does.
-    Pieces made{ts, {}};
-    bool any_text = n > static_cast<long>(m);
-    std::size_t first_new = at_end ? 0 : 1;
-    std::size_t last_new = at_end && !any_text ? m - 1 : m;
-    Line* head = lp;
-    if (!at_end && (m == 0 ? used + n : d + seg_len(0)) > lp->capacity()) {
-        head = m == 0 ? piece(ts, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
-                      : piece(ts, true, {lp->text, d}, {seg(0), seg_len(0)});
-        if (!head) return FALSE;
-        made.lines.push_back(head);
-    }
-    if (m > 0 || at_end) {
-        for (std::size_t i = first_new; i <= last_new; ++i) {
-            bool tail = i == m;
-            Line* fresh = tail ? piece(ts, true, {seg(i), seg_len(i)}, {at_end ? nullptr : lp->text + d, rest})
-                               : piece(ts, i == 0, {seg(i), seg_len(i)});
+        if (too_long(ts, d + first_len)) return FALSE;
+        const unsigned char* p = nl + 1;
+        for (m = 1; (nl = next_break(p)); p = nl + 1, ++m) {
+            if (too_long(ts, nl - p)) return FALSE;
+            Line* fresh = piece(ts, false, {p, nl - p});
             if (!fresh) return FALSE;
-            made.lines.push_back(fresh);
+            middle.add(fresh);
         }
+        last_seg = p;
+        last_len = end - p;
+        if (too_long(ts, last_len + rest)) return FALSE;
+    }
+    if (breaks) *breaks = m;
+    // The line of the first segment: the dot line where it has room; at the
+    // end of the buffer the last segment makes a line only when some text does.
+    bool any_text = n > m;
+    Chain ends{ts};
+    Line* head = lp;
+    if (at_end) {
+        head = piece(ts, true, {text, first_len});
+    } else if ((m == 0 ? used + n : d + first_len) > lp->capacity()) {
+        head = m == 0 ? piece(ts, true, {lp->text, d}, {text, n}, {lp->text + d, rest})
+                      : piece(ts, true, {lp->text, d}, {text, first_len});
+    }
+    if (!head) return FALSE;
+    if (head != lp) ends.add(head);
+    Line* tail = nullptr;
+    if (m > 0 && (!at_end || any_text)) {
+        tail = piece(ts, true, {last_seg, last_len}, {at_end ? nullptr : lp->text + d, rest});
+        if (!tail) return FALSE;
+        ends.add(tail);
     }
 
     begin_change(ts, lp, m > 0 ? wflag::FULL : wflag::EDIT);
-    std::vector<Line*> lines = std::move(made.lines);  // now owned by the ring
-    if (head != lp) lines.erase(lines.begin());
+    ends.take();  // now owned by the ring
     if (!at_end && head == lp) {
         if (m == 0) {
             std::memmove(lp->text + d + n, lp->text + d, static_cast<std::size_t>(rest));
             std::memcpy(lp->text + d, text, static_cast<std::size_t>(n));
             lp->set_used(static_cast<int>(used + n));
         } else {
-            std::memcpy(lp->text + d, seg(0), static_cast<std::size_t>(seg_len(0)));
-            lp->set_used(static_cast<int>(d + seg_len(0)));
+            std::memcpy(lp->text + d, text, static_cast<std::size_t>(first_len));
+            lp->set_used(static_cast<int>(d + first_len));
         }
     }
-    if (!at_end) lines.insert(lines.begin(), head);
-    // lines[i] now holds segment i (at the end of the buffer, the header
-    // stands for the last one when no line was made for it).
-    if (head != lp) line_replace(ts, lp, head);
-    for (std::size_t i = at_end ? 0 : 1; i < lines.size(); ++i) line_link_before(lines[i], at_end ? header : lines[i - 1]->fwd);
-    Line* last = m < lines.size() ? lines[m] : header;
-    // The offset on the last line where the inserted text ends.
-    long last_len = at_end && !any_text ? 0 : m == 0 ? d + n : seg_len(m);
-    Line* first = at_end ? (lines.empty() ? header : lines.front()) : head;
+    if (at_end) line_link_before(head, header);
+    else if (head != lp) line_replace(ts, lp, head);
+    Line* prev = head;
+    long lines = 1 + middle.count + (tail ? 1 : 0);
+    for (Line* x = middle.take(); x;) {
+        Line* next = x->fwd;
+        line_link_before(x, prev->fwd);
+        prev = x;
+        x = next;
+    }
+    if (tail) line_link_before(tail, prev->fwd);
+    // The text ends on the last segment's line (the header at the end of the
+    // buffer when that made none), after the segment.
+    Line* last = m == 0 ? head : tail ? tail : header;
+    long end_offset = m == 0 ? d + n : tail ? last_len : 0;
     // The line at the dot (none at the end) gave way to the lines that now
     // hold it and the text.
-    end_change(ts, {.kind = K::Lines, .line = first, .offset = d, .removed = at_end ? 0 : 1,
-                    .added = static_cast<long>(lines.size()), .removed_bytes = at_end ? 0 : used + 1, .was = lp,
-                    .end_line = last, .end_offset = static_cast<int>(last_len)});
+    end_change(ts, {.kind = K::Lines, .line = head, .offset = d, .removed = at_end ? 0 : 1, .added = lines,
+                    .removed_bytes = at_end ? 0 : used + 1, .added_bytes = used + n - m + lines, .was = lp,
+                    .end_line = last, .end_offset = static_cast<int>(end_offset)});
     return TRUE;
 }
 
@@ -389,7 +430,7 @@ namespace {
 
 // Makes room for k more bytes at the end (direction 1) or the front (2) of
 // the kill buffer; direction 0 needs none.
-int kill_room(TextState& ts, int k, int direction) {
+int kill_room(TextState& ts, long k, int direction) {
     KillBuffer& kb = ts.kill;
     if (direction == 1) {
         if (kb.capacity - kb.end < k && kill_grow(ts, 1, k) != TRUE) return FALSE;
@@ -415,9 +456,110 @@ void kill_put(KillBuffer& kb, const unsigned char* bytes, int k, int direction, 
     }
 }
 
+// A deletion from the dot that crosses line ends, made as one change: the
+// lines from the dot line through the line where it ends go, and one line
+// holds the dot line's head and that line's tail. The kill buffer, the undo
+// history and the listener each take the text once. What the line-by-line
+// deletion would delete, this deletes, and its result; a refusal (no room
+// in the kill buffer, a line too long or no memory for it) comes before
+// anything changes.
+int delete_across_lines(TextState& ts, long n, int direction) {
+    Window* cur = ts.cw();
+    Line* header = ts.cb()->header;
+    Line* first = cur->dot_line;
+    int d = cur->dot_offset;
+    // Where it ends: offset e of line last, `left` bytes short when the
+    // buffer ends first.
+    Line* last = first;
+    long e = d;
+    long left = n;
+    long following = 0;      // lines after first that go
+    long bytes = 0;          // deleted, a line end counting one
+    long removed_bytes = 0;  // what the lines first..last held, a line break each
+    for (;;) {
+        long chunk = std::min<long>(left, last->used() - e);
+        left -= chunk;
+        e += chunk;
+        bytes += chunk;
+        if (left == 0 || last->fwd == header) break;
+        removed_bytes += last->used() + 1;
+        last = last->fwd;
+        e = 0;
+        --left;
+        ++bytes;
+        ++following;
+    }
+    removed_bytes += last->used() + 1;
+    // Never end the deletion between the two bytes of a pair.
+    if (left == 0 && e > 0 && chunk_splits_pair(last, 0, e)) {
+        ++e;
+        ++bytes;
+    }
+    long rest = last->used() - e;
+    if (too_long(ts, d + rest)) return FALSE;
+    if (kill_room(ts, bytes, direction) != TRUE) return FALSE;
+    Line* result = first;
+    if (d + rest > first->capacity()) {
+        result = line_alloc_exact(ts, static_cast<int>(d + rest));
+        if (!result) return FALSE;
+    }
+
+    undo_before_lines(ts, first, following, static_cast<std::size_t>(removed_bytes));
+    text_changed(ts, {TextChange::Kind::Before, ts.cb(), first});
+    mark_changed(ts, wflag::EDIT | wflag::FULL);
+    // The text reaches the kill buffer before it leaves the lines, in order
+    // whichever end it goes to.
+    KillBuffer& kb = ts.kill;
+    if (direction != 0) {
+        unsigned char* to = kb.storage + (direction == 1 ? kb.end : kb.start - bytes);
+        prefault(to, static_cast<std::size_t>(bytes));
+        int from = d;
+        for (Line* lp = first;; lp = lp->fwd, from = 0) {
+            int k = lp == last ? static_cast<int>(e) - from : lp->used() - from;
+            std::memcpy(to, lp->text + from, static_cast<std::size_t>(k));
+            to += k;
+            if (lp == last) break;
+            *to++ = '\n';
+        }
+        if (direction == 1) kb.end += static_cast<int>(bytes);
+        else kb.start -= static_cast<int>(bytes);
+    }
+    const unsigned char* tail = last->text + e;
+    if (result != first) std::memcpy(result->text, first->text, static_cast<std::size_t>(d));
+    std::memcpy(result->text + d, tail, static_cast<std::size_t>(rest));
+    result->set_used(d + rest);
+    TextChange c{.kind = K::Lines, .buffer = ts.cb(), .line = result, .offset = d, .removed = following + 1,
+                 .added = 1, .removed_bytes = removed_bytes, .added_bytes = d + rest + 1, .was = first, .end_line = result, .end_offset = d,
+                 .joined = last, .cut = static_cast<int>(e)};
+    // The positions follow while the lines they stand on are still there.
+    positions_follow(ts, c);
+    Line* after = last->fwd;
+    Line* lp = result == first ? first->fwd : first;
+    if (result != first) line_link_before(result, first);
+    result->fwd = after;
+    after->back = result;
+    LineBlock* block = nullptr;
+    while (lp != after) {
+        Line* next = lp->fwd;
+        line_release(ts, lp, &block);
+        lp = next;
+    }
+    text_changed(ts, c);
+    undo_after(ts, result, static_cast<int>(-following));
+    return left == 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 int ldelete(TextState& ts, long n, int direction) {
+    if (ts.kill.empty()) direction = 1;
+    const Line* lp = ts.cw()->dot_line;
+    if (lp != ts.cb()->header && n > lp->used() - ts.cw()->dot_offset && lp->fwd != ts.cb()->header)
+        return delete_across_lines(ts, n, direction);
+    return ldelete_each_line(ts, n, direction);
+}
+
+int ldelete_each_line(TextState& ts, long n, int direction) {
     if (ts.kill.empty()) direction = 1;
     Window* cur = ts.cw();
     Line* header = ts.cb()->header;

@@ -16,6 +16,7 @@
 namespace qe {
 
 struct Buffer;
+struct LineBlock;
 struct TextState;
 
 // A short line (up to LINE_SHORT_MAX bytes) keeps its lengths in the two
@@ -69,8 +70,8 @@ std::size_t line_block_size(int n);
 Line* line_make(void* room, std::size_t block, int n);
 Line* line_alloc(TextState& ts, long n);
 // Frees the record, from the heap or from a block of lines (line_store.h);
-// no window bookkeeping.
-void line_release(TextState& ts, Line* lp);
+// no window bookkeeping. `last`: as line_store_release takes it.
+void line_release(TextState& ts, Line* lp, LineBlock** last = nullptr);
 // Puts `fresh` in the ring in place of `old` and frees `old`.
 void line_replace(TextState& ts, Line* old, Line* fresh);
 // Frees every line of the ring and its header; no window bookkeeping.
@@ -87,9 +88,14 @@ int split_line(TextState& ts);
 // Inserts n bytes of text at the dot, its newlines breaking lines, as linsert
 // of each byte and split_line at each newline would, but with one report to
 // the undo history and one pass over the windows. Refused whole ("Line too
-// long", or no memory) when some resulting line cannot be made.
-int insert_text(TextState& ts, const unsigned char* text, long n);
+// long", or no memory) when some resulting line cannot be made. The line
+// breaks of the text are counted in *breaks when asked.
+int insert_text(TextState& ts, const unsigned char* text, long n, long* breaks = nullptr);
 int ldelete(TextState& ts, long n, int direction);  // direction 0 none, 1 append, 2 prepend
+// The same deletion made a line at a time: each line's bytes as one change,
+// each line end as a join. ldelete takes this way within a line and takes a
+// deletion across line ends whole, as one change with the same result.
+int ldelete_each_line(TextState& ts, long n, int direction);
 int join_lines(TextState& ts);
 // Replaces the plen bytes before the dot by text, following the case of the
 // replaced text unless exact: a capital first letter capitalises the

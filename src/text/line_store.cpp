@@ -1,8 +1,10 @@
 #include "text/line_store.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "text/line.h"
 
@@ -61,11 +63,29 @@ Line* line_store_alloc(LineStore& s, int n) {
     return lp;
 }
 
-bool line_store_release(LineStore& s, Line* lp) {
-    LineBlock* b = find_block(s, lp);
+bool line_store_release(LineStore& s, Line* lp, LineBlock** last) {
+    auto* at = reinterpret_cast<const unsigned char*>(lp);
+    LineBlock* b = last ? *last : nullptr;
+    if (!b || at < b->base || at >= b->base + b->size) b = find_block(s, lp);
     if (!b) return false;
-    if (--b->live == 0 && b != s.filling) drop_block(s, b);
+    if (last) *last = b;
+    if (--b->live == 0 && b != s.filling) {
+        if (last) *last = nullptr;
+        drop_block(s, b);
+    }
     return true;
+}
+
+void prefault(void* p, std::size_t n) {
+    if (n < PREFAULT_LEAST) return;
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto lo = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    auto hi = (reinterpret_cast<std::uintptr_t>(p) + n) / page * page;
+#ifdef MADV_POPULATE_WRITE
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
+#else
+    (void)lo, (void)hi;
+#endif
 }
 
 }  // namespace qe

@@ -41,7 +41,16 @@ struct LineStore {
 // A line for n bytes of text (0 <= n <= line_max) from the current
 // block, or a fresh one; null when no block can be had (nothing is shown).
 Line* line_store_alloc(LineStore& s, int n);
-// Frees a block line; false when lp is not one.
-bool line_store_release(LineStore& s, Line* lp);
+// Frees a block line; false when lp is not one. A caller freeing many lines
+// keeps in *last the block of the line freed before, looked at first: the
+// next line is most often there too.
+bool line_store_release(LineStore& s, Line* lp, LineBlock** last = nullptr);
+
+// Makes the pages of [p, p + n) present at once, for room about to be
+// filled: one call into the system instead of a fault for each page. Only a
+// hint: the pages come on first use where it cannot be done (and for less
+// than PREFAULT_LEAST bytes, which are not worth the call).
+inline constexpr std::size_t PREFAULT_LEAST = 256 * 1024;
+void prefault(void* p, std::size_t n);
 
 }  // namespace qe

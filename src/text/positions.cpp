@@ -1,6 +1,8 @@
 #include "text/positions.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "codecs/chars.h"
 #include "text/line.h"
@@ -135,6 +137,53 @@ void follow_unlinked(TextState& ts, const TextChange& c) {
         });
 }
 
+// A deletion across line ends: what stood on the lines it took goes to
+// where it began, what followed it on its last line after that. Only the
+// windows on the buffer and its own kept places can stand on those lines;
+// the ones on the lines in between are found in one walk over them.
+void follow_deleted(TextState& ts, const TextChange& c) {
+    int32_t d = c.offset;
+    Top rule = c.line == c.was ? Top::Checked : Top::Reset;
+    std::vector<std::pair<Line**, int32_t*>> inner;
+    std::vector<Window*> inner_tops;
+    auto at = [&](Line*& line, int32_t& offset) {
+        if (line == c.was) {
+            line = c.line;
+            offset = std::min(offset, d);
+        } else if (line == c.joined) {
+            line = c.line;
+            offset = d + std::max(0, offset - c.cut);
+        } else {
+            inner.emplace_back(&line, &offset);
+        }
+    };
+    for (Window* wp = ts.windows; wp; wp = wp->next) {
+        if (wp->buffer != c.buffer) continue;
+        if (wp->top_line == c.was) {
+            wp->top_line = c.line;
+            apply_top_rule(ts, c, rule, wp);
+        } else if (wp->top_line == c.joined) {
+            wp->top_line = c.line;
+            wp->top_row_offset = 0;
+        } else {
+            inner_tops.push_back(wp);
+        }
+        at(wp->dot_line, wp->dot_offset);
+        if (wp->mark_line) at(wp->mark_line, wp->mark_offset);
+    }
+    if (c.buffer->window_count == 0) {
+        if (c.buffer->saved_dot) at(c.buffer->saved_dot, c.buffer->saved_dot_offset);
+        if (c.buffer->saved_mark) at(c.buffer->saved_mark, c.buffer->saved_mark_offset);
+    }
+    if (inner.empty() && inner_tops.empty()) return;
+    for (Line* lp = c.was->fwd; lp != c.joined; lp = lp->fwd) {
+        for (auto [line, offset] : inner)
+            if (*line == lp) *line = c.line, *offset = d;
+        for (Window* wp : inner_tops)
+            if (wp->top_line == lp) wp->top_line = c.line, wp->top_row_offset = 0;
+    }
+}
+
 // The undo history's lines: each gone one to the one made in its place,
 // the offset kept within it and on a character's first byte.
 void follow_replaced(TextState& ts, const TextChange& c) {
@@ -165,7 +214,8 @@ void positions_follow(TextState& ts, const TextChange& c) {
     case K::Edit:
     case K::Split: follow_splice(ts, c); break;
     case K::Lines:
-        if (c.was) follow_splice(ts, c);
+        if (c.joined) follow_deleted(ts, c);
+        else if (c.was) follow_splice(ts, c);
         else follow_replaced(ts, c);
         break;
     case K::Join: follow_join(ts, c); break;

@@ -24,7 +24,8 @@ struct TextChange {
         Split,    // `line` was broken at `offset` (> 0); the rest follows it
         Join,     // `line` now holds itself and its old successor
         Lines,    // `removed` whole lines went and `added` lines stand from `line` (or before it when none);
-                  // a primitive's began at `offset` in `was`
+                  // a primitive's began at `offset` in `was`; a deletion across line ends names
+                  // the last line it reached in `joined`
         Linked,   // `added` lines were linked in after `line`, unannounced (a file read in)
         Rewrite,  // the bytes of `line` are about to change in place
         Cleared,  // every line of `buffer` is about to go
@@ -39,14 +40,18 @@ struct TextChange {
     long removed = 0;
     long added = 0;
     long removed_bytes = 0;  // Lines: what the removed lines held, a line break each
+    long added_bytes = -1;   // Lines: what the added lines hold, a line break each (-1: not counted)
     // Where the positions go (text/positions.h). `was` is the line the change
     // began in before it (`line` itself unless a new line took its place);
     // the text that came ends at end_line, end_offset (Edit, Split, Lines);
-    // Join: `joined` is the successor that went into `line`.
+    // Join: `joined` is the successor that went into `line`. Lines from a
+    // deletion: the lines from `was` through `joined` went, and `line` holds
+    // the first `offset` bytes of `was` and the bytes of `joined` from `cut` on.
     Line* was = nullptr;
     Line* end_line = nullptr;
     int end_offset = 0;
     Line* joined = nullptr;
+    int cut = 0;
     // Lines put back by the undo history, none with `was`: the i-th of
     // `gone` gave way to the i-th of `made` (the last, when fewer; `line`
     // after them when none).

@@ -28,6 +28,15 @@ ByteRun& ByteRun::operator=(ByteRun&& o) noexcept {
 
 ByteRun::~ByteRun() { std::free(p_); }
 
+void ByteRun::reserve(std::size_t more) {
+    if (n_ + more <= cap_) return;
+    void* p = std::realloc(p_, n_ + more);
+    if (!p) throw std::bad_alloc();
+    p_ = static_cast<unsigned char*>(p);
+    cap_ = n_ + more;
+    prefault(p_ + n_, more);
+}
+
 void ByteRun::append(const unsigned char* bytes, std::size_t n) {
     if (n_ + n > cap_) {
         std::size_t cap = std::max({n_ + n, 2 * cap_, std::size_t{64}});
@@ -60,6 +69,11 @@ void UndoTexts::push_back(const unsigned char* text, std::size_t n) {
     room_for_one(back_len_);
     back_.append(text, n);
     back_len_.push_back(static_cast<uint32_t>(n));
+}
+
+void UndoTexts::reserve_back(std::size_t bytes, std::size_t lines) {
+    back_len_.reserve(back_len_.size() + lines);
+    back_.reserve(bytes);
 }
 
 void UndoTexts::push_front(const unsigned char* text, std::size_t n) {
@@ -205,11 +219,14 @@ struct Fingerprint {
     std::uint64_t hash[2] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
 };
 
-inline void mix(Fingerprint& f, std::uint64_t word) {
-    f.hash[0] = (f.hash[0] ^ word) * 0xff51afd7ed558ccdull;
-    f.hash[0] ^= f.hash[0] >> 29;
-    f.hash[1] = (f.hash[1] + word) * 0xc4ceb9fe1a85ec53ull;
-    f.hash[1] ^= f.hash[1] >> 31;
+inline std::uint64_t mix0(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 29);
+}
+
+inline std::uint64_t mix1(std::uint64_t h, std::uint64_t word) {
+    h = (h + word) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 31);
 }
 
 // No line and one empty line are the same text.
@@ -218,23 +235,44 @@ bool no_text(const Buffer& b) {
     return first == b.header || (first->fwd == b.header && first->used() == 0);
 }
 
+// The text is taken as a stream of words: each line's length (which stands
+// for its line break too), then its bytes eight at a time, the last few
+// padded with zeros. Word k goes into lane k mod 4 of each hash, so that
+// four multiplications are under way at once instead of one; the lanes are
+// folded into the two hashes at the end.
 Fingerprint fingerprint(const Buffer& b) {
     Fingerprint f;
     if (no_text(b)) return f;
+    std::uint64_t a0 = f.hash[0], a1 = a0 + 1, a2 = a0 + 2, a3 = a0 + 3;
+    std::uint64_t b0 = f.hash[1], b1 = b0 + 1, b2 = b0 + 2, b3 = b0 + 3;
+    // One word into the next lane: lane 0 always, the lanes turning after it.
+    auto one = [&](std::uint64_t w) {
+        std::uint64_t a = mix0(a0, w), c = mix1(b0, w);
+        a0 = a1, a1 = a2, a2 = a3, a3 = a;
+        b0 = b1, b1 = b2, b2 = b3, b3 = c;
+    };
     for (const Line* lp = b.header->fwd; lp != b.header; lp = lp->fwd) {
         std::size_t n = static_cast<std::size_t>(lp->used());
         const unsigned char* p = lp->text;
-        mix(f, n);  // each line's length stands for its line break too
+        one(n);
+        for (; n >= 32; n -= 32, p += 32) {  // four words, a lane each: the lanes end as they began
+            std::uint64_t w[4];
+            std::memcpy(w, p, 32);
+            a0 = mix0(a0, w[0]), a1 = mix0(a1, w[1]), a2 = mix0(a2, w[2]), a3 = mix0(a3, w[3]);
+            b0 = mix1(b0, w[0]), b1 = mix1(b1, w[1]), b2 = mix1(b2, w[2]), b3 = mix1(b3, w[3]);
+        }
         for (; n >= 8; n -= 8, p += 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
-            mix(f, w);
+            one(w);
         }
         std::uint64_t tail = 0;
         std::memcpy(&tail, p, n);
-        if (n) mix(f, tail);
+        if (n) one(tail);
         f.length += static_cast<std::size_t>(lp->used()) + 1;
     }
+    for (std::uint64_t w : {a0, a1, a2, a3}) f.hash[0] = mix0(f.hash[0], w);
+    for (std::uint64_t w : {b0, b1, b2, b3}) f.hash[1] = mix1(f.hash[1], w);
     return f;
 }
 
@@ -346,7 +384,9 @@ void cover(TextState& ts, UndoLog& u, UndoStep& s, long no, const Line* lp) {
     s.changes.push_back(std::move(c));
 }
 
-void before(TextState& ts, Line* lp, bool join) {
+// lp is about to change, and the `following` lines after it with it
+// (`bytes` in all, when known: their room is made at once).
+void before(TextState& ts, Line* lp, long following, std::size_t bytes = 0) {
     UndoLog* u = recording(ts);
     if (!u) return;
     Buffer& b = *ts.cb();
@@ -361,7 +401,9 @@ void before(TextState& ts, Line* lp, bool join) {
         u->anchor = lp;
         u->anchor_no = no;
         if (lp != b.header) cover(ts, *u, s, no, lp);
-        if (join) cover(ts, *u, s, no + 1, lp->fwd);
+        if (bytes > 0 && following > 0) s.changes.back().old().reserve_back(bytes, static_cast<std::size_t>(following));
+        Line* next = lp->fwd;
+        for (long i = 1; i <= following; ++i, next = next->fwd) cover(ts, *u, s, no + i, next);
         u->pending_no = no;
         u->pending = true;
     } catch (const std::bad_alloc&) {
@@ -386,6 +428,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
     Line* start = lp;
     std::vector<Line*> gone;
     std::vector<Line*> fresh;
+    long made_bytes = 0;  // what the made lines hold, a line break each
     bool dropping = false;
     try {
         gone.reserve(static_cast<std::size_t>(c.count));
@@ -399,6 +442,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
             if (!line) throw std::bad_alloc();
             fresh.push_back(line);
             if (n) std::memcpy(line->text, text, n);
+            made_bytes += static_cast<long>(n) + 1;
         };
         // Texts that are to be lent and that no other change shares are
         // given back to the system as their lines are made.
@@ -451,6 +495,7 @@ bool apply(TextState& ts, Buffer& b, UndoLog& u, UndoChange& c, UndoChange& redo
         line_release(ts, g);
     }
     change.removed_bytes = gone_bytes;
+    change.added_bytes = made_bytes;
     text_changed(ts, change);
     if (redo_ok && lender) lender->texts = redo.slot->texts;
     u.anchor = fresh.empty() ? lp : fresh.front();
@@ -531,7 +576,7 @@ void undo_command_start(TextState& ts) {
     if (!st.start_line) st.start_buffer = nullptr;
 }
 
-void undo_before_change(TextState& ts, Line* lp) { before(ts, lp, false); }
+void undo_before_change(TextState& ts, Line* lp) { before(ts, lp, 0); }
 
 void undo_note_clean(TextState& ts) {
     UndoLog* u = recording(ts);
@@ -598,7 +643,11 @@ void undo_command_end(TextState& ts, bool undid) {
     if (u.edits != st.edits_at_start || !st.was_changed) back_to_clean(ts, *b, u);
 }
 
-void undo_before_join(TextState& ts, Line* lp) { before(ts, lp, true); }
+void undo_before_join(TextState& ts, Line* lp) { before(ts, lp, 1); }
+
+void undo_before_lines(TextState& ts, Line* lp, long following, std::size_t bytes) {
+    before(ts, lp, following, bytes);
+}
 
 void undo_after(TextState& ts, Line* now, int line_delta) {
     UndoLog& u = ts.cb()->undo;

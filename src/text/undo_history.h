@@ -47,6 +47,7 @@ public:
     ByteRun& operator=(const ByteRun&) = delete;
     ~ByteRun();
     void append(const unsigned char* bytes, std::size_t n);  // throws std::bad_alloc
+    void reserve(std::size_t more);                          // room for `more` bytes; throws std::bad_alloc
     const unsigned char* data() const { return p_; }
     std::size_t size() const { return n_; }
     // Gives the whole pages of bytes [from, to) back to the system; they
@@ -66,6 +67,8 @@ public:
     std::size_t size() const { return front_len_.size() + back_len_.size(); }
     void push_back(const unsigned char* text, std::size_t n);
     void push_front(const unsigned char* text, std::size_t n);
+    // Room for `lines` more lines of `bytes` in all at the end, made at once.
+    void reserve_back(std::size_t bytes, std::size_t lines);
     // Calls f(text, n) for every line, first to last.
     template <typename F>
     void each(F f) const {
@@ -196,6 +199,9 @@ void undo_command_end(TextState& ts, bool undid);
 // lp's number and the change in the number of lines.
 void undo_before_change(TextState& ts, Line* lp);
 void undo_before_join(TextState& ts, Line* lp);
+// lp and the `following` lines after it, `bytes` in all, are about to
+// change in one change.
+void undo_before_lines(TextState& ts, Line* lp, long following, std::size_t bytes);
 void undo_after(TextState& ts, Line* now, int line_delta);
 // The buffer's changed bit is being set: its text up to now is the one last
 // read or saved.

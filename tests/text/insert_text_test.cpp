@@ -13,25 +13,12 @@
 namespace qe::test {
 namespace {
 
-int number_of(const Buffer* bp, const Line* lp) {
-    int i = 0;
-    for (const Line* p = bp->header->fwd; p != lp && p != bp->header; p = p->fwd) ++i;
-    return i;
-}
-
 // Everything the insertion must leave as the byte-by-byte insertion does:
 // the text and every window's top line, dot and mark.
 std::string state(Editor& ed) {
     std::string s;
     for (const Line* lp = ed.cb()->header->fwd; lp != ed.cb()->header; lp = lp->fwd) s += line_text(lp) + "\n";
-    s += "|";
-    for (Window* wp = ed.windows; wp; wp = wp->next) {
-        s += std::to_string(number_of(ed.cb(), wp->top_line)) + "/" + std::to_string(wp->top_row_offset) + " " +
-             std::to_string(number_of(ed.cb(), wp->dot_line)) + ":" + std::to_string(wp->dot_offset) + " ";
-        if (wp->mark_line) s += std::to_string(number_of(ed.cb(), wp->mark_line)) + ":" + std::to_string(wp->mark_offset);
-        s += ";";
-    }
-    return s;
+    return s + "|" + window_places(ed);
 }
 
 struct Case {
