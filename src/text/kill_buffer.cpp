@@ -19,6 +19,14 @@ void kill_clear(TextState& ts) {
     kb.capacity = kb.start = kb.end = 0;
 }
 
+long kill_growth(int capacity, long need) {
+    if (need > INT32_MAX) return -1;
+    long doubled = static_cast<long>(capacity) + std::max(capacity, KILL_GROWTH);
+    long rounded = (need + KILL_GROWTH - 1) / KILL_GROWTH * KILL_GROWTH;
+    // Doubling stops at the most an int counts; what is needed may still fit.
+    return std::min<long>(std::max(doubled, rounded), INT32_MAX);
+}
+
 // Grows the storage to hold at least `room` more bytes at the end (direction
 // 1) or in front (2). Each growth at least doubles the capacity (the first
 // takes KILL_GROWTH), so a kill of n bytes copies O(n) bytes in all. The new
@@ -29,9 +37,8 @@ int kill_grow(TextState& ts, int direction, long room) {
     int length = kb.size();
     long keep = direction == 2 ? static_cast<long>(kb.capacity) - kb.start : static_cast<long>(KILL_APPEND_ROOM) + length;
     long need = keep + std::max(room, 1L);
-    long wanted = std::max<long>(static_cast<long>(kb.capacity) + std::max(kb.capacity, KILL_GROWTH),
-                                 (need + KILL_GROWTH - 1) / KILL_GROWTH * KILL_GROWTH);
-    if (wanted > INT32_MAX) {
+    long wanted = kill_growth(kb.capacity, need);
+    if (wanted < 0) {
         text_message(ts, "Kill buffer size at maximum");
         return FALSE;
     }

@@ -30,5 +30,9 @@ int kill_char_at(const TextState& ts, int i);      // -1 outside the text
 // Room for at least `room` more bytes in that direction; each growth at
 // least doubles the storage.
 int kill_grow(TextState& ts, int direction, long room = 1);
+// The capacity a growth from `capacity` to hold `need` bytes asks for: at
+// least double (KILL_GROWTH at first) and `need` rounded up to KILL_GROWTH,
+// but no more than an int counts; -1 when `need` itself is more.
+long kill_growth(int capacity, long need);
 
 }  // namespace qe

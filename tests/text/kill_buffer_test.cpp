@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/editor_fixture.h"
@@ -85,6 +86,27 @@ TEST_F(KillBufferTest, EachGrowthAtLeastDoublesTheStorage) {
     }
     EXPECT_LE(growths, 20);
     EXPECT_EQ(kb.size(), 1 << 20);
+}
+
+// Near the most an int counts, doubling gives way to what is needed.
+TEST(KillGrowth, DoublesButNeverPastTheMostAnIntCounts) {
+    struct Case {
+        int capacity;
+        long need;
+        long wanted;
+    } cases[] = {
+        {0, 1, KILL_GROWTH},
+        {KILL_GROWTH, KILL_GROWTH + 1, 2 * KILL_GROWTH},
+        {1 << 20, 3L << 20, 3L << 20},
+        {1 << 30, (1L << 30) + 1, INT32_MAX},             // doubling would pass INT32_MAX: held to it
+        {1 << 30, INT32_MAX, INT32_MAX},
+        {INT32_MAX - 10, INT32_MAX, INT32_MAX},
+        {1 << 30, static_cast<long>(INT32_MAX) + 1, -1},  // more than it can hold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        EXPECT_EQ(kill_growth(c.capacity, c.need), c.wanted);
+    }
 }
 
 TEST_F(KillBufferTest, DeletingALargeChunkGrowsUntilItFits) {
