@@ -502,6 +502,22 @@ void JournalWriter::run() {
 
 // --- the listener -----------------------------------------------------
 
+namespace {
+
+// The base of a journal begun at a read or save, taken when the first
+// change is announced (or a journal is to be recovered): the text is still
+// the one read or saved then.
+void know_base(BufferJournal& j, const Buffer& b) {
+    if (j.base_known) return;
+    int code = j.base.code;
+    j.base = journal_base_of(&b);
+    j.base.code = code;
+    j.numbers = LineNumbering{nullptr, 0, j.base.lines};
+    j.base_known = true;
+}
+
+}  // namespace
+
 void journal_note(Editor& ed, const TextChange& c) {
     JournalState& js = ed.journal;
     BufferJournal* jp = journal_of(ed, c.buffer);
@@ -517,6 +533,13 @@ void journal_note(Editor& ed, const TextChange& c) {
         return;
     }
     if (!j.based || j.stopped) return;
+    if (!j.base_known) {
+        // Lines linked in come after a change announced (the split before a
+        // file is inserted): the text is no longer the one read when they
+        // come first.
+        if (c.kind == K::Linked) return stop(ed, j, b, "a change came unannounced");
+        know_base(j, b);
+    }
     LineNumbering& n = j.numbers;
     switch (c.kind) {
     case K::Before: {
@@ -614,8 +637,12 @@ namespace {
 BufferJournal& start_afresh(Editor& ed, Buffer* bp) {
     BufferJournal& j = ed.journal.buffers[bp];
     close_journal(j, true);
-    j.base = journal_base_of(bp);
-    j.numbers = LineNumbering{nullptr, 0, j.base.lines};
+    // The code now; the hash and the lines when the first change comes (see
+    // know_base), so that a visit or a save of a large file does not wait
+    // for them.
+    j.base = JournalBase{};
+    j.base.code = bp->kanji_code;
+    j.base_known = false;
     j.based = true;
     j.stopped = false;
     j.first_pending = {};
@@ -917,6 +944,7 @@ int recover_file(Editor& ed, int, int) {
         return FALSE;
     }
     BufferJournal* j = journal_of(ed, bp);
+    if (j) know_base(*j, *bp);
     if (s != TRUE || !j || !(j->base == h.base)) {
         echo_print(ed, "Journal of %s does not fit the file, changed since; kept in %s", bp->name.c_str(),
                    path.c_str());

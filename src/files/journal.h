@@ -83,6 +83,7 @@ struct BufferJournal {
     bool based = false;    // the base is known: changes are journalled
     bool stopped = false;  // not journalled until the next read or save
     JournalBase base;
+    bool base_known = false;  // its hash and lines are taken at the first change
     std::string path;      // the journal file, once this editor made it
     std::shared_ptr<JournalFile> file;  // open while this editor has made one
     std::string unwritten; // the file's header, until the first frame goes with it

@@ -144,6 +144,30 @@ TEST_P(JournalRecovery, GivesTheTextOfTheLastWriteBeforeTheCut) {
     }
 }
 
+// The journal's base is the text as read, taken at the first change,
+// whatever that is: a file inserted, or typing and then a file inserted.
+TEST_F(JournalTest, RecoversFromTheTextAsReadWhateverChangesItFirst) {
+    int n = 0;
+    for (const char* first : {"\x0e\x18i", "\x0e\x0ex\x18i"}) {
+        SCOPED_TRACE(first);
+        std::string path = d.write("base" + std::to_string(++n) + ".txt", "one\ntwo\nthree\n");
+        std::string other = d.write("other.txt", "inserted a\ninserted b\n");
+        EditorFixture e;
+        e.ed().journal.pid = dead_pid();
+        e.type(std::string(FIND_FILE) + path + "\r");
+        e.type(std::string(first) + other + "\r");
+        e.type("\x05 end");
+        journal_flush(e.ed());
+        journal_wait_written(e.ed());
+        const std::vector<std::string> edited = checked_lines(e.ed().cb());
+        EditorFixture g;
+        g.type(std::string(FIND_FILE) + path + "\r");
+        g.type("\x1bxrecover-file\r");
+        EXPECT_NE(edited, std::vector<std::string>({"one", "two", "three"}));
+        EXPECT_EQ(checked_lines(g.ed().cb()), edited) << g.echo_line();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Codes, JournalRecovery, testing::Values(KANJI_EUC, KANJI_SJIS, KANJI_JIS, KANJI_UTF8, KANJI_NOCONV));
 
 }  // namespace
