@@ -144,6 +144,33 @@ bool find_forward(Line* header, TextPos from, const char* pattern, TextPos* foun
     }
 }
 
+namespace {
+
+// chars::on_boundary for places asked in falling order along one line: the
+// run of 2-byte character bytes before a place is measured once, however
+// many places fall in it, so a backward scan stays linear in the line.
+class FallingBoundaries {
+public:
+    FallingBoundaries(const unsigned char* text, int n) : text_(text), n_(n) {}
+    bool at(int at) {
+        if (at <= 0 || at >= n_ || !chars::is_kanji(text_[at - 1])) return true;
+        if (at - 1 < run_start_ || at - 1 >= run_end_) {
+            run_end_ = at;
+            run_start_ = at - 1;
+            while (run_start_ > 0 && chars::is_kanji(text_[run_start_ - 1])) --run_start_;
+        }
+        return (at - run_start_) % 2 == 0;
+    }
+
+private:
+    const unsigned char* text_;
+    int n_;
+    int run_start_ = 0;  // text_[run_start_, run_end_) are all such bytes
+    int run_end_ = 0;
+};
+
+}  // namespace
+
 bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* found) {
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern);
     int n = static_cast<int>(std::strlen(pattern));
@@ -161,8 +188,9 @@ bool find_backward(Line* header, TextPos from, const char* pattern, TextPos* fou
         const unsigned char* t = lp->text;
         if (last != '\n') {
             ByteFinder bytes{t, lp->used(), last, other_case(last), INT_MAX, INT_MAX};
+            FallingBoundaries boundary{t, lp->used()};
             for (int i = bytes.prev(hi); i >= 0; i = bytes.prev(i))
-                if (chars::on_boundary(t, lp->used(), i + 1) && rest_backward(header, lp, i, pat, n - 1, found) &&
+                if (boundary.at(i + 1) && rest_backward(header, lp, i, pat, n - 1, found) &&
                     ends_whole(*found))
                     return true;
         }
