@@ -6,7 +6,7 @@
 namespace qe::test {
 namespace {
 
-TmuxSession::Env editor_env() { return {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}}; }
+TmuxSession::Env editor_env() { return {{"TERM", "tmux-256color"}}; }
 
 TEST(EditingE2E, MoveKillAndYankALine) {
     QE_SKIP_WITHOUT_TMUX();

@@ -23,7 +23,7 @@ namespace {
 TmuxSession start_logged(const TempDir& d, const std::vector<std::string>& files) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err", QE_BINARY};
     argv.insert(argv.end(), files.begin(), files.end());
-    return TmuxSession(argv, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    return TmuxSession(argv, 24, 80, {}, d.path());
 }
 
 // The editor's process (the pane's shell's child), 0 when not found.

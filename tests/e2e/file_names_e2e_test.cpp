@@ -18,7 +18,7 @@ namespace {
 
 TmuxSession start(const TempDir& d, std::vector<std::string> args) {
     args.insert(args.begin(), QE_BINARY);
-    return TmuxSession(args, 24, 80, {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}, {"LANG", "C.UTF-8"}},
+    return TmuxSession(args, 24, 80, {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}},
                        d.path());
 }
 

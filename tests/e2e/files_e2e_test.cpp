@@ -14,7 +14,7 @@ namespace {
 // The program in a 24-row pane, in directory dir, with the named files.
 TmuxSession start(const TempDir& d, std::vector<std::string> files) {
     files.insert(files.begin(), QE_BINARY);
-    return TmuxSession(files, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    return TmuxSession(files, 24, 80, {}, d.path());
 }
 
 // Types text at the cursor and saves with C-x C-s.

@@ -73,7 +73,7 @@ void quit(TmuxSession& s) {
 
 TEST(FillE2e, FillParagraphOnJapaneseText) {
     QE_SKIP_WITHOUT_TMUX();
-    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}});
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "tmux-256color"}});
     start_jis(s);
     s.send_keys(jis_of(euc(kParagraph), true));
     s.send_key("Escape");
@@ -85,7 +85,7 @@ TEST(FillE2e, FillParagraphOnJapaneseText) {
 TEST(FillE2e, AutoFillWrapsJapaneseAsItIsTyped) {
     QE_SKIP_WITHOUT_TMUX();
     if (!command_by_name("auto-fill-mode")) GTEST_SKIP() << "auto-fill-mode is not built in";
-    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}});
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "tmux-256color"}});
     start_jis(s);
     s.send_key("Escape");
     s.send_keys("xauto-fill-mode");

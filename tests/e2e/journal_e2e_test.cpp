@@ -52,7 +52,7 @@ protected:
     // Types into both buffers (a line break, a deletion and an undo among
     // the keys) and kills the editor once its journals are written.
     void type_and_kill() {
-        TmuxSession s({QE_BINARY, "euc.txt", "sjis.txt"}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+        TmuxSession s({QE_BINARY, "euc.txt", "sjis.txt"}, 24, 80, {}, d.path());
         ASSERT_TRUE(s.wait_for_text("Qe: sjis.txt")) << s.screen_text();
         s.send_key("C-e");
         s.send_keys(" five");
@@ -82,7 +82,7 @@ TEST_F(JournalE2E, KilledWorkIsRecoveredAndSavedInEachFilesCode) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(TempDir::read(euc), "\xa4\xa2\xa4\xa4 one\ntwo\n");  // nothing saved yet
 
-    TmuxSession s({QE_BINARY, "euc.txt", "sjis.txt"}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s({QE_BINARY, "euc.txt", "sjis.txt"}, 24, 80, {}, d.path());
     ASSERT_TRUE(s.wait_for_text("journal of unsaved changes")) << s.screen_text();
     recover(s, "sjis.txt");
     s.send_key("C-x");
@@ -109,7 +109,7 @@ TEST_F(JournalE2E, AJournalThatNoLongerFitsItsFileIsRefusedAndKept) {
     d.write("euc.txt", "changed on disk\n");
     std::string journal = TempDir::read(d.file(".euc.txt.qe-journal"));
 
-    TmuxSession s({QE_BINARY, "euc.txt"}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s({QE_BINARY, "euc.txt"}, 24, 80, {}, d.path());
     ASSERT_TRUE(s.wait_for_text("journal of unsaved changes")) << s.screen_text();
     s.send_key("M-x");
     s.send_keys("recover-file");

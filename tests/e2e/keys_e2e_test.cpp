@@ -35,7 +35,7 @@ protected:
     TempDir dir;
 
     TmuxSession::Env env(const Terminal& t) {
-        TmuxSession::Env e{{"TERM", t.term}, {"TERMCAP", std::nullopt}};
+        TmuxSession::Env e{{"TERM", t.term}};
         if (t.termcap_file) {
             std::string path = dir.path() + "/termcap";
             std::ofstream(path) << termcap_builtin();

@@ -29,7 +29,7 @@ TEST(LongLinesE2e, ALongLineOpenedEditedAndSaved) {
         TempDir d;
         std::string line = words(n);
         std::string path = d.write("long.txt", "first\n" + line + "\nlast\n");
-        TmuxSession s({QE_BINARY, "long.txt"}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+        TmuxSession s({QE_BINARY, "long.txt"}, 24, 80, {}, d.path());
         ASSERT_TRUE(s.wait_for_text("(Read 3 lines)", 20000)) << s.screen_text();
 
         s.send_key("C-n");

@@ -14,7 +14,7 @@ namespace {
 TEST(ModesE2e, CCodeTypedIntoANewDotCFileIndentsItself) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
-    TmuxSession s({QE_BINARY, "f.c"}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s({QE_BINARY, "f.c"}, 24, 80, {}, d.path());
     ASSERT_TRUE(s.wait_for([](const std::vector<std::string>& rows) {
         return rows.size() > 22 && rows[22].find("Qe: f.c") != std::string::npos &&
                rows[22].find(":fundamental-C)") != std::string::npos;

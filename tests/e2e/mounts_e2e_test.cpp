@@ -33,7 +33,7 @@ TEST(MountsE2e, ABindMountedFileIsSavedInPlaceAndAReadOnlyOneVisitedReadOnly) {
     std::string script = "mount --bind volume hosts && mount --bind frozen locked && "
                          "mount -o remount,ro,bind locked && exec \"$0\" \"$@\"";
     TmuxSession s({"unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script, QE_BINARY, "locked", "hosts"},
-                  24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+                  24, 80, {}, d.path());
     ASSERT_TRUE(s.wait_for_text("Qe: hosts")) << s.screen_text();
     s.send_keys("# ");
     s.send_key("C-x");
@@ -71,7 +71,7 @@ TEST(MountsE2e, AFileOnAReadOnlyMountSaysWhy) {
     d.write("locked", "under\n");
     std::string script = "mount --bind frozen locked && mount -o remount,ro,bind locked && exec \"$0\" \"$@\"";
     TmuxSession s({"unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script, QE_BINARY, "locked"}, 24, 80,
-                  {{"TERMCAP", std::nullopt}}, d.path());
+                  {}, d.path());
     ASSERT_TRUE(s.wait_for_text("File is write protected: Read-only file system")) << s.screen_text();
     s.send_key("C-x");
     s.send_key("C-c");

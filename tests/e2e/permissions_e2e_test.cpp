@@ -23,7 +23,7 @@ TEST(PermissionsE2e, AFileTheUserMayNotWriteIsReadOnlyAndTheSaveSaysWhy) {
     std::string path = d.write("theirs.txt", "theirs\n");
     ::chmod(path.c_str(), 0644);  // the owner may write; nobody may not
     TmuxSession s({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QE_BINARY, "theirs.txt"}, 24, 80,
-                  {{"TERMCAP", std::nullopt}, {"HOME", d.path()}}, d.path());
+                  {{"HOME", d.path()}}, d.path());
     ASSERT_TRUE(s.wait_for_text("File is write protected: Permission denied")) << s.screen_text();
     ASSERT_TRUE(s.wait_for_text("--%%-Qe: theirs.txt")) << s.screen_text();
     // The user tries anyway.

@@ -13,7 +13,7 @@ namespace qe::test {
 namespace {
 
 TmuxSession start(const TempDir& d, const std::string& file) {
-    return TmuxSession({QE_BINARY, file}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    return TmuxSession({QE_BINARY, file}, 24, 80, {}, d.path());
 }
 
 bool echo_is(TmuxSession& s, const std::string& text) {

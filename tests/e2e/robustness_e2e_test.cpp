@@ -16,7 +16,7 @@ bool row_is(const std::vector<std::string>& rows, int r, const std::string& text
     return r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)] == text;
 }
 
-TmuxSession start(const TempDir& d, std::vector<std::string> files, TmuxSession::Env env = {{"TERMCAP", std::nullopt}}) {
+TmuxSession start(const TempDir& d, std::vector<std::string> files, TmuxSession::Env env = {}) {
     files.insert(files.begin(), QE_BINARY);
     return TmuxSession(files, 24, 80, env, d.path());
 }

@@ -6,7 +6,7 @@
 namespace qe::test {
 namespace {
 
-TmuxSession::Env editor_env() { return {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}}; }
+TmuxSession::Env editor_env() { return {{"TERM", "tmux-256color"}}; }
 
 // Waits until the echo line reads `echo` and the cursor stands at `cursor`.
 bool shows(TmuxSession& s, const std::string& echo, std::pair<int, int> cursor) {

@@ -44,7 +44,7 @@ TEST(TerminalTypesE2e, RunsInsideGnuScreen) {
     std::string sockets = d.file("screens");
     ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
     TmuxSession s({"screen", "-q", QE_BINARY}, 24, 80,
-                  {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}, {"STY", std::nullopt}, {"SCREENDIR", sockets},
+                  {{"TERM", "xterm"}, {"STY", std::nullopt}, {"SCREENDIR", sockets},
                    {"SCREENRC", "/dev/null"}, {"SYSSCREENRC", "/dev/null"}});
     runs_and_quits(s, 22);
     EXPECT_EQ(s.wait_exit(), 0) << s.screen_text();
@@ -57,7 +57,7 @@ TEST(TerminalTypesE2e, RunsAsAlacrittyAndKitty) {
             GTEST_SKIP() << term << " is not in the terminfo database (Debian ncurses-term, kitty-terminfo)";
     for (const char* term : {"alacritty", "xterm-kitty"}) {
         SCOPED_TRACE(term);
-        TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", term}, {"TERMCAP", std::nullopt}});
+        TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", term}});
         runs_and_quits(s, 22);
         EXPECT_EQ(s.wait_exit(), 0) << s.screen_text();
     }
@@ -69,7 +69,7 @@ TEST(TerminalTypesE2e, UsesAWideWindowWhole) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
     d.write("long.txt", std::string(400, 'x') + "\nend\n");
-    TmuxSession s({QE_BINARY, "long.txt"}, 80, 250, {{"TERM", "xterm-256color"}, {"TERMCAP", std::nullopt}},
+    TmuxSession s({QE_BINARY, "long.txt"}, 80, 250, {{"TERM", "xterm-256color"}},
                   d.path());
     ASSERT_TRUE(s.wait_for([](const Rows& rows) {
         return starts(row(rows, 78), "-----Qe: long.txt") && row(rows, 79) == "(Read 2 lines)";
@@ -88,7 +88,7 @@ TEST(TerminalTypesE2e, UsesAWideWindowWhole) {
 // dot after the new size is shown.
 TEST(TerminalTypesE2e, ResizeDuringAPromptKeepsThePromptAndTheReply) {
     QE_SKIP_WITHOUT_TMUX();
-    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}});
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}});
     ASSERT_TRUE(s.wait_for_text("Qe: *scratch*"));
     s.send_keys("text");
     s.send_key("C-x");
@@ -116,7 +116,7 @@ TEST(TerminalTypesE2e, ResizeDuringAPromptKeepsThePromptAndTheReply) {
 // after a resize too, and the search goes on from there.
 TEST(TerminalTypesE2e, ResizeDuringAnIncrementalSearchKeepsItsPrompt) {
     QE_SKIP_WITHOUT_TMUX();
-    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}});
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}});
     ASSERT_TRUE(s.wait_for_text("Qe: *scratch*"));
     s.send_keys("abc abd");
     s.send_key("C-a");
@@ -145,7 +145,7 @@ TEST(TerminalTypesE2e, C1BytesNeverReachANonUtf8Terminal) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
     d.write("c1.txt", TempDir::read(std::string(QE_SOURCE_DIR) + "/tests/fixtures/c1.txt"));
-    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}, {"TERMCAP", std::nullopt}, {"LANG", "C"}, {"LC_ALL", "C"}},
+    TmuxSession s({QE_BINARY}, 24, 80, {{"TERM", "xterm"}, {"LANG", "C"}, {"LC_ALL", "C"}},
                   d.path());
     ASSERT_TRUE(s.wait_for_text("Qe: *scratch*")) << s.screen_text();
     std::string out = d.file("output");

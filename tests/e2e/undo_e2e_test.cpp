@@ -11,7 +11,7 @@ TEST(UndoE2E, TypeKillYankThenThreeUndos) {
     QE_SKIP_WITHOUT_TMUX();
     TempDir d;
     std::string path = d.write("story", "alpha beta\ngamma\n");
-    TmuxSession s({QE_BINARY, path}, 24, 80, {{"TERMCAP", std::nullopt}}, d.path());
+    TmuxSession s({QE_BINARY, path}, 24, 80, {}, d.path());
     ASSERT_TRUE(s.wait_for_rows({"alpha beta", "gamma", ""})) << s.screen_text();
 
     s.send_keys("new ");

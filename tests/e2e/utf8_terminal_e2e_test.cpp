@@ -15,7 +15,7 @@ namespace {
 
 TmuxSession start(const TempDir& d, const std::string& file) {
     return TmuxSession({QE_BINARY, file}, 24, 80,
-                       {{"TERM", "tmux-256color"}, {"TERMCAP", std::nullopt}, {"LANG", "C.UTF-8"}}, d.path());
+                       {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}}, d.path());
 }
 
 std::string iconv_text(const std::string& text, const char* from, const char* to) {
