@@ -127,8 +127,7 @@ void echo_vprint(ScreenState& ss, const char* fmt, va_list ap) {
         return;
     }
     start_line(ss);
-    std::string text;
-    format_recorded(ss, fmt, ap, text);
+    format(ss, fmt, ap);
     kanji_display_shift(ss, 0);
     term_erase_line(ss.term);
     ttflush(ss.term);

@@ -12,7 +12,6 @@
 #include "japanese/kanji.h"
 #include "files/files.h"
 #include "files/files_internal.h"
-#include "japanese/kanji.h"
 
 namespace qe {
 

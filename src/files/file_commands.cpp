@@ -18,6 +18,7 @@
 #include "commands/motion.h"
 #include "japanese/kanji.h"
 #include "text/line.h"
+#include "text/undo_history.h"
 
 namespace qe {
 
@@ -223,9 +224,7 @@ int set_line_ends(Editor& ed, int flags, int count) {
     // and no undo gives back what was last read or saved.
     bp->line_end = end;
     bp->flags |= bflag::CHANGED;
-    bp->undo.clean_state = -1;
-    bp->undo.clean_seen = false;
-    bp->undo.clean_known = false;
+    undo_forget_clean(bp->undo);
     mark_mode_lines(ed, bp);
     return TRUE;
 }

@@ -19,7 +19,6 @@
 #include "files/file_names.h"
 #include "japanese/kanji.h"
 #include "display/echo.h"
-#include "japanese/kanji.h"
 #include "text/line.h"
 
 namespace qe {
@@ -166,13 +165,6 @@ bool sync_fd(const FileState& fs, int fd, FileCall call) {
     return errno == EINVAL || errno == EROFS;
 }
 
-// The directory part of a path ("." for a name without one).
-std::string directory_of(const char* name) {
-    const char* slash = std::strrchr(name, '/');
-    if (!slash) return ".";
-    if (slash == name) return "/";
-    return std::string(name, static_cast<std::size_t>(slash - name));
-}
 
 }  // namespace
 
@@ -230,15 +222,19 @@ std::string random_part() {
     return r;
 }
 
+// A name for a temporary file beside name that does not exist now.
+std::string temporary_name(const char* name) {
+    return temporary_prefix(name) + std::to_string(::getpid()) + "-" + random_part();
+}
+
 }  // namespace
 
 int file_open_temporary(Editor& ed, const char* name, std::string& temp) {
     file_close(ed);
     // In the file's own directory, so that the rename stays on one file system.
-    std::string prefix = temporary_prefix(name) + std::to_string(::getpid()) + "-";
     int reason = EEXIST;
     for (int tries = 0; tries < 100; ++tries) {
-        temp = prefix + random_part();
+        temp = temporary_name(name);
         int fd = open_output(ed.files, temp.c_str(), O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             if (attach_output(ed, fd) == fio::OK) return fio::OK;
@@ -513,11 +509,6 @@ int file_backup(Editor& ed, const char* name) {
 }
 
 namespace {
-
-// A name for a temporary file beside name that does not exist now.
-std::string temporary_name(const char* name) {
-    return temporary_prefix(name) + std::to_string(::getpid()) + "-" + random_part();
-}
 
 // Failure of a backup step: the reason is kept for the question that follows.
 int backup_failed(FileState& fs, int reason) {

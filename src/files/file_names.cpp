@@ -109,6 +109,11 @@ const char* path_last_component(const char* path) {
     return slash ? slash + 1 : path;
 }
 
+std::string directory_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 namespace {
 
 // The listing of make_file_list, each entry's name passed through `shown`

@@ -34,6 +34,9 @@ const char* adjust_name(Editor& ed, const char* typed);
 
 // The text after the last '/' (the path itself when it has none).
 const char* path_last_component(const char* path);
+// The directory part of a path: "." for a name without one, "/" for a name
+// at the root.
+std::string directory_of(const std::string& path);
 
 // The names that complete a typed file name: for every entry of the
 // prefix's directory (its text up to the last '/', or "./") whose name

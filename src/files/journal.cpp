@@ -198,11 +198,6 @@ Line* line_numbered(Buffer& b, LineNumbering& n, long no) {
 
 // --- files ------------------------------------------------------------
 
-std::string directory_of(const std::string& file) {
-    std::size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-}
-
 std::string state_dir() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && *state == '/') return std::string(state) + "/qe";
@@ -231,8 +226,7 @@ bool read_small_file(const std::string& path, std::string& out) {
     return true;
 }
 
-// Whether a process runs with this id: a zombie left unreaped, or a thread
-// of another process with the same number, does not count.
+// Makes a directory's entries (a journal's new name) reach the disk.
 void sync_directory(const std::string& dir) {
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -240,6 +234,8 @@ void sync_directory(const std::string& dir) {
     close(fd);
 }
 
+// Whether a process runs with this id: a zombie left unreaped, or a thread
+// of another process with the same number, does not count.
 bool process_alive(long pid) {
     if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
     std::string status;
@@ -504,6 +500,19 @@ void JournalWriter::run() {
 
 namespace {
 
+// The hash a base keeps of a buffer's text.
+JournalBase journal_base_of(const Buffer* bp) {
+    JournalBase base;
+    uint64_t h = 0x51654A6F75726E6Cull;
+    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
+        h = hash_bytes(h, lp->text, static_cast<std::size_t>(lp->used()));
+        ++base.lines;
+    }
+    base.hash = h;
+    base.code = bp->kanji_code;
+    return base;
+}
+
 // The base of a journal begun at a read or save, taken when the first
 // change is announced (or a journal is to be recovered): the text is still
 // the one read or saved then.
@@ -618,18 +627,6 @@ void journal_note(Editor& ed, const TextChange& c) {
 }
 
 // --- the life of a journal --------------------------------------------
-
-JournalBase journal_base_of(const Buffer* bp) {
-    JournalBase base;
-    uint64_t h = 0x51654A6F75726E6Cull;
-    for (const Line* lp = bp->header->fwd; lp != bp->header; lp = lp->fwd) {
-        h = hash_bytes(h, lp->text, static_cast<std::size_t>(lp->used()));
-        ++base.lines;
-    }
-    base.hash = h;
-    base.code = bp->kanji_code;
-    return base;
-}
 
 namespace {
 

@@ -170,8 +170,6 @@ std::string journal_path_beside(const char* file);
 std::string journal_path_in_state_dir(const char* file);
 std::string journal_find(const char* file);
 
-// The hash a base keeps of a buffer's text.
-JournalBase journal_base_of(const Buffer* bp);
 
 int recover_file(Editor& ed, int flags, int count);
 

@@ -164,9 +164,7 @@ void clear(UndoLog& u) {
     u.bytes = 0;
     u.open_serial = -1;
     u.state = u.next_state++;
-    u.clean_state = -1;
-    u.clean_seen = false;
-    u.clean_known = false;
+    undo_forget_clean(u);
     u.undo_from = 0;
     u.anchor = nullptr;
     u.lines = -1;
@@ -565,7 +563,6 @@ void undo_command_start(TextState& ts) {
     st.command_buffer = ts.cb();
     if (Buffer* b = st.command_buffer) {
         st.was_changed = b->changed();
-        st.state_at_start = b->undo.state;
         st.seq_at_start = b->undo.next_seq;
         st.edits_at_start = b->undo.edits;
         b->undo.clean_seen = false;
@@ -717,6 +714,12 @@ void undo_typed(TextState& ts, int c, int n, bool second_byte) {
     else if (!second_byte)
         ++s.typed;
     s.last_typed = c;
+}
+
+void undo_forget_clean(UndoLog& u) {
+    u.clean_state = -1;
+    u.clean_seen = false;
+    u.clean_known = false;
 }
 
 void undo_forget(TextState& ts, Buffer* bp) {

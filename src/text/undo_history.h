@@ -179,7 +179,6 @@ struct UndoState {
     // The current buffer when the command began, and its history then.
     Buffer* command_buffer = nullptr;
     bool was_changed = false;
-    long state_at_start = 0;
     long seq_at_start = 0;
     long edits_at_start = 0;
     std::size_t bound = history::BYTE_BOUND;
@@ -218,6 +217,9 @@ void undo_typed(TextState& ts, int c, int n, bool second_byte);
 
 // Empties the history (the text was replaced without the primitives).
 void undo_forget(TextState& ts, Buffer* bp);
+// No text the history holds or gives back is the one last read or saved
+// any more (what the file would hold changed without the text changing).
+void undo_forget_clean(UndoLog& u);
 
 // Undoes n steps of the current buffer's history; after_undo: the command
 // before was an undo too, and this one goes on further back.
