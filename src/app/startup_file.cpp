@@ -17,7 +17,6 @@
 #include "codecs/unicode.h"
 #include "display/echo.h"
 #include "text/buffer.h"
-#include "text/undo_history.h"
 
 namespace qe {
 
@@ -138,7 +137,6 @@ std::string run_line(Editor& ed, const StartupLine& line) {
     ed.core.last_command = ed.core.this_command;
     ed.core.this_command = 0;
     key_sequence_reset(ed);
-    undo_command_start(ed);
     before_command(ed);
     int flags = line.has_count ? arg::DIGITS | (line.count < 0 ? arg::NEGATIVE : 0) : 0;
     int status = fn(ed, flags, line.count);

@@ -42,7 +42,10 @@ void edinit(Editor& ed) {
     wp->flags = wflag::FULL | wflag::MODE;
 }
 
-void before_command(Editor& ed) { ed.keyboard.lead_byte_fresh = false; }
+void before_command(Editor& ed) {
+    undo_command_start(ed);
+    ed.keyboard.lead_byte_fresh = false;
+}
 
 void after_command(Editor& ed) {
     if (!ed.keyboard.lead_byte_fresh) ed.keyboard.lead_byte_pending = false;
@@ -60,7 +63,6 @@ int execute_key_sequence(Editor& ed, CommandFilter filter, CommandCall* ran) {
     if (ran) *ran = call;
     if (!call.fn) return TRUE;
     if (ed.macro.defining) macro_append(ed, call.fn);
-    undo_command_start(ed);
     before_command(ed);
     int s = call.fn(ed, call.flags, call.count);
     after_command(ed);

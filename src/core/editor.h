@@ -93,9 +93,10 @@ void key_sequence_add(Editor& ed, KeyCode key);
 void key_sequence_reset(Editor& ed);
 
 void edinit(Editor& ed);
-// Called around each command run from keys: a first byte typed alone
-// waits for its second byte only until another command has run, so that
-// the screen is not left waiting for it.
+// Called around each command run from keys: they begin and end its undo
+// step (the changed flag is settled at the end), and a first byte typed
+// alone waits for its second byte only until another command has run, so
+// that the screen is not left waiting for it.
 void before_command(Editor& ed);
 void after_command(Editor& ed);
 
