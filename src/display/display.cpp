@@ -327,16 +327,14 @@ namespace {
 
 // The code letters of the buffer's file, the keyboard and the display,
 // what a save writes besides the text (the byte-order mark, CR LF), and
-// ':'; returns the columns used.
-int kanji_mode_letters(ScreenState& ss, const Buffer* bp) {
+// ':'.
+void kanji_mode_letters(ScreenState& ss, const Buffer* bp) {
     screen_put(ss, kanji_letter(bp->kanji_code));
     screen_put(ss, kanji_letter(ss.kanji.input_code));
     screen_put(ss, kanji_letter(ss.kanji.display_code));
-    int n = 4;
-    if (bp->bom && bp->kanji_code == KANJI_UTF8) n += screen_puts(ss, "/BOM");
-    if (bp->line_end == LineEnd::CRLF) n += screen_puts(ss, "/CRLF");
+    if (bp->bom && bp->kanji_code == KANJI_UTF8) screen_puts(ss, "/BOM");
+    if (bp->line_end == LineEnd::CRLF) screen_puts(ss, "/CRLF");
     screen_put(ss, ':');
-    return n;
 }
 
 }  // namespace
