@@ -175,14 +175,9 @@ void clear(UndoLog& u) {
 // makes it. The fingerprint of the text last read or saved stays too, so
 // that edits which give that text back still clear the changed bit.
 void drop(TextState& ts, UndoLog& u) {
-    bool known = u.clean_known;
-    std::size_t length = u.clean_length;
-    std::uint64_t hash[2] = {u.clean_hash[0], u.clean_hash[1]};
+    std::optional<TextFingerprint> clean = u.clean;
     clear(u);
-    u.clean_known = known;
-    u.clean_length = length;
-    u.clean_hash[0] = hash[0];
-    u.clean_hash[1] = hash[1];
+    u.clean = clean;
     u.dropped_serial = ts.undo.serial;
     text_message(ts, "Out of memory for undo: history dropped");
 }
@@ -209,13 +204,8 @@ UndoLog* recording(TextState& ts) {
     return &u;
 }
 
-// The length and two 64-bit hashes of a buffer's text, taken eight bytes
-// at a time: a fingerprint of a large buffer costs about as much as reading
-// it once.
-struct Fingerprint {
-    std::size_t length = 0;
-    std::uint64_t hash[2] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
-};
+// A buffer's fingerprint (TextFingerprint) is taken eight bytes at a time:
+// for a large buffer it costs about as much as reading it once.
 
 inline std::uint64_t mix0(std::uint64_t h, std::uint64_t word) {
     h = (h ^ word) * 0xff51afd7ed558ccdull;
@@ -238,8 +228,8 @@ bool no_text(const Buffer& b) {
 // padded with zeros. Word k goes into lane k mod 4 of each hash, so that
 // four multiplications are under way at once instead of one; the lanes are
 // folded into the two hashes at the end.
-Fingerprint fingerprint(const Buffer& b) {
-    Fingerprint f;
+TextFingerprint fingerprint(const Buffer& b) {
+    TextFingerprint f;
     if (no_text(b)) return f;
     std::uint64_t a0 = f.hash[0], a1 = a0 + 1, a2 = a0 + 2, a3 = a0 + 3;
     std::uint64_t b0 = f.hash[1], b1 = b0 + 1, b2 = b0 + 2, b3 = b0 + 3;
@@ -275,13 +265,10 @@ Fingerprint fingerprint(const Buffer& b) {
 }
 
 void note_clean_text(Buffer& b, UndoLog& u) {
-    Fingerprint f = fingerprint(b);
+    TextFingerprint f = fingerprint(b);
     // The fingerprint counts no text for one empty line, which holds a line break.
     b.text_bytes = f.length ? static_cast<long>(f.length) : b.header->fwd == b.header ? 0 : 1;
-    u.clean_known = true;
-    u.clean_length = f.length;
-    u.clean_hash[0] = f.hash[0];
-    u.clean_hash[1] = f.hash[1];
+    u.clean = f;
 }
 
 std::size_t text_length(const Buffer& b) {
@@ -293,9 +280,8 @@ std::size_t text_length(const Buffer& b) {
 }
 
 bool is_clean_text(const Buffer& b, const UndoLog& u) {
-    if (!u.clean_known || text_length(b) != u.clean_length) return false;
-    Fingerprint f = fingerprint(b);
-    return f.length == u.clean_length && f.hash[0] == u.clean_hash[0] && f.hash[1] == u.clean_hash[1];
+    if (!u.clean || text_length(b) != u.clean->length) return false;
+    return fingerprint(b) == *u.clean;
 }
 
 // The text now is the one last read or saved; a change follows, which
@@ -719,7 +705,7 @@ void undo_typed(TextState& ts, int c, int n, bool second_byte) {
 void undo_forget_clean(UndoLog& u) {
     u.clean_state = -1;
     u.clean_seen = false;
-    u.clean_known = false;
+    u.clean.reset();
 }
 
 void undo_forget(TextState& ts, Buffer* bp) {

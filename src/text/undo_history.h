@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,16 @@ struct UndoStep {
     std::vector<UndoChange> changes;
 };
 
+// The length and two 64-bit hashes of a buffer's text (undo_history.cpp
+// takes them).
+struct TextFingerprint {
+    std::size_t length = 0;
+    std::uint64_t hash[2] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+    bool operator==(const TextFingerprint& o) const {
+        return length == o.length && hash[0] == o.hash[0] && hash[1] == o.hash[1];
+    }
+};
+
 struct UndoLog {
     std::deque<UndoStep> steps;  // oldest first, seq rising by one
     long next_seq = 1;
@@ -153,10 +164,8 @@ struct UndoLog {
     // A fingerprint of the clean text, taken when the first change after a
     // read or save begins: an undo that gives that text back by another
     // way, or a command that leaves it as it was, clears the changed bit.
-    bool clean_known = false;
+    std::optional<TextFingerprint> clean;
     long edits = 0;  // changes recorded, to tell whether a command made any
-    std::size_t clean_length = 0;
-    std::uint64_t clean_hash[2] = {};
     long undo_from = 0;     // in a run of undos: the newest step not yet undone
     std::size_t bytes = 0;
     bool suspended = false;  // a file being read into the buffer it visits
