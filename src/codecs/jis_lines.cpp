@@ -310,7 +310,6 @@ bool jis_line_bits(const unsigned char* text, int n, JisLineBits& out, bool* bac
     return runs.finish(expect, back, finals);
 }
 
-
 // The same 32 bytes at a time, for lines of at least 32 bytes (shorter
 // ones go 16 at a time). As in JisStep, the last bytes come from the 32
 // that end the line, their masks moved down. (No lambdas here: they would

@@ -183,14 +183,10 @@ int decode_utf8_line(const unsigned char* text, int n, unsigned char* dst, LineD
     return utf8_to_euc(dst, n, *d.extra, d.back, &d.full);
 }
 
-namespace {
-
 // A line in UTF-8, gathered in pieces for fwrite: the file writer's step
 // for each pair, without a call per byte. Runs of ASCII go eight bytes at a
 // time, and a pair of JIS X 0208 by table (its characters are at most three
 // bytes long).
-}  // namespace
-
 void encode_utf8_line(KanjiOutput& file_out, const KanjiSelect& sel, const unsigned char* text, int n,
                       std::FILE* stream) {
     constexpr int ROOM = 4096;
@@ -273,11 +269,11 @@ constexpr bool euc_sjis_agrees() {
 }
 static_assert(euc_sjis_agrees());
 
+}  // namespace
+
 // A line in Shift-JIS, as the byte-by-byte step gives it: every byte of
 // 0xA1..0xFE with a byte after it is a pair, every other byte goes out as it
 // is, and a first byte that ends the line waits for the line end.
-}  // namespace
-
 void encode_sjis_line(KanjiOutput& out, const KanjiSelect&, const unsigned char* text, int n, std::FILE* stream) {
     constexpr int ROOM = 4096;
     unsigned char piece[ROOM + 16];

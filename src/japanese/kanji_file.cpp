@@ -25,6 +25,7 @@ void kanji_read_begin(Editor& ed, Buffer* bp) {
     k.read_code = k.expected_code;
     k.read_finals = JisFinals{};
     k.read_comes_back = true;
+    k.read_stop = nullptr;
     if (k.read_code == KANJI_T)
         k.read_code = KANJI_NIL;
     else if (k.read_code == KANJI_NIL && bp && !bp->kanji_code_default)
@@ -37,7 +38,6 @@ bool kanji_read_shrinks(const Editor& ed) { return ed.kanji.read_code == KANJI_J
 
 void kanji_read_utf8(Editor& ed, bool file_is_utf8) {
     KanjiState& k = ed.kanji;
-    k.read_stop = nullptr;
     if (k.read_code == KANJI_NIL && file_is_utf8) k.read_code = KANJI_UTF8;
 }
 
